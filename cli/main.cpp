@@ -1,0 +1,69 @@
+// vantu-cli: Vantu without windows. Every command runs the same logic as the desktop app, on the
+// same data directory, so it serves scripts, tests and benchmarks alike.
+#include <QCoreApplication>
+#include <cstdio>
+#include <exception>
+#include <string>
+
+#include "cli/commands.h"
+#include "cli/output.h"
+#include "core/base/errors.h"
+
+namespace vantu::cli {
+namespace {
+
+struct Command {
+  const char* name;  // one or two words
+  const char* arguments;
+  const char* summary;
+  int (*run)(const QStringList& args);
+};
+
+const Command kCommands[] = {
+    {"model status", "", "print the state of the on-device model as JSON", model_status_command},
+};
+
+void print_help() {
+  std::printf("usage: vantu-cli <command> [arguments]\n\ncommands:\n");
+  for (const auto& command : kCommands) {
+    const std::string synopsis = std::string(command.name) + " " + command.arguments;
+    std::printf("  %-52s %s\n", synopsis.c_str(), command.summary);
+  }
+}
+
+// The command whose words begin the argument list; its own arguments are what follows.
+const Command* find_command(const QStringList& args, QStringList& rest) {
+  for (const auto& command : kCommands) {
+    const QStringList words = QString(command.name).split(' ');
+    if (args.mid(0, words.size()) == words) {
+      rest = args.mid(words.size());
+      return &command;
+    }
+  }
+  return nullptr;
+}
+
+}  // namespace
+}  // namespace vantu::cli
+
+int main(int argc, char** argv) {
+  using namespace vantu::cli;
+  QCoreApplication app(argc, argv);
+  const QStringList args = app.arguments().mid(1);
+  if (args.isEmpty() || args.first() == "--help" || args.first() == "-h") {
+    print_help();
+    return args.isEmpty() ? 2 : 0;
+  }
+  QStringList rest;
+  const Command* command = find_command(args, rest);
+  if (!command) {
+    std::fprintf(stderr, "vantu-cli: unknown command \"%s\"; see vantu-cli --help\n",
+                 qPrintable(args.join(' ')));
+    return 2;
+  }
+  try {
+    return command->run(rest);
+  } catch (const std::exception& e) {
+    return fail(e.what());
+  }
+}

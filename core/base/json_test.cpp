@@ -1,0 +1,63 @@
+#include "core/base/json.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+#include "core/base/errors.h"
+
+namespace vantu::json {
+namespace {
+
+TEST(JsonDump, WritesCompactTextInInsertionOrder) {
+  Json value = {{"text", "Größe → 5/6"}, {"box", {{"x", 0.5}, {"y", 0.0}}}, {"n", 3}};
+  EXPECT_EQ(dump(value), R"({"text":"Größe → 5/6","box":{"x":0.5,"y":0},"n":3})");
+}
+
+TEST(JsonDump, NumbersTakeTheShortestFormThatReadsBack) {
+  struct Case {
+    double value;
+    const char* text;
+  };
+  const Case cases[] = {
+      {static_cast<double>(0.3f), "0.30000001192092896"},
+      {0.1, "0.1"},
+      {1.0, "1"},
+      {-2.5, "-2.5"},
+      {1e-7, "1e-07"},
+      {std::numeric_limits<double>::quiet_NaN(), "null"},
+      {std::numeric_limits<double>::infinity(), "null"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(dump(Json(c.value)), c.text) << c.value;
+    if (std::isfinite(c.value)) {
+      EXPECT_EQ(parse(dump(Json(c.value))).get<double>(), c.value);
+    }
+  }
+}
+
+TEST(JsonDump, InvalidUtf8BecomesReplacementCharacter) {
+  EXPECT_EQ(dump(Json(std::string("a\xff"
+                                  "b"))),
+            "\"a\xEF\xBF\xBD"
+            "b\"");
+}
+
+TEST(JsonParse, ErrorsNameLineAndColumn) {
+  try {
+    parse("{\n  \"a\": tru }");
+    FAIL() << "no error";
+  } catch (const Error& e) {
+    EXPECT_NE(e.message().find("line 2, column"), std::string::npos) << e.message();
+    EXPECT_FALSE(e.message().starts_with("[json")) << e.message();
+  }
+}
+
+TEST(JsonParse, LastDuplicateWinsUnlessUniqueKeysAreRequired) {
+  EXPECT_EQ(parse(R"({"a":1,"a":2})")["a"], 2);
+  EXPECT_THROW(parse_unique_keys(R"({"lines":[{"text":"x","text":"y"}]})"), Error);
+  EXPECT_NO_THROW(parse_unique_keys(R"({"a":{"k":1},"b":{"k":2}})"));
+}
+
+}  // namespace
+}  // namespace vantu::json

@@ -1,0 +1,57 @@
+#include "core/base/process.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+namespace vantu {
+namespace {
+
+using namespace std::chrono_literals;
+
+TEST(Process, CollectsOutputsAndExitCode) {
+  auto result = run_process("/bin/sh", {"-c", "printf out; printf err >&2; exit 3"});
+  EXPECT_EQ(result.end, ProcessResult::End::Exited);
+  EXPECT_EQ(result.exit_code, 3);
+  EXPECT_EQ(result.out, "out");
+  EXPECT_EQ(result.err, "err");
+}
+
+TEST(Process, StandardInputIsTheNullDevice) {
+  auto result = run_process("/bin/sh", {"-c", "cat; echo done"}, 10s);
+  EXPECT_EQ(result.out, "done\n");
+}
+
+TEST(Process, ReportsSignalTimeoutAndStop) {
+  EXPECT_EQ(run_process("/bin/sh", {"-c", "kill -9 $$"}).end, ProcessResult::End::Signalled);
+
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(run_process("/bin/sleep", {"30"}, 200ms).end, ProcessResult::End::TimedOut);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 5s);
+
+  std::stop_source stop;
+  std::thread stopper([&] {
+    std::this_thread::sleep_for(100ms);
+    stop.request_stop();
+  });
+  EXPECT_EQ(run_process("/bin/sleep", {"30"}, 60s, stop.get_token()).end,
+            ProcessResult::End::Stopped);
+  stopper.join();
+}
+
+TEST(Process, StartFailureCarriesTheSystemText) {
+  try {
+    run_process("/nonexistent/helper", {});
+    FAIL() << "started";
+  } catch (const ProcessStartError& e) {
+    EXPECT_EQ(e.message(), "No such file or directory");
+  }
+}
+
+TEST(Process, LargeOutputDoesNotBlock) {
+  auto result = run_process("/bin/sh", {"-c", "head -c 3000000 /dev/zero"}, 30s);
+  EXPECT_EQ(result.out.size(), 3000000);
+}
+
+}  // namespace
+}  // namespace vantu

@@ -1,0 +1,61 @@
+#include "core/llm/model_status.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+
+#include "core/base/json.h"
+#include "tests/support/xdg_sandbox.h"
+
+namespace vantu::llm {
+namespace {
+
+void write_file(const QString& path, const QByteArray& content) {
+  QDir().mkpath(QFileInfo(path).path());
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(content);
+}
+
+TEST(ModelStatus, StateFollowsTheFilesOnDisk) {
+  const auto& m = manifest();
+  const QByteArray digest = QByteArray::fromStdString(m.sha256);
+  struct Case {
+    const char* name;
+    bool model;
+    bool part;
+    QByteArray marker;  // empty: no marker file
+    const char* state;
+  };
+  const Case cases[] = {
+      {"nothing", false, false, {}, "missing"},
+      {"only partial", false, true, {}, "partial"},
+      {"unverified model beside partial", true, true, {}, "partial"},
+      {"model without marker", true, false, {}, "missing"},
+      {"marker with line feed", true, false, digest + "\n", "ready"},
+      {"marker in upper case", true, false, digest.toUpper(), "missing"},
+      {"marker without model", false, false, digest, "missing"},
+      {"marker not UTF-8", true, false, QByteArray("\xff\xfe"), "missing"},
+  };
+  for (const auto& c : cases) {
+    testing::XdgSandbox sandbox;
+    const QString dir = model_dir();
+    if (c.model) write_file(model_path(dir, m), "not really a model");
+    if (c.part) write_file(partial_path(dir, m), "partial");
+    if (!c.marker.isEmpty()) write_file(verified_marker(dir, m), c.marker);
+    const auto status = model_status();
+    EXPECT_EQ(status.state, c.state) << c.name;
+    EXPECT_EQ(status.size, 2497281120u) << c.name;
+  }
+}
+
+TEST(ModelStatus, JsonKeepsKeyOrderAndNullError) {
+  testing::XdgSandbox sandbox;
+  EXPECT_EQ(json::dump(to_json(model_status())),
+            R"({"state":"missing","id":"qwen3-4b-instruct-2507","version":"q4_k_m-1",)"
+            R"("size":2497281120,"error":null})");
+}
+
+}  // namespace
+}  // namespace vantu::llm

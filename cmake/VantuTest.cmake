@@ -1,10 +1,16 @@
-# vantu_test(<name> SOURCES <files...> [LIBS <targets...>])
-# A GoogleTest program beside the code it tests; built into build/tests, never into build/bin.
-# Tests find the programs under test through VANTU_BIN_DIR.
+# vantu_test(<name> [QT_APP] SOURCES <files...> [LIBS <targets...>])
+# A GoogleTest program beside the code it tests; built into <build>/tests, never into <build>/bin.
+# Tests find the programs under test through VANTU_BIN_DIR. QT_APP gives the program a main() that
+# creates a QCoreApplication (event loop, plug-ins) before running the tests.
 function(vantu_test name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "QT_APP" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
-  target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest_main GTest::gmock)
+  if(ARG_QT_APP)
+    target_sources(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support/qt_test_main.cpp)
+    target_link_libraries(${name} PRIVATE ${ARG_LIBS} Qt6::Core GTest::gtest GTest::gmock)
+  else()
+    target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest_main GTest::gmock)
+  endif()
   target_compile_definitions(${name} PRIVATE VANTU_BIN_DIR="${VANTU_BIN_DIR}"
                                              VANTU_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)

@@ -1,0 +1,30 @@
+// Runs one prompt against the on-device model. The outside runner program (llama.cpp's
+// llama-completion, or whatever VANTU_LLAMA_BIN names) gets the model, the prompt and the JSON
+// schema that constrains its answer as files, plus the caller's sampling arguments; what it prints
+// is the answer. The prompt and schema files live under <cache dir>/llama only for one run.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <chrono>
+#include <stop_token>
+
+namespace vantu::llm {
+
+// How long one run may take before the runner is killed.
+inline constexpr std::chrono::milliseconds kRunLimit = std::chrono::seconds(180);
+
+// The code of the Error thrown when a run is abandoned through its stop token.
+inline constexpr char kRunStoppedCode[] = "stopped";
+
+// Runs the runner once and returns its standard output decoded as UTF-8 (invalid bytes replaced),
+// untrimmed. `args` must pass validate_args; the model must be "ready".
+// Throws Error with the message the user sees: an argument refused, "The on-device model is not
+// installed yet.", a directory or file error, "The model runtime is missing: ...", "cannot start
+// the model runtime: ...", "The model runtime stopped: <last stderr line>", "Structuring took too
+// long and was stopped." after `time_limit`, or code kRunStoppedCode when `stop` is requested (the
+// runner is killed in both cases). Blocks the calling thread; several runs may go on at once.
+QString run_llama(const QString& prompt, const QString& schema, const QStringList& args,
+                  std::chrono::milliseconds time_limit = kRunLimit, std::stop_token stop = {});
+
+}  // namespace vantu::llm

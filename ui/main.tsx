@@ -1,0 +1,6 @@
+// Entry point of every window's page.
+import "./index.css";
+import { bridge } from "./bridge";
+import { startPage } from "./page_start";
+
+void startPage(document.getElementById("app")!, window.location.hash, bridge);

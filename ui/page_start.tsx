@@ -1,0 +1,26 @@
+// What every window does when its page loads: show the page its hash names, mark floating windows,
+// and record the operating system for platform-specific looks.
+import { render } from "preact";
+import type { Bridge } from "./bridge/bridge";
+import { Page } from "./page";
+import { kFloatingPages, parseHash } from "./routes";
+
+interface AppInfo {
+  version: string;
+  os: string;
+}
+
+/** Renders into `root`; resolves once the os is recorded or app_info has failed (ignored). */
+export async function startPage(root: HTMLElement, hash: string, bridge: Bridge): Promise<void> {
+  const route = parseHash(hash);
+  const html = root.ownerDocument.documentElement;
+  html.dataset.page = route.page;
+  if (kFloatingPages.includes(route.page)) html.classList.add("floating");
+  render(<Page route={route} bridge={bridge} />, root);
+  try {
+    const info = await bridge.invoke<AppInfo>("app_info");
+    html.dataset.os = info.os;
+  } catch {
+    // Without the os name the page keeps its default look.
+  }
+}

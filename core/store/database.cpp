@@ -1,0 +1,124 @@
+#include "core/store/database.h"
+
+#include <QFileInfo>
+#include <QSqlError>
+#include <atomic>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/base/errors.h"
+#include "core/base/paths.h"
+#include "core/store/migrations.h"
+
+namespace vantu::store {
+namespace {
+
+// How long a writer waits for another process's write to finish before giving up. Writes are
+// single short statements, so reaching this means something is stuck, not busy.
+constexpr int kBusyTimeoutMs = 30000;
+
+std::atomic<std::uint64_t> g_next_database{1};
+std::atomic<std::uint64_t> g_next_thread{1};
+
+// The connections the current thread opened, removed from Qt's registry when the thread ends so a
+// finished worker leaves no open file behind.
+struct ThreadConnections {
+  std::uint64_t serial = g_next_thread++;
+  std::vector<QString> names;
+
+  ~ThreadConnections() {
+    for (const QString& name : names) QSqlDatabase::removeDatabase(name);
+  }
+};
+
+thread_local ThreadConnections t_connections;
+
+QString connection_name(std::uint64_t database) {
+  return QStringLiteral("vantu.store.%1.%2").arg(database).arg(t_connections.serial);
+}
+
+std::string message_of(const QSqlError& error) {
+  const QString text = error.databaseText().isEmpty() ? error.text() : error.databaseText();
+  return text.toStdString();
+}
+
+void run_pragma(QSqlDatabase& db, const QString& pragma) {
+  QSqlQuery query(db);
+  if (!query.exec(pragma)) throw Error(message_of(query.lastError()));
+}
+
+}  // namespace
+
+Database::Database(QString path) : m_path(std::move(path)), m_serial(g_next_database++) {}
+
+Database::~Database() {
+  const QString name = connection_name(m_serial);
+  auto& names = t_connections.names;
+  if (std::erase(names, name) > 0) QSqlDatabase::removeDatabase(name);
+}
+
+QString Database::default_path() { return paths::data_dir() + "/vantu.db"; }
+
+QSqlDatabase Database::connection() {
+  const QString name = connection_name(m_serial);
+  QSqlDatabase db = QSqlDatabase::database(name, false);
+  if (!db.isValid()) db = open_connection(name);
+  std::call_once(m_migrated, [&] { apply_migrations(db); });
+  return db;
+}
+
+QSqlDatabase Database::open_connection(const QString& name) {
+  const std::string lead = "cannot open the database " + m_path.toStdString() + ": ";
+  try {
+    paths::make_dirs(QFileInfo(m_path).absolutePath());
+  } catch (const Error& e) {
+    throw Error(lead + e.message());
+  }
+  std::string problem;
+  {
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+    db.setDatabaseName(m_path);
+    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kBusyTimeoutMs));
+    if (!db.open()) {
+      problem = message_of(db.lastError());
+    } else {
+      try {
+        // The log keeps readers and the one writer out of each other's way across processes;
+        // FULL syncs the log on every commit, so a commit that returned is on the disk.
+        run_pragma(db, QStringLiteral("PRAGMA journal_mode = WAL"));
+        run_pragma(db, QStringLiteral("PRAGMA synchronous = FULL"));
+      } catch (const Error& e) {
+        problem = e.message();
+        db.close();
+      }
+    }
+    if (problem.empty()) {
+      t_connections.names.push_back(name);
+      return db;
+    }
+  }
+  // The failed connection is out of scope, so it can leave the registry without a warning.
+  QSqlDatabase::removeDatabase(name);
+  throw Error(lead + problem);
+}
+
+QSqlQuery Database::query(const QString& sql, const QVariantList& params) {
+  QSqlQuery query(connection());
+  query.setForwardOnly(true);
+  if (!query.prepare(sql)) throw Error(message_of(query.lastError()));
+  for (const QVariant& param : params) query.addBindValue(param);
+  if (!query.exec()) throw Error(message_of(query.lastError()));
+  return query;
+}
+
+ExecuteResult Database::execute(const QString& sql, const QVariantList& params) {
+  QSqlQuery run = query(sql, params);
+  ExecuteResult result;
+  result.rowsAffected = run.numRowsAffected();
+  const QVariant id = run.lastInsertId();
+  if (id.isValid()) result.lastInsertId = id.toLongLong();
+  return result;
+}
+
+}  // namespace vantu::store

@@ -1,0 +1,198 @@
+#include "core/store/migrations.h"
+
+#include <sqlite3.h>
+
+#include <QSqlDriver>
+#include <QVariant>
+#include <algorithm>
+#include <string>
+
+#include "core/base/errors.h"
+
+namespace vantu::store {
+namespace {
+
+constexpr std::string_view kInit = R"sql(
+-- Everything here stays on the device. Pixels are never stored: only the block tree and its plain rendering.
+CREATE TABLE settings (
+  key TEXT PRIMARY KEY,
+  value TEXT NOT NULL
+);
+CREATE TABLE captures (
+  id INTEGER PRIMARY KEY AUTOINCREMENT,
+  created_at TEXT NOT NULL,
+  kind TEXT NOT NULL DEFAULT 'capture' CHECK (kind IN ('capture', 'session')),
+  format TEXT NOT NULL CHECK (format IN ('plain', 'rich', 'markdown', 'visual')),
+  word_count INTEGER NOT NULL,
+  line_count INTEGER NOT NULL,
+  block_count INTEGER NOT NULL,
+  os TEXT NOT NULL,
+  model_id TEXT NOT NULL,
+  model_version TEXT NOT NULL,
+  plain_text TEXT NOT NULL,
+  tree_json TEXT NOT NULL
+);
+CREATE INDEX captures_created_at ON captures (created_at DESC);
+)sql";
+
+constexpr std::string_view kPinned = R"sql(
+-- Pinned captures are kept whatever the retention setting says.
+ALTER TABLE captures ADD COLUMN pinned INTEGER NOT NULL DEFAULT 0;
+CREATE INDEX captures_pinned ON captures (pinned) WHERE pinned = 1;
+)sql";
+
+constexpr std::string_view kDocumentsAndCleaners = R"sql(
+-- Documents become timeline entries (kind 'document', with the file's name) and any capture can carry a cleaned
+-- version made by the cleaners (clean_json: the cleaners used, the cleaned block trees and a short report).
+-- SQLite cannot change a CHECK constraint in place, so the table is rebuilt with every row kept.
+CREATE TABLE captures_new (
+  id INTEGER PRIMARY KEY AUTOINCREMENT,
+  created_at TEXT NOT NULL,
+  kind TEXT NOT NULL DEFAULT 'capture' CHECK (kind IN ('capture', 'session', 'document')),
+  format TEXT NOT NULL CHECK (format IN ('plain', 'rich', 'markdown', 'visual')),
+  word_count INTEGER NOT NULL,
+  line_count INTEGER NOT NULL,
+  block_count INTEGER NOT NULL,
+  os TEXT NOT NULL,
+  model_id TEXT NOT NULL,
+  model_version TEXT NOT NULL,
+  plain_text TEXT NOT NULL,
+  tree_json TEXT NOT NULL,
+  pinned INTEGER NOT NULL DEFAULT 0,
+  source_name TEXT,
+  clean_json TEXT
+);
+INSERT INTO captures_new (id, created_at, kind, format, word_count, line_count, block_count, os,
+                          model_id, model_version, plain_text, tree_json, pinned)
+  SELECT id, created_at, kind, format, word_count, line_count, block_count, os,
+         model_id, model_version, plain_text, tree_json, pinned
+  FROM captures;
+-- The id counter moves with the rows: ids of captures deleted before the rebuild stay used.
+DELETE FROM sqlite_sequence WHERE name = 'captures_new';
+INSERT INTO sqlite_sequence (name, seq) SELECT 'captures_new', seq FROM sqlite_sequence WHERE name = 'captures';
+DROP TABLE captures;
+ALTER TABLE captures_new RENAME TO captures;
+CREATE INDEX captures_created_at ON captures (created_at DESC);
+CREATE INDEX captures_pinned ON captures (pinned) WHERE pinned = 1;
+)sql";
+
+constexpr Migration kMigrations[] = {
+    {1, "init", kInit},
+    {2, "pinned", kPinned},
+    {3, "documents and cleaners", kDocumentsAndCleaners},
+};
+
+constexpr char kBookkeeping[] = R"sql(
+CREATE TABLE IF NOT EXISTS schema_migrations (
+  version INTEGER PRIMARY KEY,
+  description TEXT NOT NULL,
+  applied_at TEXT NOT NULL
+);
+)sql";
+
+sqlite3* native_handle(const QSqlDatabase& db) {
+  const QVariant handle = db.driver()->handle();
+  if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0) {
+    throw Error("the database connection is not an SQLite connection");
+  }
+  sqlite3* native = *static_cast<sqlite3* const*>(handle.constData());
+  if (!native) throw Error("the database connection is not open");
+  return native;
+}
+
+// Runs a script of statements; throws Error with SQLite's message.
+void run_script(sqlite3* db, const std::string& sql) {
+  char* message = nullptr;
+  if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &message) != SQLITE_OK) {
+    std::string text = message ? message : sqlite3_errmsg(db);
+    sqlite3_free(message);
+    throw Error(text);
+  }
+}
+
+// A prepared statement that finalizes itself.
+class Statement {
+ public:
+  Statement(sqlite3* db, const char* sql) : m_db(db) {
+    if (sqlite3_prepare_v2(db, sql, -1, &m_statement, nullptr) != SQLITE_OK) {
+      throw Error(sqlite3_errmsg(db));
+    }
+  }
+  ~Statement() { sqlite3_finalize(m_statement); }
+  Statement(const Statement&) = delete;
+  Statement& operator=(const Statement&) = delete;
+
+  sqlite3_stmt* get() const { return m_statement; }
+
+  // Steps once: true on a row, false when done; throws Error with SQLite's message.
+  bool step() {
+    const int result = sqlite3_step(m_statement);
+    if (result != SQLITE_ROW && result != SQLITE_DONE) throw Error(sqlite3_errmsg(m_db));
+    return result == SQLITE_ROW;
+  }
+
+ private:
+  sqlite3* m_db;
+  sqlite3_stmt* m_statement = nullptr;
+};
+
+bool is_applied(sqlite3* db, int version) {
+  Statement query(db, "SELECT 1 FROM schema_migrations WHERE version = ?");
+  sqlite3_bind_int(query.get(), 1, version);
+  return query.step();
+}
+
+void record(sqlite3* db, const Migration& migration) {
+  Statement insert(db,
+                   "INSERT INTO schema_migrations (version, description, applied_at) "
+                   "VALUES (?, ?, strftime('%Y-%m-%dT%H:%M:%fZ', 'now'))");
+  sqlite3_bind_int(insert.get(), 1, migration.version);
+  sqlite3_bind_text(insert.get(), 2, migration.description.data(),
+                    static_cast<int>(migration.description.size()), SQLITE_STATIC);
+  insert.step();
+}
+
+void apply(sqlite3* db, const Migration& migration) {
+  run_script(db, "BEGIN IMMEDIATE");
+  try {
+    // Another process may have applied it while this one waited for the write lock.
+    run_script(db, kBookkeeping);
+    if (!is_applied(db, migration.version)) {
+      run_script(db, std::string(migration.sql));
+      record(db, migration);
+    }
+    run_script(db, "COMMIT");
+  } catch (const Error& e) {
+    sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    throw Error("cannot apply migration " + std::to_string(migration.version) + " (" +
+                std::string(migration.description) + "): " + e.message());
+  }
+}
+
+}  // namespace
+
+std::span<const Migration> migrations() { return kMigrations; }
+
+std::vector<int> applied_migrations(const QSqlDatabase& db) {
+  sqlite3* native = native_handle(db);
+  std::vector<int> versions;
+  Statement has_table(native,
+                      "SELECT 1 FROM sqlite_master WHERE type = 'table' AND "
+                      "name = 'schema_migrations'");
+  if (!has_table.step()) return versions;
+  Statement query(native, "SELECT version FROM schema_migrations ORDER BY version");
+  while (query.step()) versions.push_back(sqlite3_column_int(query.get(), 0));
+  return versions;
+}
+
+void apply_migrations(const QSqlDatabase& db, int up_to) {
+  const std::vector<int> applied = applied_migrations(db);
+  sqlite3* native = native_handle(db);
+  for (const Migration& migration : kMigrations) {
+    if (migration.version > up_to) break;
+    if (std::ranges::find(applied, migration.version) != applied.end()) continue;
+    apply(native, migration);
+  }
+}
+
+}  // namespace vantu::store

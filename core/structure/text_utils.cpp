@@ -1,0 +1,209 @@
+#include "core/structure/text_utils.h"
+
+#include "core/base/text.h"
+
+namespace vantu::structure {
+namespace {
+
+using text::is_space;
+
+bool is_ascii_letter(QChar c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); }
+
+bool is_ascii_digit(QChar c) { return c >= u'0' && c <= u'9'; }
+
+bool is_bullet(QChar c) {
+  switch (c.unicode()) {
+    case 0x2022:  // bullet
+    case 0x25E6:  // white bullet
+    case 0x25AA:  // black small square
+    case 0x25AB:  // white small square
+    case 0x25CF:  // black circle
+    case 0x25CB:  // white circle
+    case 0x25A0:  // black square
+    case 0x25A1:  // white square
+    case 0x2023:  // triangular bullet
+    case 0x2043:  // hyphen bullet
+    case 0x00B7:  // middle dot
+    case u'*':
+    case u'+':
+    case 0x2013:  // en dash
+    case 0x2014:  // em dash
+    case u'-':
+      return true;
+    default:
+      return false;
+  }
+}
+
+// The length of the list marker at the start of the text (before any whitespace), or 0.
+qsizetype marker_length(const QString& text) {
+  const qsizetype size = text.size();
+  if (size == 0) return 0;
+  if (is_bullet(text[0])) return 1;
+  qsizetype pos = text[0] == u'(' ? 1 : 0;
+  if (pos < size && is_ascii_letter(text[pos])) {
+    ++pos;
+  } else {
+    const qsizetype digits_start = pos;
+    while (pos < size && pos - digits_start < 3 && is_ascii_digit(text[pos])) ++pos;
+    if (pos == digits_start) return 0;
+  }
+  if (pos < size && (text[pos] == u'.' || text[pos] == u')')) return pos + 1;
+  return 0;
+}
+
+}  // namespace
+
+QString normaliseText(const QString& text) {
+  QString out;
+  out.reserve(text.size());
+  bool pending_space = false;
+  for (QChar c : text) {
+    if (is_space(c)) {
+      pending_space = !out.isEmpty();
+      continue;
+    }
+    if (pending_space) out += u' ';
+    pending_space = false;
+    out += c;
+  }
+  return out;
+}
+
+QStringList splitWords(const QString& text) {
+  QStringList words;
+  qsizetype start = -1;
+  for (qsizetype i = 0; i <= text.size(); ++i) {
+    const bool space = i == text.size() || is_space(text[i]);
+    if (space && start >= 0) {
+      words.append(text.mid(start, i - start));
+      start = -1;
+    } else if (!space && start < 0) {
+      start = i;
+    }
+  }
+  return words;
+}
+
+qsizetype countWords(const QString& text) {
+  qsizetype count = 0;
+  bool in_word = false;
+  for (QChar c : text) {
+    const bool space = is_space(c);
+    if (!space && !in_word) ++count;
+    in_word = !space;
+  }
+  return count;
+}
+
+QString joinLines(const QStringList& texts) {
+  QString result;
+  for (const QString& raw : texts) {
+    const QString piece = normaliseText(raw);
+    if (piece.isEmpty()) continue;
+    if (result.isEmpty()) {
+      result = piece;
+      continue;
+    }
+    const qsizetype n = result.size();
+    const bool repair = n >= 2 && result[n - 1] == u'-' && is_ascii_letter(result[n - 2]) &&
+                        piece[0] >= u'a' && piece[0] <= u'z';
+    if (repair) {
+      result.chop(1);
+    } else {
+      result += u' ';
+    }
+    result += piece;
+  }
+  return result;
+}
+
+QString trimEnd(const QString& text) {
+  qsizetype end = text.size();
+  while (end > 0 && is_space(text[end - 1])) --end;
+  return text.left(end);
+}
+
+QString blockText(const Block& block) {
+  QStringList texts;
+  texts.reserve(block.lines.size());
+  for (const auto& line : block.lines) texts.append(line.text);
+  return joinLines(texts);
+}
+
+QString stripListMarker(const QString& text) {
+  const qsizetype marker = marker_length(text);
+  if (marker == 0 || marker >= text.size() || !is_space(text[marker])) return text;
+  qsizetype rest = marker;
+  while (rest < text.size() && is_space(text[rest])) ++rest;
+  if (rest == text.size()) return text;
+  return text.mid(rest);
+}
+
+QStringList listItems(const Block& block) {
+  QStringList items;
+  items.reserve(block.lines.size());
+  for (const auto& line : block.lines) items.append(stripListMarker(line.text));
+  return items;
+}
+
+TextRows tableCells(const Block& block) {
+  TextRows rows;
+  if (!block.rows) return rows;
+  rows.reserve(block.rows->size());
+  for (const auto& row : *block.rows) {
+    QStringList cells;
+    cells.reserve(row.size());
+    for (const auto& cell : row) cells.append(cell.text);
+    rows.push_back(std::move(cells));
+  }
+  return rows;
+}
+
+TextRows padRows(TextRows rows) {
+  qsizetype width = 0;
+  for (const auto& row : rows) width = std::max(width, row.size());
+  for (auto& row : rows) {
+    while (row.size() < width) row.append(QString());
+  }
+  return rows;
+}
+
+QString codeText(const Block& block) {
+  QString out;
+  for (std::size_t i = 0; i < block.lines.size(); ++i) {
+    if (i > 0) out += u'\n';
+    out += block.lines[i].raw;
+  }
+  return out;
+}
+
+std::int64_t countTreeWords(const BlockTree& blocks) {
+  std::int64_t total = 0;
+  for (const auto& block : blocks) {
+    if (block.rows) {
+      for (const auto& row : *block.rows) {
+        for (const auto& cell : row) total += countWords(cell.text);
+      }
+    } else if (block.type == BlockType::List) {
+      for (const auto& item : listItems(block)) total += countWords(item);
+    } else {
+      total += countWords(blockText(block));
+    }
+  }
+  return total;
+}
+
+std::int64_t countTreeLines(const BlockTree& blocks) {
+  std::int64_t total = 0;
+  for (const auto& block : blocks) {
+    if (block.rows) {
+      for (const auto& row : *block.rows) total += static_cast<std::int64_t>(row.size());
+    } else {
+      total += static_cast<std::int64_t>(block.lines.size());
+    }
+  }
+  return total;
+}
+
+}  // namespace vantu::structure

@@ -1,0 +1,146 @@
+#include "tools/ocr/prepare.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <vector>
+
+namespace vantu_ocr {
+namespace {
+
+// Median height, in pixels, that the letters of a line should reach after scaling.
+constexpr double kTargetLetterHeight = 28;
+// Upscaling beyond this gains nothing and costs time.
+constexpr double kMaxScale = 4;
+// Upscaled images stay below this many pixels; beyond it the engine's layout pass gets slow.
+constexpr double kMaxPixels = 40e6;
+// Components shorter than this are specks, dots and rules, not letters.
+constexpr int kMinLetterHeight = 4;
+
+using Histogram = std::array<double, 256>;
+
+Histogram histogram_of(PIX* gray) {
+  Histogram counts{};
+  const l_int32 width = pixGetWidth(gray);
+  const l_int32 height = pixGetHeight(gray);
+  const l_int32 wpl = pixGetWpl(gray);
+  const l_uint32* data = pixGetData(gray);
+  for (l_int32 y = 0; y < height; ++y) {
+    const l_uint32* row = data + y * wpl;
+    for (l_int32 x = 0; x < width; ++x) counts[GET_DATA_BYTE(row, x)] += 1;
+  }
+  return counts;
+}
+
+// Otsu's threshold: the grey level that best splits the image into two classes; levels below it
+// form the dark class.
+int otsu_threshold(const Histogram& counts) {
+  double total = 0;
+  double sum = 0;
+  for (int level = 0; level < 256; ++level) {
+    total += counts[level];
+    sum += level * counts[level];
+  }
+  double dark_count = 0;
+  double dark_sum = 0;
+  double best_spread = -1;
+  int best = 128;
+  for (int level = 0; level < 255; ++level) {
+    dark_count += counts[level];
+    dark_sum += level * counts[level];
+    const double light_count = total - dark_count;
+    if (dark_count == 0 || light_count == 0) continue;
+    const double difference = dark_sum / dark_count - (sum - dark_sum) / light_count;
+    const double spread = dark_count * light_count * difference * difference;
+    if (spread > best_spread) {
+      best_spread = spread;
+      best = level + 1;
+    }
+  }
+  return best;
+}
+
+// Median height of the letter-like components of dark-on-light text, 0 when there are none.
+double median_letter_height(PIX* gray, int threshold) {
+  PixPtr binary(pixThresholdToBinary(gray, threshold));
+  if (!binary) return 0;
+  BOXA* boxes = pixConnCompBB(binary.get(), 8);
+  if (!boxes) return 0;
+  std::vector<int> heights;
+  const l_int32 image_height = pixGetHeight(gray);
+  for (l_int32 i = 0; i < boxaGetCount(boxes); ++i) {
+    l_int32 x, y, w, h;
+    boxaGetBoxGeometry(boxes, i, &x, &y, &w, &h);
+    if (h >= kMinLetterHeight && h < image_height * 0.9 && w < h * 4) heights.push_back(h);
+  }
+  boxaDestroy(&boxes);
+  if (heights.empty()) return 0;
+  std::nth_element(heights.begin(), heights.begin() + heights.size() / 2, heights.end());
+  return heights[heights.size() / 2];
+}
+
+// The median grey level of the pixels in [from, to); from when there are none.
+int median_level(const Histogram& counts, int from, int to) {
+  double total = 0;
+  for (int level = from; level < to; ++level) total += counts[level];
+  double seen = 0;
+  for (int level = from; level < to; ++level) {
+    seen += counts[level];
+    if (seen * 2 >= total && total > 0) return level;
+  }
+  return from;
+}
+
+PixPtr to_gray(PIX* original) {
+  PixPtr flat;
+  PIX* source = original;
+  if (pixGetSpp(original) == 4) {
+    // Transparent areas would otherwise read as black.
+    flat.reset(pixAlphaBlendUniform(original, 0xffffff00));
+    if (flat) source = flat.get();
+  }
+  return PixPtr(pixConvertTo8(source, 0));
+}
+
+}  // namespace
+
+PreparedImage prepare(PIX* original) {
+  PreparedImage prepared;
+  PixPtr gray = to_gray(original);
+  if (!gray) return prepared;
+
+  const Histogram counts = histogram_of(gray.get());
+  const int threshold = otsu_threshold(counts);
+  const int dark_level = median_level(counts, 0, threshold);
+  const int light_level = median_level(counts, threshold, 256);
+  double dark = 0;
+  for (int level = 0; level < threshold; ++level) dark += counts[level];
+  const double all = double(pixGetWidth(gray.get())) * pixGetHeight(gray.get());
+  // The ground is whatever covers most of the image. Stretching its level to white and the
+  // text's to black gives light-on-dark and coloured text the clean dark-on-white look the
+  // engine expects, and lets the margin added below blend with the ground.
+  const bool dark_ground = dark > all / 2;
+  if (dark_level < light_level) {
+    gray.reset(pixGammaTRC(nullptr, gray.get(), 1.0f, dark_level, light_level));
+    if (!gray) return prepared;
+  }
+  if (dark_ground) pixInvert(gray.get(), gray.get());
+
+  const double letter_height = median_letter_height(gray.get(), 128);
+  double scale = letter_height > 0 ? kTargetLetterHeight / letter_height : 1;
+  const double pixels = double(pixGetWidth(gray.get())) * pixGetHeight(gray.get());
+  scale = std::min({scale, kMaxScale, std::sqrt(kMaxPixels / pixels)});
+  if (scale > 1.05) {
+    PixPtr scaled(pixScaleGrayLI(gray.get(), float(scale), float(scale)));
+    if (!scaled) return prepared;
+    gray = std::move(scaled);
+  }
+  prepared.content_width = pixGetWidth(gray.get());
+  prepared.content_height = pixGetHeight(gray.get());
+
+  prepared.border = int(std::lround(kTargetLetterHeight));
+  prepared.pix.reset(pixAddBorder(gray.get(), prepared.border, 255));
+  return prepared;
+}
+
+}  // namespace vantu_ocr

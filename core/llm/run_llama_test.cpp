@@ -1,0 +1,253 @@
+#include "core/llm/run_llama.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <cerrno>
+#include <set>
+#include <thread>
+
+#include "core/base/errors.h"
+#include "core/llm/manifest.h"
+#include "tests/support/fake_model.h"
+#include "tests/support/standin_runner.h"
+#include "tests/support/xdg_sandbox.h"
+
+namespace vantu::llm {
+namespace {
+
+using namespace std::chrono_literals;
+using json::Json;
+using testing::StandinRunner;
+
+const QStringList kLayoutArgs = {
+    "--temp",      "0",          "-s",   "1",       "-n",
+    "2048",        "-c",         "8192", "-no-cnv", "--no-display-prompt",
+    "--simple-io", "--no-warmup"};
+
+// The message of the Error that the call throws; fails the test when it does not throw.
+template <typename Call>
+std::string error_of(Call call) {
+  try {
+    call();
+  } catch (const Error& e) {
+    return e.message();
+  }
+  ADD_FAILURE() << "no error";
+  return {};
+}
+
+// The temporary files of all runs so far; run_llama must leave none behind.
+QStringList leftovers(const testing::XdgSandbox& sandbox) {
+  return QDir(sandbox.cache_dir() + "/llama").entryList(QDir::Files);
+}
+
+bool process_alive(qint64 pid) { return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH; }
+
+// A script step that also records what the runner received in `name` beside the script.
+Json echoing(const StandinRunner& runner, const QString& name, Json step = Json::object()) {
+  step["echo"] = runner.file(name).toStdString();
+  return step;
+}
+
+TEST(RunLlama, RefusesArgumentsBeforeLookingAtTheModel) {
+  testing::XdgSandbox sandbox;
+  StandinRunner runner;
+  runner.set_script(Json::array({echoing(runner, "echo.json")}));
+  EXPECT_EQ(error_of([] {
+              run_llama("p", "{}", {"-m", "/tmp/other.gguf"});
+            }),
+            "Flag -m is not allowed");
+  EXPECT_EQ(error_of([] { run_llama("p", "{}", {"-s"}); }), "A flag is missing its value");
+  EXPECT_EQ(error_of([] {
+              run_llama("p", "{}", {"--temp", " 0.3"});
+            }),
+            "Flag value  0.3 is not a number");
+  EXPECT_FALSE(QFile::exists(runner.file("echo.json")));
+}
+
+TEST(RunLlama, RefusesAModelThatIsNotVerified) {
+  for (const bool partial : {false, true}) {
+    testing::XdgSandbox sandbox;
+    StandinRunner runner;
+    runner.set_script(Json::array({echoing(runner, "echo.json")}));
+    if (partial) {
+      QDir().mkpath(model_dir());
+      QFile part(partial_path(model_dir(), manifest()));
+      ASSERT_TRUE(part.open(QIODevice::WriteOnly));
+    }
+    EXPECT_EQ(error_of([] { run_llama("p", "{}", kLayoutArgs); }),
+              "The on-device model is not installed yet.")
+        << "partial " << partial;
+    EXPECT_FALSE(QFileInfo::exists(sandbox.cache_dir() + "/llama"));
+    EXPECT_FALSE(QFile::exists(runner.file("echo.json")));
+  }
+}
+
+TEST(RunLlama, HandsTheRunnerModelPromptSchemaAndArguments) {
+  testing::XdgSandbox sandbox;
+  const QString model = testing::install_fake_model();
+  StandinRunner runner;
+  runner.set_script(Json::array({
+      echoing(runner, "first.json", {{"stdout", "\n  {\"blocks\":[]} \r\n"}}),
+      echoing(runner, "second.json", {{"stdout", "second"}}),
+  }));
+  const QString prompt = "<|im_start|>user\nZürich\t→ “quotes”\n<|im_end|>\n";
+  const QString schema = R"({"type":"object","required":["blocks"]})";
+  const QStringList args = {"--temp", "0.3", "-n", "1e3", "-s", "-1", "-no-cnv"};
+
+  EXPECT_EQ(run_llama(prompt, schema, args), "\n  {\"blocks\":[]} \r\n");
+  EXPECT_EQ(run_llama("p", "{}", {}), "second");
+
+  const Json first = runner.echoed("first.json");
+  const auto& argv = first["argv"];
+  ASSERT_EQ(argv.size(), 13u);
+  EXPECT_EQ(argv[0], "-m");
+  EXPECT_EQ(argv[1], model.toStdString());
+  EXPECT_EQ(argv[2], "-f");
+  EXPECT_EQ(argv[4], "-jf");
+  EXPECT_EQ(Json(std::vector<Json>(argv.begin() + 6, argv.end())),
+            Json({"--temp", "0.3", "-n", "1e3", "-s", "-1", "-no-cnv"}));
+  EXPECT_EQ(first["prompt"], prompt.toStdString());
+  EXPECT_EQ(first["schema"], schema.toStdString());
+  EXPECT_EQ(first["stdinIsNull"], true);
+
+  const QString dir = QRegularExpression::escape(sandbox.cache_dir() + "/llama/");
+  const QString pid = QString::number(QCoreApplication::applicationPid());
+  const QRegularExpression prompt_name("\\A" + dir + "prompt-" + pid + "-(\\d+)\\.txt\\z");
+  const QRegularExpression schema_name("\\A" + dir + "schema-" + pid + "-(\\d+)\\.json\\z");
+  const auto prompt_match = prompt_name.match(QString::fromStdString(argv[3]));
+  const auto schema_match = schema_name.match(QString::fromStdString(argv[5]));
+  ASSERT_TRUE(prompt_match.hasMatch()) << argv[3];
+  ASSERT_TRUE(schema_match.hasMatch()) << argv[5];
+  EXPECT_EQ(prompt_match.captured(1), schema_match.captured(1));
+
+  const Json second = runner.echoed("second.json");
+  EXPECT_EQ(second["argv"].size(), 6u);
+  const auto next = prompt_name.match(QString::fromStdString(second["argv"][3]));
+  ASSERT_TRUE(next.hasMatch());
+  EXPECT_GT(next.captured(1).toULongLong(), prompt_match.captured(1).toULongLong());
+  EXPECT_EQ(leftovers(sandbox), QStringList());
+}
+
+TEST(RunLlama, ReportsRunnerFailures) {
+  struct Case {
+    const char* name;
+    Json step;
+    std::chrono::milliseconds limit;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"two stderr lines",
+       {{"stderr", "loading the model\nmodel file is damaged\n"}, {"exit", 1}},
+       kRunLimit,
+       "The model runtime stopped: model file is damaged"},
+      {"CRLF ends the last line",
+       {{"stderr", "first\r\nsecond\r\n"}, {"exit", 3}},
+       kRunLimit,
+       "The model runtime stopped: second"},
+      {"no final line feed",
+       {{"stderr", "a\nb"}, {"exit", 1}},
+       kRunLimit,
+       "The model runtime stopped: b"},
+      {"empty last line",
+       {{"stderr", "a\n\n"}, {"exit", 1}},
+       kRunLimit,
+       "The model runtime stopped: "},
+      {"empty stderr",
+       {{"stdout", "half an answer"}, {"exit", 1}},
+       kRunLimit,
+       "The model runtime stopped: "},
+      {"signal",
+       {{"stderr", "out of memory\n"}, {"signal", SIGKILL}},
+       kRunLimit,
+       "The model runtime stopped: out of memory"},
+      {"time limit",
+       {{"stdout", "{\"blocks\""}, {"hang", true}},
+       300ms,
+       "Structuring took too long and was stopped."},
+  };
+  for (const auto& c : cases) {
+    testing::XdgSandbox sandbox;
+    testing::install_fake_model();
+    StandinRunner runner;
+    runner.set_script(Json::array({echoing(runner, "echo.json", c.step)}));
+    EXPECT_EQ(error_of([&] { run_llama("p", "{}", kLayoutArgs, c.limit); }), c.message) << c.name;
+    EXPECT_FALSE(process_alive(runner.echoed("echo.json")["pid"].get<qint64>())) << c.name;
+    EXPECT_EQ(leftovers(sandbox), QStringList()) << c.name;
+  }
+}
+
+TEST(RunLlama, StopKillsTheRunner) {
+  testing::XdgSandbox sandbox;
+  testing::install_fake_model();
+  StandinRunner runner;
+  runner.set_script(Json::array({echoing(runner, "echo.json", {{"hang", true}})}));
+  std::stop_source stop;
+  std::thread stopper([&] {
+    std::this_thread::sleep_for(200ms);
+    stop.request_stop();
+  });
+  try {
+    run_llama("p", "{}", kLayoutArgs, kRunLimit, stop.get_token());
+    ADD_FAILURE() << "no error";
+  } catch (const Error& e) {
+    EXPECT_EQ(e.code(), kRunStoppedCode);
+  }
+  stopper.join();
+  EXPECT_FALSE(process_alive(runner.echoed("echo.json")["pid"].get<qint64>()));
+  EXPECT_EQ(leftovers(sandbox), QStringList());
+}
+
+TEST(RunLlama, RunnerThatCannotStart) {
+  testing::XdgSandbox sandbox;
+  testing::install_fake_model();
+  const StandinRunner runner;  // puts VANTU_LLAMA_BIN back afterwards
+  qputenv("VANTU_LLAMA_BIN", sandbox.root().toLocal8Bit() + "/no-such-runner");
+  EXPECT_EQ(error_of([] { run_llama("p", "{}", kLayoutArgs); }),
+            "cannot start the model runtime: No such file or directory");
+  EXPECT_EQ(leftovers(sandbox), QStringList());
+}
+
+TEST(RunLlama, TemporaryDirectoryThatCannotBeMade) {
+  testing::XdgSandbox sandbox;
+  testing::install_fake_model();
+  StandinRunner runner;
+  runner.set_script(Json::array({echoing(runner, "echo.json")}));
+  QDir().mkpath(sandbox.cache_dir());
+  QFile blocker(sandbox.cache_dir() + "/llama");
+  ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+  EXPECT_EQ(error_of([] { run_llama("p", "{}", kLayoutArgs); }), "Not a directory");
+  EXPECT_FALSE(QFile::exists(runner.file("echo.json")));
+}
+
+TEST(RunLlama, ParallelRunsKeepTheirOwnFiles) {
+  testing::XdgSandbox sandbox;
+  testing::install_fake_model();
+  constexpr int kRuns = 4;
+  StandinRunner runner;
+  Json steps = Json::array();
+  for (int i = 0; i < kRuns; ++i) steps.push_back(echoing(runner, QString("echo-%1.json").arg(i)));
+  runner.set_script(steps);
+  std::vector<std::thread> threads;
+  for (int i = 0; i < kRuns; ++i) {
+    threads.emplace_back([i] { run_llama(QString("prompt %1").arg(i), "{}", kLayoutArgs); });
+  }
+  for (auto& thread : threads) thread.join();
+  std::set<std::string> prompts, prompt_files;
+  for (int i = 0; i < kRuns; ++i) {
+    const Json echo = runner.echoed(QString("echo-%1.json").arg(i));
+    prompts.insert(echo["prompt"].get<std::string>());
+    prompt_files.insert(echo["argv"][3].get<std::string>());
+  }
+  EXPECT_EQ(prompts, (std::set<std::string>{"prompt 0", "prompt 1", "prompt 2", "prompt 3"}));
+  EXPECT_EQ(prompt_files.size(), static_cast<std::size_t>(kRuns));
+  EXPECT_EQ(leftovers(sandbox), QStringList());
+}
+
+}  // namespace
+}  // namespace vantu::llm

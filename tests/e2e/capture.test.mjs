@@ -1,0 +1,132 @@
+// Capturing: the shortcut photographs the display under the pointer and covers exactly that display
+// with the overlay; the page gets the screenshot as PNG bytes; a selection over known text comes
+// back as its recognised lines, and the crop file made for the recognition is gone afterwards.
+import assert from "node:assert/strict";
+import { access, stat } from "node:fs/promises";
+import { join } from "node:path";
+import { after, before, describe, it } from "node:test";
+import { App, key, moveMouse, showText, trayIcons, waitFor } from "./harness.mjs";
+
+const kLines = ["Quarterly report summary", "Revenue grew twelve percent"];
+const kText = { x: 120, y: 160, width: 1000, height: 260 };
+
+/** Presses the capture shortcut with the pointer at (x, y); resolves with the overlay window. */
+async function captureAt(app, x, y) {
+  await moveMouse(x, y);
+  const before = new Set((await app.visibleWindows()).map((w) => w.id));
+  // The shortcuts are registered shortly after start; a press before that does nothing.
+  return waitFor(
+    "the overlay to open",
+    async () => {
+      await key("ctrl+shift+g");
+      return waitFor(
+        "a new overlay window",
+        async () => {
+          const overlays = (await app.visibleWindows()).filter((w) => w.name === "Vantu capture");
+          return overlays.length === 1 && !before.has(overlays[0].id) ? overlays[0] : null;
+        },
+        { timeout: 3000 },
+      );
+    },
+    { timeout: 20000, interval: 0 },
+  );
+}
+
+describe("capture", () => {
+  let app;
+  let hideText;
+  before(async () => {
+    hideText = await showText(kText.x, kText.y, kText.width, kText.height, kLines);
+    app = await App.start();
+    await waitFor("the tray icon", () => trayIcons(app.pid));
+  });
+  after(async () => {
+    await app?.stop();
+    hideText?.();
+  });
+
+  it("covers the display under the pointer, replacing an open overlay", async () => {
+    const cases = [
+      { pointer: [2000, 450], display: { x: 1440, y: 0, width: 1440, height: 900 } },
+      { pointer: [300, 450], display: { x: 0, y: 0, width: 1440, height: 900 } },
+    ];
+    for (const { pointer, display } of cases) {
+      const overlay = await captureAt(app, ...pointer);
+      const { x, y, width, height } = overlay;
+      assert.deepEqual({ x, y, width, height }, display, `pointer at ${pointer}`);
+      const overlays = (await app.visibleWindows()).filter((w) => w.name === "Vantu capture");
+      assert.equal(overlays.length, 1);
+    }
+  });
+
+  it("answers get_screenshot with the PNG of that display, as often as asked", async () => {
+    const page = await app.page(/#\/overlay\?mode=single$/);
+    try {
+      const shots = await page.evaluate(`Promise.all([1, 2].map(async () => {
+        const response = await fetch("screenshot.png");
+        const blob = await response.blob();
+        const bytes = new Uint8Array(await blob.arrayBuffer());
+        const view = new DataView(bytes.buffer);
+        const bitmap = await createImageBitmap(blob);
+        const canvas = new OffscreenCanvas(bitmap.width, bitmap.height);
+        const context = canvas.getContext("2d");
+        context.drawImage(bitmap, 0, 0);
+        const pixel = (x, y) => Array.from(context.getImageData(x, y, 1, 1).data);
+        return {
+          status: response.status,
+          type: response.headers.get("content-type"),
+          signature: Array.from(bytes.slice(0, 8)),
+          size: [view.getUint32(16), view.getUint32(20)],
+          page: pixel(${kText.x + kText.width - 10}, ${kText.y + kText.height - 10}),
+          desktop: pixel(1400, 880),
+        };
+      }))`);
+      for (const shot of shots) {
+        assert.deepEqual(shot, {
+          status: 200,
+          type: "image/png",
+          signature: [0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a],
+          size: [1440, 900],
+          page: [255, 255, 255, 255],
+          desktop: [0, 0, 0, 255],
+        });
+      }
+    } finally {
+      page.close();
+    }
+  });
+
+  it("reads the selected text, removes the crop file, and consumes the screenshot", async () => {
+    const page = await app.page(/#\/overlay\?mode=single$/);
+    try {
+      await page.keepChannel();
+      const selection = { x: kText.x, y: kText.y, w: kText.width, h: kText.height, viewWidth: 1440 };
+      const answer = await page.call("capture_selection", selection);
+      assert.equal(answer.ok, true, answer.message);
+      const { lines, width, height } = answer.value;
+      assert.deepEqual([width, height], [kText.width, kText.height]);
+      assert.deepEqual(
+        lines.map((line) => line.text.trim().replace(/\s+/g, " ")),
+        kLines,
+      );
+      for (const { box } of lines) {
+        for (const v of [box.x, box.y, box.w, box.h]) assert.ok(v >= 0 && v <= 1, JSON.stringify(box));
+      }
+
+      const captures = join(app.dirs.cache, "app.vantu", "captures");
+      assert.ok((await stat(captures)).isDirectory());
+      await assert.rejects(access(join(captures, `region-${app.pid}.png`)), { code: "ENOENT" });
+
+      assert.deepEqual(await page.call("capture_selection", { x: 0, y: 0, w: 100, h: 100, viewWidth: 1440 }), {
+        ok: false,
+        message: "No screenshot is held",
+      });
+      assert.deepEqual(
+        await page.evaluate(`fetch("screenshot.png").then(async (r) => [r.status === 200, await r.text()])`),
+        [false, "No screenshot is held"],
+      );
+    } finally {
+      page.close();
+    }
+  });
+});

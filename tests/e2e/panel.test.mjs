@@ -1,0 +1,59 @@
+// show_panel places the result panel beside the selection on the overlay's display, replaces an
+// open panel and closes the overlay; checked on both displays of a two-display desktop.
+import assert from "node:assert/strict";
+import { after, before, describe, it } from "node:test";
+import { App, key, moveMouse, trayIcons, waitFor } from "./harness.mjs";
+
+// Two displays of 1440 x 900 (see CMakeLists.txt): the second starts at x 1440.
+const kCases = [
+  { pointer: [700, 450], selection: { x: 100, y: 300, w: 200, h: 30 }, at: [316, 300] },
+  { pointer: [700, 450], selection: { x: 1000, y: 600, w: 300, h: 30 }, at: [564, 344] },
+  { pointer: [2100, 450], selection: { x: 100, y: 300, w: 200, h: 30 }, at: [1440 + 316, 300] },
+  { pointer: [2100, 450], selection: { x: 0, y: 5, w: 1440, h: 30 }, at: [1440 + 1004, 16] },
+];
+
+describe("result panel placement", () => {
+  let app;
+  before(async () => {
+    app = await App.start();
+    await waitFor("the tray icon", () => trayIcons(app.pid));
+  });
+  after(async () => {
+    await app?.stop();
+  });
+
+  it("puts the panel beside the selection on the overlay's display", async () => {
+    let captureId = 40;
+    for (const { pointer, selection, at } of kCases) {
+      captureId += 1;
+      await moveMouse(...pointer);
+      const overlayWindow = await waitFor(
+        "the overlay",
+        async () => {
+          await key("ctrl+shift+g");
+          return app.window("Vantu capture", { timeout: 3000 });
+        },
+        { timeout: 20000, interval: 0 },
+      );
+      const overlay = await app.page(/#\/overlay\?/);
+      try {
+        await overlay.keepChannel();
+        assert.deepEqual(await overlay.call("show_panel", { captureId, selection }), { ok: true, value: null });
+      } finally {
+        overlay.close();
+      }
+      const panel = await app.window("Vantu result");
+      const where = `selection ${JSON.stringify(selection)} on the display at x ${overlayWindow.x}`;
+      assert.deepEqual([panel.x, panel.y, panel.width, panel.height], [...at, 420, 540], where);
+      await waitFor("the overlay to close", async () =>
+        (await app.visibleWindows()).every((w) => w.name !== "Vantu capture"),
+      );
+      const page = await app.page(new RegExp(`#/panel\\?id=${captureId}$`));
+      try {
+        assert.equal(await page.text("[data-capture-id]"), `Capture ${captureId}`);
+      } finally {
+        page.close();
+      }
+    }
+  });
+});

@@ -1,0 +1,32 @@
+// vantu-e2e-text-window: shows known lines of text in a plain window so that end-to-end tests can
+// capture and read a region whose content they know.
+//   vantu-e2e-text-window <x> <y> <width> <height> <line>...
+// The window is titled "vantu-e2e-text" and stays until the process is ended.
+#include <QApplication>
+#include <QFont>
+#include <QLabel>
+#include <QStringList>
+#include <cstdio>
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  const QStringList args = app.arguments().mid(1);
+  bool ok = args.size() >= 5;
+  int values[4] = {};
+  for (int i = 0; ok && i < 4; ++i) values[i] = args[i].toInt(&ok);
+  if (!ok) {
+    std::fputs("usage: vantu-e2e-text-window <x> <y> <width> <height> <line>...\n", stderr);
+    return 2;
+  }
+  QLabel label(args.mid(4).join('\n'));
+  label.setWindowTitle("vantu-e2e-text");
+  label.setWindowFlags(Qt::FramelessWindowHint);
+  label.setStyleSheet("background: white; color: black; padding: 24px;");
+  label.setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  QFont font("DejaVu Sans");
+  font.setPixelSize(40);
+  label.setFont(font);
+  label.setGeometry(values[0], values[1], values[2], values[3]);
+  label.show();
+  return app.exec();
+}

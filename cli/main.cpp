@@ -21,6 +21,8 @@ struct Command {
 
 const Command kCommands[] = {
     {"model status", "", "print the state of the on-device model as JSON", model_status_command},
+    {"model download", "", "download, verify and install the on-device model (resumes)",
+     model_download_command},
 };
 
 void print_help() {

@@ -1,0 +1,128 @@
+// vantu-cli model download: fetches, verifies and installs the model like the app's setup
+// screens, with its progress on standard error: a bar redrawn in place on a terminal, plain lines
+// (one per percent and one per phase) when standard error goes to a file or a pipe.
+#include <unistd.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <deque>
+#include <string>
+
+#include "cli/commands.h"
+#include "cli/output.h"
+#include "core/base/json.h"
+#include "core/llm/download_model.h"
+
+namespace vantu::cli {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// The speed is averaged over the last few seconds, so it follows the network without jitter.
+constexpr auto kSpeedWindow = std::chrono::seconds(5);
+constexpr int kBarWidth = 30;
+
+std::string format_bytes(double bytes) {
+  char text[32];
+  if (bytes >= 1e9) {
+    std::snprintf(text, sizeof text, "%.2f GB", bytes / 1e9);
+  } else if (bytes >= 1e6) {
+    std::snprintf(text, sizeof text, "%.1f MB", bytes / 1e6);
+  } else {
+    std::snprintf(text, sizeof text, "%.0f kB", bytes / 1e3);
+  }
+  return text;
+}
+
+class ProgressView {
+ public:
+  explicit ProgressView(bool terminal) : m_terminal(terminal) {}
+  // A bar left on the line would swallow the start of the error message that follows it.
+  ~ProgressView() {
+    if (m_line_open) std::fputc('\n', stderr);
+  }
+  ProgressView(const ProgressView&) = delete;
+  ProgressView& operator=(const ProgressView&) = delete;
+
+  void show(const llm::Progress& p) {
+    if (p.phase == "downloading") {
+      show_downloading(p);
+    } else if (p.phase == "verifying") {
+      draw(m_terminal ? "Checking the download..." : "verifying");
+    } else {
+      draw(m_terminal ? "The model is ready." : "ready");
+      end_line();
+    }
+  }
+
+ private:
+  void show_downloading(const llm::Progress& p) {
+    const auto now = Clock::now();
+    m_samples.push_back({now, p.received});
+    while (now - m_samples.front().time > kSpeedWindow) m_samples.pop_front();
+    const double fraction = p.total ? std::min(1.0, double(p.received) / double(p.total)) : 0.0;
+    const int percent = int(std::lround(fraction * 100));
+    if (!m_terminal && percent == m_last_percent) return;
+    m_last_percent = percent;
+
+    std::string speed = "";
+    const auto& oldest = m_samples.front();
+    const double seconds = std::chrono::duration<double>(now - oldest.time).count();
+    if (seconds > 0 && p.received >= oldest.received) {
+      speed = format_bytes(double(p.received - oldest.received) / seconds) + "/s";
+    }
+    const std::string amounts = format_bytes(double(p.received)) + " of " +
+                                format_bytes(double(p.total)) + (speed.empty() ? "" : ", " + speed);
+    if (m_terminal) {
+      const int filled = int(fraction * kBarWidth);
+      draw("[" + std::string(filled, '#') + std::string(kBarWidth - filled, '-') + "] " +
+           std::to_string(percent) + "%  " + amounts);
+    } else {
+      draw("downloading " + std::to_string(percent) + "% (" + amounts + ")");
+    }
+  }
+
+  // On a terminal the line is redrawn in place; otherwise each text is a line of its own.
+  void draw(const std::string& text) {
+    if (m_terminal) {
+      std::fprintf(stderr, "\r%s\x1b[K", text.c_str());
+      m_line_open = true;
+    } else {
+      std::fprintf(stderr, "%s\n", text.c_str());
+    }
+    std::fflush(stderr);
+  }
+
+  void end_line() {
+    if (m_line_open) std::fputc('\n', stderr);
+    m_line_open = false;
+  }
+
+  struct Sample {
+    Clock::time_point time;
+    std::uint64_t received;
+  };
+
+  const bool m_terminal;
+  bool m_line_open = false;
+  int m_last_percent = -1;
+  std::deque<Sample> m_samples;
+};
+
+}  // namespace
+
+int model_download_command(const QStringList& args) {
+  if (!args.isEmpty()) return usage_error("model download");
+  llm::ModelStatus status;
+  {
+    ProgressView view(::isatty(STDERR_FILENO) == 1);
+    llm::DownloadOptions options;
+    options.on_progress = [&view](const llm::Progress& p) { view.show(p); };
+    status = llm::download_model(options);
+  }
+  print_line(json::dump(llm::to_json(status)));
+  return 0;
+}
+
+}  // namespace vantu::cli

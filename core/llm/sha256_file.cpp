@@ -1,0 +1,67 @@
+#include "core/llm/sha256_file.h"
+
+#include <fcntl.h>
+#include <openssl/evp.h>
+#include <unistd.h>
+
+#include <QFile>
+#include <array>
+#include <cerrno>
+#include <memory>
+#include <system_error>
+#include <vector>
+
+#include "core/base/errors.h"
+
+namespace vantu::llm {
+namespace {
+
+// OpenSSL rather than QCryptographicHash: OpenSSL uses the processor's SHA extensions and hashes
+// a model several times faster (bench/download_bench measures both).
+using DigestContext = std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)>;
+
+[[noreturn]] void throw_os_error(int error) { throw Error(std::generic_category().message(error)); }
+
+// Closes the descriptor when the digest is done or has failed.
+struct FileCloser {
+  int fd;
+  ~FileCloser() { ::close(fd); }
+};
+
+}  // namespace
+
+std::string sha256_file(const QString& path) {
+  const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) throw_os_error(errno);
+  const FileCloser closer{fd};
+  ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+
+  DigestContext context(EVP_MD_CTX_new(), &EVP_MD_CTX_free);
+  if (!context || EVP_DigestInit_ex(context.get(), EVP_sha256(), nullptr) != 1) {
+    throw Error("cannot start a SHA-256 digest");
+  }
+  std::vector<unsigned char> block(kDigestBlockSize);
+  for (;;) {
+    const ssize_t count = ::read(fd, block.data(), block.size());
+    if (count < 0) {
+      if (errno == EINTR) continue;
+      throw_os_error(errno);
+    }
+    if (count == 0) break;
+    EVP_DigestUpdate(context.get(), block.data(), static_cast<std::size_t>(count));
+  }
+  std::array<unsigned char, EVP_MAX_MD_SIZE> digest{};
+  unsigned int length = 0;
+  EVP_DigestFinal_ex(context.get(), digest.data(), &length);
+
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string hex;
+  hex.reserve(2 * length);
+  for (unsigned int i = 0; i < length; ++i) {
+    hex += kHex[digest[i] >> 4];
+    hex += kHex[digest[i] & 0x0f];
+  }
+  return hex;
+}
+
+}  // namespace vantu::llm

@@ -107,7 +107,11 @@ QSqlQuery Database::query(const QString& sql, const QVariantList& params) {
   QSqlQuery query(connection());
   query.setForwardOnly(true);
   if (!query.prepare(sql)) throw Error(message_of(query.lastError()));
-  for (const QVariant& param : params) query.addBindValue(param);
+  for (const QVariant& param : params) {
+    // Qt keeps null and empty strings apart; SQL text does not, so both bind as ''.
+    const bool null_text = param.typeId() == QMetaType::QString && param.toString().isNull();
+    query.addBindValue(null_text ? QVariant(QStringLiteral("")) : param);
+  }
   if (!query.exec()) throw Error(message_of(query.lastError()));
   return query;
 }

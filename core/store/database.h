@@ -42,7 +42,8 @@ class Database {
   QSqlDatabase connection();
 
   // Prepares and runs one statement with positional parameters on the calling thread's
-  // connection and gives the query positioned before its first row. Throws Error with the
+  // connection and gives the query positioned before its first row. A QString parameter binds as
+  // text even when it is a null QString; SQL NULL is an invalid QVariant(). Throws Error with the
   // database's message.
   QSqlQuery query(const QString& sql, const QVariantList& params = {});
 

@@ -1,0 +1,121 @@
+// The user's settings and the small pieces of remembered state, kept as text under text keys in the
+// settings table. Loading never fails on a bad stored value: each setting that does not pass its
+// rule takes its default (nothing is rewritten until the user saves). Values are stored as text:
+// a list as its items joined with commas, remembered state as compact JSON, anything else as its
+// text form ("true", "30", "plain").
+//
+// All functions run on the calling thread's connection of the given database and throw Error with
+// the database's message when a query fails.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+#include "core/base/json.h"
+#include "core/store/database.h"
+#include "core/structure/block_tree.h"
+
+namespace vantu::store {
+
+// The user settings.
+inline constexpr char kCaptureShortcutKey[] = "captureShortcut";
+inline constexpr char kCollectShortcutKey[] = "collectShortcut";
+inline constexpr char kDefaultFormatKey[] = "defaultFormat";
+inline constexpr char kRetentionDaysKey[] = "retentionDays";
+inline constexpr char kLaunchAtLoginKey[] = "launchAtLogin";
+inline constexpr char kCleanersKey[] = "cleaners";
+// Remembered state.
+inline constexpr char kLastRegionKey[] = "lastRegion";
+inline constexpr char kLastAutoCopyKey[] = "lastAutoCopy";
+inline constexpr char kOnboardedKey[] = "onboarded";
+
+// Every key the system stores, user settings first.
+inline constexpr std::array<std::string_view, 9> kSettingKeys = {
+    kCaptureShortcutKey, kCollectShortcutKey, kDefaultFormatKey,
+    kRetentionDaysKey,   kLaunchAtLoginKey,   kCleanersKey,
+    kLastRegionKey,      kLastAutoCopyKey,    kOnboardedKey};
+
+// The retention choices in the order the settings screen offers them; 0 keeps captures forever.
+inline constexpr std::array<int, 4> kRetentionChoices = {7, 30, 90, 0};
+
+// The cleaner ids in catalogue order.
+inline constexpr std::array<std::string_view, 5> kCleanerIds = {"secrets", "personal", "company",
+                                                                "tone", "reword"};
+
+struct Settings {
+  QString captureShortcut;
+  QString collectShortcut;
+  structure::Format defaultFormat = structure::Format::Plain;
+  int retentionDays = 30;
+  bool launchAtLogin = false;
+  QStringList cleaners;  // cleaner ids, in catalogue order
+};
+
+// The defaults for an operating-system name: "macos" gets Command shortcuts, any other name
+// Control ones.
+Settings defaultSettings(std::string_view os);
+
+// The settings as stored, each one that fails its rule replaced by its default.
+Settings loadSettings(Database& db, std::string_view os);
+
+// {"captureShortcut", "collectShortcut", "defaultFormat", "retentionDays", "launchAtLogin",
+// "cleaners"} in that order.
+json::Json to_json(const Settings& settings);
+
+// The text a value is stored as: a string as itself, a boolean as "true" or "false", a number in
+// decimal, a list as its items' texts joined with commas, an object (or null) as compact JSON.
+QString encodeSettingValue(const json::Json& value);
+
+// Stores the encoded value under the key, replacing any earlier value.
+void saveSetting(Database& db, const QString& key, const json::Json& value);
+
+// The stored text of a key, or nothing when the key has no row.
+std::optional<QString> readSetting(Database& db, const QString& key);
+
+// The text of a key as a user typed it, turned into the value to save, so that loading it back
+// gives exactly what was meant. Throws Error with a message saying what the key accepts when the
+// key is unknown or the text would load as something else (an unknown format, a retention that is
+// not a choice, a cleaner that does not exist, ...). Pure.
+json::Json settingValueFromText(const QString& key, const QString& text);
+
+// The last selected rectangle in overlay pixels and the overlay's size when it was selected.
+struct LastRegion {
+  double x = 0;
+  double y = 0;
+  double w = 0;
+  double h = 0;
+  double viewW = 0;
+  double viewH = 0;
+};
+
+// {"x", "y", "w", "h", "viewW", "viewH"}.
+json::Json to_json(const LastRegion& region);
+
+// The remembered region, or nothing when it is missing, does not parse or lacks a finite number.
+std::optional<LastRegion> readLastRegion(Database& db);
+
+// Whether the region can be repeated on an overlay of this size: the size is within 2 pixels of
+// the one it was selected on, and the rectangle lies inside it. Pure.
+bool regionFits(const LastRegion& region, double width, double height);
+
+// The outcome of the automatic copy after a capture.
+struct LastAutoCopy {
+  std::int64_t id = 0;             // the capture
+  QString outcome;                 // stored as "auto": "copied", "cleaning", "clipboard", "error"
+  std::optional<QString> message;  // null when there is none
+};
+
+// {"id", "auto", "message"}.
+json::Json to_json(const LastAutoCopy& last);
+
+// The remembered outcome, or nothing when it is missing or not of that shape.
+std::optional<LastAutoCopy> readLastAutoCopy(Database& db);
+
+// Whether first-run setup was finished or skipped ("onboarded" stored as "true").
+bool readOnboarded(Database& db);
+
+}  // namespace vantu::store

@@ -23,6 +23,8 @@ const Command kCommands[] = {
     {"model status", "", "print the state of the on-device model as JSON", model_status_command},
     {"model download", "", "download, verify and install the on-device model (resumes)",
      model_download_command},
+    {"recognise", "IMAGE", "print the text lines recognised in an image file as JSON",
+     recognise_command},
 };
 
 void print_help() {

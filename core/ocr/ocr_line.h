@@ -8,6 +8,8 @@
 #include <optional>
 #include <vector>
 
+#include "core/base/json.h"
+
 namespace vantu::ocr {
 
 struct OcrBox {
@@ -29,5 +31,14 @@ struct SelectionResult {
   std::uint32_t width = 0;
   std::uint32_t height = 0;
 };
+
+// The form that crosses the command surface: {"text":…,"box":{"x":…,"y":…,"w":…,"h":…},
+// "confidence":…} with the keys in that order; an absent or non-finite confidence and any
+// non-finite box value are null.
+json::Json to_json(const OcrLineOut& line);
+// An array of line objects in list order.
+json::Json to_json(const std::vector<OcrLineOut>& lines);
+// {"lines":[…],"width":…,"height":…}.
+json::Json to_json(const SelectionResult& result);
 
 }  // namespace vantu::ocr

@@ -1,0 +1,27 @@
+// Recognition of a page image sent as raw PNG bytes (the documents window renders PDF pages that
+// have no text layer and sends them here): the bytes go to a temporary file that lives only for
+// the one call, and the tool reads it.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <vector>
+
+#include "core/ocr/ocr_line.h"
+
+namespace vantu::ocr {
+
+// The message of a call whose body did not arrive as raw bytes; the command boundary checks this.
+inline constexpr char kExpectedRawBytesMessage[] = "Expected the page image as raw bytes";
+
+// Recognises one PNG page image with the vantu-ocr beside the running executable. The bytes are
+// written to $XDG_CACHE_HOME/app.vantu/documents/page-<pid>-<n>.png, which is deleted before the
+// call returns, whatever the outcome. Throws Error: "The page image is not a PNG" (8 bytes or
+// fewer, or no PNG signature), the cache directory's own error, "cannot write the page image: …",
+// or any message of recognise. Blocks; safe to call from several threads at once.
+std::vector<OcrLineOut> ocr_image(const QByteArray& body);
+
+// As above with the tool at tool_path.
+std::vector<OcrLineOut> ocr_image(const QByteArray& body, const QString& tool_path);
+
+}  // namespace vantu::ocr

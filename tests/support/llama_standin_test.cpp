@@ -148,22 +148,28 @@ TEST_F(LlamaStandin, ScriptStepsAreTakenOneRunAtATime) {
       {{"heuristic", true}},
       {{"stdout", "x"}, {"exitt", 1}},
   }));
+  struct Expected {
+    int exit_code;
+    QByteArray out;
+    QByteArray err;
+  };
+  const Expected runs[] = {
+      {0, "first", ""},
+      {7, "", "warming\nbroken\n"},
+      {0,
+       R"({"blocks":[{"type":"paragraph","lineIds":[0]}],"dropped":[]} [end of text])"
+       "\n",
+       ""},
+      {1, "", "llama-standin: step 4: unknown key exitt\n"},
+      {1, "", "llama-standin: the script has no step 5 (it has 4)\n"},
+  };
   const QString prompt = layout_prompt("0\t0.1,0.1,0.03\tHello");
-  const auto first = run(prompt);
-  EXPECT_EQ(first.exit_code, 0);
-  EXPECT_EQ(first.out, "first");
-  const auto second = run(prompt);
-  EXPECT_EQ(second.exit_code, 7);
-  EXPECT_EQ(second.err, "warming\nbroken\n");
-  EXPECT_EQ(run(prompt).out,
-            R"({"blocks":[{"type":"paragraph","lineIds":[0]}],"dropped":[]} [end of text])"
-            "\n");
-  const auto mistyped = run(prompt);
-  EXPECT_EQ(mistyped.exit_code, 1);
-  EXPECT_EQ(mistyped.err, "llama-standin: step 4: unknown key exitt\n");
-  const auto exhausted = run(prompt);
-  EXPECT_EQ(exhausted.exit_code, 1);
-  EXPECT_EQ(exhausted.err, "llama-standin: the script has no step 5 (it has 4)\n");
+  for (std::size_t i = 0; i < std::size(runs); ++i) {
+    const auto result = run(prompt);
+    EXPECT_EQ(result.exit_code, runs[i].exit_code) << "run " << i + 1;
+    EXPECT_EQ(result.out, runs[i].out) << "run " << i + 1;
+    EXPECT_EQ(result.err, runs[i].err) << "run " << i + 1;
+  }
 }
 
 }  // namespace

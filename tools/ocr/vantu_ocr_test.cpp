@@ -1,0 +1,205 @@
+// The vantu-ocr program itself, with the real engine: failures and their messages, an image
+// without text, rendered text in light and dark themes, and a multi-page file.
+#include <gtest/gtest.h>
+#include <leptonica/allheaders.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFont>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPainter>
+#include <QProcess>
+#include <QTemporaryDir>
+
+namespace {
+
+// Text rendering needs a GUI application object (fonts); the tests run on the offscreen platform.
+class GuiEnvironment : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    static int argc = 1;
+    static char name[] = "vantu_ocr_test";
+    static char* argv[] = {name, nullptr};
+    m_app = std::make_unique<QGuiApplication>(argc, argv);
+  }
+  void TearDown() override { m_app.reset(); }
+
+ private:
+  std::unique_ptr<QGuiApplication> m_app;
+};
+const auto* const kGui = ::testing::AddGlobalTestEnvironment(new GuiEnvironment);
+
+struct Result {
+  int status = -1;
+  QByteArray out;
+  QByteArray err;
+};
+
+Result run_tool(const QStringList& args, const QString& tessdata = {}) {
+  QProcess process;
+  if (!tessdata.isEmpty()) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("TESSDATA_PREFIX", tessdata);
+    process.setProcessEnvironment(env);
+  }
+  process.start(VANTU_BIN_DIR "/vantu-ocr", args);
+  EXPECT_TRUE(process.waitForFinished(60000));
+  return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+          process.readAllStandardOutput(), process.readAllStandardError()};
+}
+
+struct Theme {
+  QColor ground;
+  QColor text;
+};
+
+// Draws the lines one below the other and records where each one lies, in fractions of the image.
+QImage render(const QStringList& lines, int pixel_size, Theme theme, std::vector<QRectF>& where) {
+  QFont font("DejaVu Sans");
+  font.setPixelSize(pixel_size);
+  const QFontMetrics metrics(font);
+  const int margin = pixel_size;
+  int width = 0;
+  for (const auto& line : lines) width = std::max(width, metrics.horizontalAdvance(line));
+  const int step = metrics.height() * 3 / 2;
+  QImage image(width + 2 * margin, step * lines.size() + 2 * margin, QImage::Format_RGB32);
+  image.fill(theme.ground);
+  QPainter painter(&image);
+  painter.setFont(font);
+  painter.setPen(theme.text);
+  for (int i = 0; i < lines.size(); ++i) {
+    const QRect rect(margin, margin + i * step, metrics.horizontalAdvance(lines[i]),
+                     metrics.height());
+    painter.drawText(rect, Qt::AlignLeft | Qt::AlignVCenter, lines[i]);
+    where.emplace_back(double(rect.x()) / image.width(), double(rect.y()) / image.height(),
+                       double(rect.width()) / image.width(),
+                       double(rect.height()) / image.height());
+  }
+  return image;
+}
+
+TEST(VantuOcr, FailsWithUsageOrCannotReadImage) {
+  QTemporaryDir dir;
+  const QString text_file = dir.filePath("notes.txt");
+  const QString empty_file = dir.filePath("empty.png");
+  {
+    QFile file(text_file);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("just some text, not an image\n");
+  }
+  ASSERT_TRUE(QFile(empty_file).open(QIODevice::WriteOnly));
+  struct Case {
+    QStringList args;
+    const char* err;
+  };
+  const Case cases[] = {
+      {{}, "usage: vantu-ocr <image.png>\n"},
+      {{empty_file, empty_file}, "usage: vantu-ocr <image.png>\n"},
+      {{dir.filePath("missing.png")}, "cannot read image\n"},
+      {{text_file}, "cannot read image\n"},
+      {{empty_file}, "cannot read image\n"},
+      {{dir.path()}, "cannot read image\n"},
+  };
+  for (const auto& c : cases) {
+    const Result result = run_tool(c.args);
+    EXPECT_EQ(result.status, 2) << c.args.join(' ').toStdString();
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, c.err);
+  }
+}
+
+TEST(VantuOcr, ReportsTheEnginesOwnErrorOnOneLine) {
+  QTemporaryDir dir;
+  const QString image = dir.filePath("blank.png");
+  QImage blank(64, 32, QImage::Format_RGB32);
+  blank.fill(Qt::white);
+  ASSERT_TRUE(blank.save(image));
+  const QString no_language_data = dir.filePath("tessdata");
+  ASSERT_TRUE(QDir().mkpath(no_language_data));
+
+  const Result result = run_tool({image}, no_language_data);
+  EXPECT_EQ(result.status, 2);
+  EXPECT_EQ(result.out, "");
+  EXPECT_TRUE(result.err.startsWith("vision failed: ")) << result.err.toStdString();
+  EXPECT_TRUE(result.err.contains("eng")) << result.err.toStdString();
+  EXPECT_EQ(result.err.count('\n'), 1);
+  EXPECT_TRUE(result.err.endsWith('\n'));
+}
+
+TEST(VantuOcr, ImageWithoutTextGivesNoLines) {
+  QTemporaryDir dir;
+  const QString image = dir.filePath("blank.png");
+  QImage blank(320, 120, QImage::Format_RGB32);
+  blank.fill(QColor("#2b2b2b"));
+  ASSERT_TRUE(blank.save(image));
+  const Result result = run_tool({image});
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.out, R"({"lines":[]})");
+  EXPECT_EQ(result.err, "");
+}
+
+TEST(VantuOcr, RecognisesRenderedScreenText) {
+  const QStringList lines = {"Quarterly report 2024", "Revenue grew by 12 percent"};
+  struct Case {
+    const char* name;
+    int pixel_size;
+    Theme theme;
+  };
+  const Case cases[] = {
+      {"small dark text on white", 13, {Qt::white, QColor("#202020")}},
+      {"light text on a dark ground", 14, {QColor("#1e1e1e"), QColor("#e0e0e0")}},
+      {"white text on blue at 2x", 28, {QColor("#0b5cad"), Qt::white}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    QTemporaryDir dir;
+    std::vector<QRectF> where;
+    const QString image = dir.filePath("text.png");
+    ASSERT_TRUE(render(lines, c.pixel_size, c.theme, where).save(image));
+
+    const Result result = run_tool({image});
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.err, "");
+    EXPECT_TRUE(result.out.endsWith('}'));
+    const QJsonArray got = QJsonDocument::fromJson(result.out)["lines"].toArray();
+    ASSERT_EQ(got.size(), lines.size()) << result.out.toStdString();
+    for (int i = 0; i < lines.size(); ++i) {
+      const QJsonObject line = got[i].toObject();
+      const QJsonObject box = line["box"].toObject();
+      EXPECT_EQ(line["text"].toString(), lines[i]);
+      EXPECT_NEAR(box["x"].toDouble(), where[i].x(), 0.03);
+      EXPECT_NEAR(box["y"].toDouble() + box["h"].toDouble() / 2, where[i].center().y(), 0.05);
+      EXPECT_NEAR(box["w"].toDouble(), where[i].width(), 0.05);
+      EXPECT_GT(line["confidence"].toDouble(), 0.5);
+      EXPECT_LE(line["confidence"].toDouble(), 1.0);
+    }
+  }
+}
+
+TEST(VantuOcr, ReadsTheFirstImageOfAMultiPageFile) {
+  QTemporaryDir dir;
+  const QString tiff = dir.filePath("pages.tif");
+  const char* mode = "w";
+  for (const char* text : {"First page", "Second page"}) {
+    std::vector<QRectF> where;
+    const QString png = dir.filePath(QString(text) + ".png");
+    ASSERT_TRUE(render({text}, 24, {Qt::white, Qt::black}, where).save(png));
+    PIX* page = pixRead(png.toLocal8Bit().constData());
+    ASSERT_NE(page, nullptr);
+    ASSERT_EQ(pixWriteTiff(tiff.toLocal8Bit().constData(), page, IFF_TIFF_ZIP, mode), 0);
+    pixDestroy(&page);
+    mode = "a";
+  }
+  const Result result = run_tool({tiff});
+  EXPECT_EQ(result.status, 0);
+  const QJsonArray got = QJsonDocument::fromJson(result.out)["lines"].toArray();
+  ASSERT_EQ(got.size(), 1) << result.out.toStdString();
+  EXPECT_EQ(got[0].toObject()["text"].toString(), "First page");
+}
+
+}  // namespace

@@ -1,0 +1,19 @@
+// Lets test failures show QString and QStringList values as readable UTF-8 text.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <ostream>
+
+inline void PrintTo(const QString& text, std::ostream* out) {
+  *out << '"' << text.toStdString() << '"';
+}
+
+inline void PrintTo(const QStringList& list, std::ostream* out) {
+  *out << '[';
+  for (qsizetype i = 0; i < list.size(); ++i) {
+    if (i > 0) *out << ", ";
+    PrintTo(list[i], out);
+  }
+  *out << ']';
+}

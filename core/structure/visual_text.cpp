@@ -1,0 +1,216 @@
+#include "core/structure/visual_text.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+#include <vector>
+
+#include "core/base/text.h"
+#include "core/structure/text_utils.h"
+
+namespace vantu::structure {
+namespace {
+
+constexpr int kWidth = kVisualWidth;
+constexpr double kFallbackCharWidth = 0.01;
+
+// Calls f for every line of the tree in order: the cells of blocks with rows, else the lines.
+template <typename F>
+void for_each_line(const BlockTree& blocks, F f) {
+  for (const auto& block : blocks) {
+    if (block.rows) {
+      for (const auto& row : *block.rows) {
+        for (const auto& cell : row) f(cell);
+      }
+    } else {
+      for (const auto& line : block.lines) f(line);
+    }
+  }
+}
+
+// How box positions map to columns: the median width of one character and the leftmost x.
+struct Grid {
+  double char_width = kFallbackCharWidth;
+  double left = 0;
+
+  explicit Grid(const BlockTree& blocks) {
+    std::vector<double> widths;
+    bool any = false;
+    for_each_line(blocks, [&](const BlockLine& line) {
+      left = any ? std::min(left, line.box.x) : line.box.x;
+      any = true;
+      if (!line.text.isEmpty()) widths.push_back(line.box.w / double(line.text.size()));
+    });
+    if (widths.empty()) return;
+    const std::size_t middle = widths.size() / 2;
+    std::nth_element(widths.begin(), widths.begin() + middle, widths.end());
+    double median = widths[middle];
+    if (widths.size() % 2 == 0) {
+      median = (*std::max_element(widths.begin(), widths.begin() + middle) + median) / 2;
+    }
+    if (median != 0) char_width = median;
+  }
+
+  // Columns from the left edge, halves rounded up, never below 0. Anything past the grid is
+  // pulled back by place() anyway, so huge values are capped before they reach an int.
+  int indent(const Box& box) const {
+    const double columns = (box.x - left) / char_width;
+    if (!(columns > 0)) return 0;
+    const double capped = std::min(columns, 2.0 * kWidth);
+    const double floor = std::floor(capped);
+    return static_cast<int>(capped - floor >= 0.5 ? floor + 1 : floor);
+  }
+
+  // The text wrapped to the grid, each segment after the line's indent unless that would pass
+  // the last column, in which case the segment ends at the last column.
+  void place(const QString& text, const Box& box, QStringList& out) const {
+    const int line_indent = indent(box);
+    for (const QString& segment : wrap_text(text, kWidth)) {
+      qsizetype spaces = line_indent;
+      if (spaces + segment.size() > kWidth)
+        spaces = std::max<qsizetype>(0, kWidth - segment.size());
+      out.append(QString(spaces, u' ') + segment);
+    }
+  }
+};
+
+// The first piece of a word too long for the width: the width in code units, one less when that
+// would split a surrogate pair, and the whole pair when the width cannot hold it at all.
+qsizetype cut_length(QStringView piece, qsizetype width) {
+  if (piece[width - 1].isHighSurrogate() && piece[width].isLowSurrogate()) {
+    return width > 1 ? width - 1 : 2;
+  }
+  return width;
+}
+
+QString rule(QChar left, QChar junction, QChar right, const std::vector<qsizetype>& widths) {
+  QString out(left);
+  for (std::size_t c = 0; c < widths.size(); ++c) {
+    if (c > 0) out += junction;
+    out += QString(widths[c] + 2, u'\u2500');
+  }
+  out += right;
+  return out;
+}
+
+// Column widths: the longest cell text (at least 1), then the widest column (leftmost first)
+// narrowed one step at a time until the table fits the grid or every column is 1 wide.
+std::vector<qsizetype> column_widths(const TextRows& rows) {
+  const std::size_t columns = rows[0].size();
+  std::vector<qsizetype> widths(columns, 1);
+  for (const auto& row : rows) {
+    for (std::size_t c = 0; c < columns; ++c) widths[c] = std::max(widths[c], row[c].size());
+  }
+  const qsizetype budget = kWidth - (3 * qsizetype(columns) + 1);
+  qsizetype total = 0;
+  for (qsizetype width : widths) total += width;
+  while (total > budget) {
+    const auto widest = std::max_element(widths.begin(), widths.end());
+    if (*widest <= 1) break;
+    --*widest;
+    --total;
+  }
+  return widths;
+}
+
+QString box_table(const Block& block) {
+  const TextRows rows = padRows(tableCells(block));
+  if (rows.empty() || rows[0].isEmpty()) return {};
+  const std::vector<qsizetype> widths = column_widths(rows);
+  QStringList lines;
+  lines.append(rule(u'\u250C', u'\u252C', u'\u2510', widths));
+  for (std::size_t r = 0; r < rows.size(); ++r) {
+    std::vector<QStringList> cells;
+    qsizetype height = 0;
+    for (std::size_t c = 0; c < widths.size(); ++c) {
+      cells.push_back(wrap_text(rows[r][c], int(widths[c])));
+      height = std::max(height, cells.back().size());
+    }
+    for (qsizetype t = 0; t < height; ++t) {
+      QString line(u'\u2502');
+      for (std::size_t c = 0; c < widths.size(); ++c) {
+        const QString segment = t < cells[c].size() ? cells[c][t] : QString();
+        line += u' ';
+        line += segment;
+        line += QString(std::max<qsizetype>(0, widths[c] - segment.size()), u' ');
+        line += u" \u2502";
+      }
+      lines.append(line);
+    }
+    lines.append(r + 1 < rows.size() ? rule(u'\u251C', u'\u253C', u'\u2524', widths)
+                                     : rule(u'\u2514', u'\u2534', u'\u2518', widths));
+  }
+  return lines.join(u'\n');
+}
+
+QString visual_block(const Block& block, const Grid& grid) {
+  if (block.type == BlockType::Table) return box_table(block);
+  QStringList placed;
+  if (block.type == BlockType::Code) {
+    // Indentation comes from where each line sits on screen, not from its leading spaces.
+    for (const auto& line : block.lines) {
+      for (const QString& piece : line.raw.split(u'\n')) {
+        grid.place(text::trimmed(piece), line.box, placed);
+      }
+    }
+  } else {
+    for (const auto& line : block.lines) grid.place(line.text, line.box, placed);
+  }
+  return placed.join(u'\n');
+}
+
+// The text with spaces and tabs removed from the end of every line.
+QString trim_line_ends(const QString& text) {
+  QString out;
+  out.reserve(text.size());
+  auto chop_blanks = [&] {
+    qsizetype end = out.size();
+    while (end > 0 && (out[end - 1] == u' ' || out[end - 1] == u'\t')) --end;
+    out.truncate(end);
+  };
+  for (QChar c : text) {
+    if (c == u'\n') chop_blanks();
+    out += c;
+  }
+  chop_blanks();
+  return out;
+}
+
+}  // namespace
+
+QStringList wrap_text(const QString& text, int width) {
+  QStringList lines;
+  QString current;
+  for (QStringView piece : QStringView(text).split(u' ', Qt::SkipEmptyParts)) {
+    while (piece.size() > width) {
+      if (!current.isEmpty()) lines.append(std::exchange(current, QString()));
+      const qsizetype cut = cut_length(piece, width);
+      lines.append(piece.left(cut).toString());
+      piece = piece.mid(cut);
+    }
+    if (piece.isEmpty()) continue;
+    if (current.isEmpty()) {
+      current = piece.toString();
+    } else if (current.size() + 1 + piece.size() <= width) {
+      current += u' ';
+      current += piece;
+    } else {
+      lines.append(std::exchange(current, piece.toString()));
+    }
+  }
+  if (!current.isEmpty()) lines.append(current);
+  if (lines.isEmpty()) lines.append(QString());
+  return lines;
+}
+
+QString render_visual(const BlockTree& blocks) {
+  const Grid grid(blocks);
+  QString out;
+  for (std::size_t i = 0; i < blocks.size(); ++i) {
+    if (i > 0) out += u"\n\n";
+    out += visual_block(blocks[i], grid);
+  }
+  return trim_line_ends(out);
+}
+
+}  // namespace vantu::structure

@@ -1,0 +1,65 @@
+#include "core/structure/structuring.h"
+
+#include <exception>
+
+#include "core/structure/build_tree.h"
+#include "core/structure/layout_request.h"
+#include "core/structure/structure_errors.h"
+#include "core/structure/text_utils.h"
+
+namespace vantu::structure {
+namespace {
+
+constexpr int kAttempts = 2;
+
+}  // namespace
+
+QString isoTimestamp(const QDateTime& time) { return time.toUTC().toString(Qt::ISODateWithMs); }
+
+CapturePart buildCapturePart(const std::vector<InputLine>& lines, const QString& answer,
+                             const StructureContext& context) {
+  CapturePart part;
+  part.blocks = buildTree(lines, answer);
+  part.meta.wordCount = countTreeWords(part.blocks);
+  part.meta.lineCount = countTreeLines(part.blocks);
+  part.meta.blockCount = static_cast<std::int64_t>(part.blocks.size());
+  part.meta.capturedAt = isoTimestamp(context.capturedAt);
+  part.meta.os = context.os;
+  part.meta.modelId = context.modelId;
+  part.meta.modelVersion = context.modelVersion;
+  return part;
+}
+
+CapturePart structureLines(const std::vector<InputLine>& lines, const AskFunction& ask,
+                           const StructureContext& context) {
+  if (lines.empty()) throw NoTextError();
+  std::exception_ptr last_error;
+  for (int attempt = 0; attempt < kAttempts; ++attempt) {
+    try {
+      return buildCapturePart(lines, ask(lines), context);
+    } catch (...) {
+      last_error = std::current_exception();
+    }
+  }
+  throw StructureFailedError(last_error);
+}
+
+CapturePart structureCapture(const ocr::SelectionResult& selection, const QString& os,
+                             const llm::ModelStatus& model, const RunFunction& run) {
+  std::vector<InputLine> lines;
+  lines.reserve(selection.lines.size());
+  for (std::size_t i = 0; i < selection.lines.size(); ++i) {
+    const auto& line = selection.lines[i];
+    lines.push_back(InputLine{std::int64_t(i), line.text, line.box, line.confidence});
+  }
+  const StructureContext context{QDateTime::currentDateTimeUtc(), os,
+                                 QString::fromStdString(model.id),
+                                 QString::fromStdString(model.version)};
+  auto ask = [&run](const std::vector<InputLine>& input) {
+    const LayoutRequest request = buildLayoutRequest(input);
+    return cleanModelOutput(run(request.prompt, request.schema, request.args));
+  };
+  return structureLines(lines, ask, context);
+}
+
+}  // namespace vantu::structure

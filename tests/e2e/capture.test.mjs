@@ -5,32 +5,10 @@ import assert from "node:assert/strict";
 import { access, stat } from "node:fs/promises";
 import { join } from "node:path";
 import { after, before, describe, it } from "node:test";
-import { App, key, moveMouse, showText, trayIcons, waitFor } from "./harness.mjs";
+import { App, showText, trayIcons, waitFor } from "./harness.mjs";
 
 const kLines = ["Quarterly report summary", "Revenue grew twelve percent"];
 const kText = { x: 120, y: 160, width: 1000, height: 260 };
-
-/** Presses the capture shortcut with the pointer at (x, y); resolves with the overlay window. */
-async function captureAt(app, x, y) {
-  await moveMouse(x, y);
-  const before = new Set((await app.visibleWindows()).map((w) => w.id));
-  // The shortcuts are registered shortly after start; a press before that does nothing.
-  return waitFor(
-    "the overlay to open",
-    async () => {
-      await key("ctrl+shift+g");
-      return waitFor(
-        "a new overlay window",
-        async () => {
-          const overlays = (await app.visibleWindows()).filter((w) => w.name === "Vantu capture");
-          return overlays.length === 1 && !before.has(overlays[0].id) ? overlays[0] : null;
-        },
-        { timeout: 3000 },
-      );
-    },
-    { timeout: 20000, interval: 0 },
-  );
-}
 
 describe("capture", () => {
   let app;
@@ -51,7 +29,7 @@ describe("capture", () => {
       { pointer: [300, 450], display: { x: 0, y: 0, width: 1440, height: 900 } },
     ];
     for (const { pointer, display } of cases) {
-      const overlay = await captureAt(app, ...pointer);
+      const overlay = await app.openOverlay(...pointer);
       const { x, y, width, height } = overlay;
       assert.deepEqual({ x, y, width, height }, display, `pointer at ${pointer}`);
       const overlays = (await app.visibleWindows()).filter((w) => w.name === "Vantu capture");

@@ -195,6 +195,28 @@ export class App {
     }, { timeout });
   }
 
+  /**
+   * Presses the capture shortcut with the pointer at (x, y) and resolves with the new overlay
+   * window. The shortcuts are registered shortly after start and a press before that does
+   * nothing, so the press is repeated until an overlay opens.
+   */
+  async openOverlay(x, y) {
+    await moveMouse(x, y);
+    const before = new Set((await this.visibleWindows()).map((w) => w.id));
+    const fresh = async () => {
+      const overlays = (await this.visibleWindows()).filter((w) => w.name === "Vantu capture");
+      return overlays.length === 1 && !before.has(overlays[0].id) ? overlays[0] : null;
+    };
+    return waitFor(
+      "the capture shortcut to open an overlay",
+      async () => {
+        await key("ctrl+shift+g");
+        return waitFor("a new overlay window", fresh, { timeout: 3000 });
+      },
+      { timeout: 20000, interval: 0 },
+    );
+  }
+
   /** Connects to the web page whose address matches `pattern`. */
   page(pattern, options) {
     return Page.open(this.port, pattern, options);

@@ -2,7 +2,7 @@
 // open panel and closes the overlay; checked on both displays of a two-display desktop.
 import assert from "node:assert/strict";
 import { after, before, describe, it } from "node:test";
-import { App, key, moveMouse, trayIcons, waitFor } from "./harness.mjs";
+import { App, trayIcons, waitFor } from "./harness.mjs";
 
 // Two displays of 1440 x 900 (see CMakeLists.txt): the second starts at x 1440.
 const kCases = [
@@ -26,15 +26,7 @@ describe("result panel placement", () => {
     let captureId = 40;
     for (const { pointer, selection, at } of kCases) {
       captureId += 1;
-      await moveMouse(...pointer);
-      const overlayWindow = await waitFor(
-        "the overlay",
-        async () => {
-          await key("ctrl+shift+g");
-          return app.window("Vantu capture", { timeout: 3000 });
-        },
-        { timeout: 20000, interval: 0 },
-      );
+      const overlayWindow = await app.openOverlay(...pointer);
       const overlay = await app.page(/#\/overlay\?/);
       try {
         await overlay.keepChannel();

@@ -3,7 +3,7 @@
 // event, the process surviving its last window, and "Quit Vantu" ending it with status 0.
 import assert from "node:assert/strict";
 import { after, before, describe, it } from "node:test";
-import { App, click, closeWindow, key, moveMouse, sleep, trayIcons, waitFor } from "./harness.mjs";
+import { App, click, closeWindow, sleep, trayIcons, waitFor } from "./harness.mjs";
 
 describe("start-up and life cycle", () => {
   let app;
@@ -46,9 +46,7 @@ describe("start-up and life cycle", () => {
         (await app.visibleWindows()).every((w) => w.name !== "Vantu"),
       );
 
-      await moveMouse(700, 450);
-      await key("ctrl+shift+g");
-      await app.window("Vantu capture");
+      await app.openOverlay(700, 450);
       overlay = await app.page(/#\/overlay\?/);
       await overlay.keepChannel();
       const route = "settings?error=Shortcut%20taken";

@@ -161,6 +161,20 @@ Answer parse_answer(const QString& text) {
   return answer;
 }
 
+// Calls f with each word of a normalised text (words are separated by single spaces), without
+// allocating a list. Stops and gives false as soon as f does.
+template <typename F>
+bool each_word(QStringView text, F f) {
+  qsizetype start = 0;
+  while (start < text.size()) {
+    qsizetype end = text.indexOf(u' ', start);
+    if (end < 0) end = text.size();
+    if (end > start && !f(text.mid(start, end - start))) return false;
+    start = end + 1;
+  }
+  return true;
+}
+
 struct ViewHash {
   std::size_t operator()(QStringView view) const noexcept { return qHash(view); }
 };
@@ -176,8 +190,10 @@ class Input {
       m_normalised.push_back(normaliseText(lines[i].text));
     }
     for (const QString& text : m_normalised) {
-      for (QStringView word : QStringView(text).split(u' ', Qt::SkipEmptyParts))
+      each_word(text, [this](QStringView word) {
         m_vocabulary.insert(word);
+        return true;
+      });
     }
   }
 
@@ -285,14 +301,13 @@ BlockTree assemble(const Answer& answer, const Input& input) {
        "Word \"" + word.toString().toStdString() + "\" is not in the OCR output");
 }
 
+// A line whose text equals its input line's normalised text consists of recognised words only,
+// so the vocabulary test of its words is settled by this comparison.
 void verify_line(const BlockLine& line, std::size_t block, const Input& input) {
   const std::ptrdiff_t index = input.index(Id{line.id, true, 0});
   if (index < 0 || input.normalised(index) != line.text) {
     fail("text_mismatch", "Block " + std::to_string(block) + " line " + std::to_string(line.id) +
                               " text does not equal its OCR line");
-  }
-  for (QStringView word : QStringView(line.text).split(u' ', Qt::SkipEmptyParts)) {
-    if (!input.known_word(word)) unknown_word(word);
   }
 }
 
@@ -322,15 +337,15 @@ bool is_hyphen_join(QStringView word, const Block& block) {
 // only come from repairing a hyphen; the first such word must be one.
 void verify_joined(const Block& block, const Input& input) {
   const QString joined = blockText(block);
-  for (QStringView word : QStringView(joined).split(u' ', Qt::SkipEmptyParts)) {
-    if (input.known_word(word)) continue;
+  each_word(joined, [&](QStringView word) {
+    if (input.known_word(word)) return true;
     const bool inside =
         std::any_of(block.lines.begin(), block.lines.end(),
                     [&](const BlockLine& line) { return line.text.contains(word); });
-    if (inside) continue;
+    if (inside) return true;
     if (!is_hyphen_join(word, block)) unknown_word(word);
-    return;
-  }
+    return false;
+  });
 }
 
 void verify(const BlockTree& tree, const Input& input) {

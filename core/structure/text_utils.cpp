@@ -5,7 +5,12 @@
 namespace vantu::structure {
 namespace {
 
-using text::is_space;
+// The system's whitespace test, with visible ASCII and Latin-1 characters (nearly all of any
+// text) answered inline: every whitespace character is below U+0021 or from U+00A0 on.
+inline bool is_space(QChar c) {
+  const char16_t u = c.unicode();
+  return (u <= 0x20 || u >= 0xA0) && text::is_space(c);
+}
 
 bool is_ascii_letter(QChar c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); }
 
@@ -52,9 +57,20 @@ qsizetype marker_length(const QString& text) {
   return 0;
 }
 
+bool is_normalised(const QString& text) {
+  const qsizetype size = text.size();
+  for (qsizetype i = 0; i < size; ++i) {
+    if (!is_space(text[i])) continue;
+    if (text[i] != u' ' || i == 0 || i + 1 == size || text[i + 1] == u' ') return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 QString normaliseText(const QString& text) {
+  // Most recognised text is already normal; handing it back shares it instead of copying it.
+  if (is_normalised(text)) return text;
   QString out;
   out.reserve(text.size());
   bool pending_space = false;
@@ -97,20 +113,20 @@ qsizetype countWords(const QString& text) {
 }
 
 QString joinLines(const QStringList& texts) {
+  if (texts.size() == 1) return normaliseText(texts[0]);
   QString result;
+  qsizetype capacity = 0;
+  for (const QString& text : texts) capacity += text.size() + 1;
+  result.reserve(capacity);
   for (const QString& raw : texts) {
     const QString piece = normaliseText(raw);
     if (piece.isEmpty()) continue;
-    if (result.isEmpty()) {
-      result = piece;
-      continue;
-    }
     const qsizetype n = result.size();
     const bool repair = n >= 2 && result[n - 1] == u'-' && is_ascii_letter(result[n - 2]) &&
                         piece[0] >= u'a' && piece[0] <= u'z';
     if (repair) {
       result.chop(1);
-    } else {
+    } else if (n > 0) {
       result += u' ';
     }
     result += piece;

@@ -163,22 +163,29 @@ QString visual_block(const Block& block, const Grid& grid) {
 QString trim_line_ends(const QString& text) {
   QString out;
   out.reserve(text.size());
-  auto chop_blanks = [&] {
-    qsizetype end = out.size();
-    while (end > 0 && (out[end - 1] == u' ' || out[end - 1] == u'\t')) --end;
-    out.truncate(end);
-  };
-  for (QChar c : text) {
-    if (c == u'\n') chop_blanks();
-    out += c;
+  qsizetype start = 0;
+  while (start <= text.size()) {
+    qsizetype end = text.indexOf(u'\n', start);
+    const bool last = end < 0;
+    if (last) end = text.size();
+    qsizetype kept = end;
+    while (kept > start && (text[kept - 1] == u' ' || text[kept - 1] == u'\t')) --kept;
+    out += QStringView(text).mid(start, kept - start);
+    if (last) break;
+    out += u'\n';
+    start = end + 1;
   }
-  chop_blanks();
   return out;
 }
 
 }  // namespace
 
 QStringList wrap_text(const QString& text, int width) {
+  // Normalised text that fits is its own single line; most lines are.
+  if (text.size() <= width && !text.startsWith(u' ') && !text.endsWith(u' ') &&
+      !text.contains(QStringLiteral("  "))) {
+    return {text};
+  }
   QStringList lines;
   QString current;
   for (QStringView piece : QStringView(text).split(u' ', Qt::SkipEmptyParts)) {

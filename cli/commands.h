@@ -9,5 +9,7 @@ namespace vantu::cli {
 int model_status_command(const QStringList& args);
 int model_download_command(const QStringList& args);
 int recognise_command(const QStringList& args);
+int render_command(const QStringList& args);
+int capture_command(const QStringList& args);
 
 }  // namespace vantu::cli

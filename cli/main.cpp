@@ -25,6 +25,12 @@ const Command kCommands[] = {
      model_download_command},
     {"recognise", "IMAGE", "print the text lines recognised in an image file as JSON",
      recognise_command},
+    {"capture", "IMAGE [--format F] [--json]",
+     "structure an image file as a capture; print it in format F (plain, rich, markdown, "
+     "visual) or as JSON",
+     capture_command},
+    {"render", "FILE [--format F]", "print a tree_json file (a list of parts) in format F",
+     render_command},
 };
 
 void print_help() {

@@ -1,0 +1,115 @@
+// vantu-cli render and capture: the renderings of stored block trees, and a whole capture (text
+// recognition, structuring by the on-device model, rendering) of an image file taken as the
+// selected screen area.
+#include <QFile>
+#include <QImageReader>
+#include <exception>
+#include <optional>
+
+#include "cli/commands.h"
+#include "cli/output.h"
+#include "core/base/errors.h"
+#include "core/base/json.h"
+#include "core/base/platform.h"
+#include "core/llm/model_status.h"
+#include "core/llm/run_llama.h"
+#include "core/ocr/recognise.h"
+#include "core/structure/renderers.h"
+#include "core/structure/structure_errors.h"
+#include "core/structure/structuring.h"
+#include "core/structure/tree_json.h"
+
+namespace vantu::cli {
+namespace {
+
+constexpr char kRenderUsage[] = "render FILE [--format plain|rich|markdown|visual]";
+constexpr char kCaptureUsage[] = "capture IMAGE [--format plain|rich|markdown|visual] [--json]";
+
+struct Options {
+  QString file;
+  structure::Format format = structure::Format::Plain;
+  bool json = false;
+};
+
+// One file argument, "--format F" and, where allowed, "--json", in any order.
+std::optional<Options> parse_options(const QStringList& args, bool allow_json) {
+  Options options;
+  bool have_file = false;
+  for (qsizetype i = 0; i < args.size(); ++i) {
+    if (args[i] == "--format" && i + 1 < args.size()) {
+      const auto format = structure::parse_format(args[++i].toStdString());
+      if (!format) return std::nullopt;
+      options.format = *format;
+    } else if (args[i] == "--json" && allow_json) {
+      options.json = true;
+    } else if (!have_file && !args[i].startsWith("--")) {
+      options.file = args[i];
+      have_file = true;
+    } else {
+      return std::nullopt;
+    }
+  }
+  if (!have_file) return std::nullopt;
+  return options;
+}
+
+// The rendering as the clipboard would take it; for rich text the HTML.
+void print_rendering(const std::vector<structure::CapturePart>& parts, structure::Format format) {
+  const structure::RenderedText rendered = structure::renderParts(parts, format);
+  print_line(rendered.html.value_or(rendered.text));
+}
+
+// The image file as a selected area: its recognised lines and its size in pixels.
+ocr::SelectionResult read_selection(const QString& image) {
+  ocr::SelectionResult selection;
+  selection.lines = ocr::recognise(image);
+  QImageReader reader(image);
+  const QSize size = reader.size();
+  if (!size.isValid())
+    throw Error("cannot read " + image.toStdString() + ": " + reader.errorString().toStdString());
+  selection.width = static_cast<std::uint32_t>(size.width());
+  selection.height = static_cast<std::uint32_t>(size.height());
+  return selection;
+}
+
+structure::CapturePart structure_image(const QString& image) {
+  const llm::ModelStatus model = llm::model_status();
+  if (model.state != "ready") throw Error("The on-device model is not installed yet.");
+  const ocr::SelectionResult selection = read_selection(image);
+  auto run = [](const QString& prompt, const QString& schema, const QStringList& args) {
+    return llm::run_llama(prompt, schema, args);
+  };
+  return structure::structureCapture(selection, QString::fromLatin1(kOsName), model, run);
+}
+
+}  // namespace
+
+int render_command(const QStringList& args) {
+  const auto options = parse_options(args, false);
+  if (!options) return usage_error(kRenderUsage);
+  QFile file(options->file);
+  if (!file.open(QIODevice::ReadOnly)) {
+    return fail("cannot read " + options->file.toStdString() + ": " +
+                file.errorString().toStdString());
+  }
+  print_rendering(structure::parse_tree_json(QString::fromUtf8(file.readAll())), options->format);
+  return 0;
+}
+
+int capture_command(const QStringList& args) {
+  const auto options = parse_options(args, true);
+  if (!options) return usage_error(kCaptureUsage);
+  try {
+    const structure::CapturePart part = structure_image(options->file);
+    if (options->json) {
+      print_line(json::dump(structure::to_json(part)));
+    } else {
+      print_rendering({part}, options->format);
+    }
+    return 0;
+  } catch (const structure::StructureFailedError& e) {
+    return fail(e.message() + "\n" + message_of(e.cause()));
+  }
+}
+
+}  // namespace vantu::cli

@@ -1,0 +1,160 @@
+// vantu-cli render and capture, run as the real program: a capture goes through the real
+// recognition tool and the runner stand-in, on an image drawn here.
+#include <gtest/gtest.h>
+
+#include <QFont>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include "core/base/json.h"
+#include "core/llm/manifest.h"
+#include "core/structure/renderers.h"
+#include "core/structure/text_utils.h"
+#include "core/structure/tree_json.h"
+#include "tests/support/fake_model.h"
+#include "tests/support/standin_runner.h"
+#include "tests/support/xdg_sandbox.h"
+
+namespace vantu::cli {
+namespace {
+
+using structure::Format;
+
+struct Result {
+  int status = -1;
+  QString out;
+  QString err;
+};
+
+Result vantu_cli(const QStringList& args) {
+  QProcess process;
+  process.start(VANTU_BIN_DIR "/vantu-cli", args);
+  process.waitForFinished(120'000);
+  return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
+          QString::fromUtf8(process.readAllStandardError())};
+}
+
+class StructureCommands : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    static int argc = 1;
+    static char name[] = "structure_commands_test";
+    static char* argv[] = {name, nullptr};
+    if (!QGuiApplication::instance()) s_app = new QGuiApplication(argc, argv);
+  }
+
+  // A white screenshot with a heading, a sentence and a bullet list; or blank.
+  QString draw(bool with_text) {
+    QImage image(900, 300, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    if (with_text) {
+      QPainter painter(&image);
+      painter.setPen(Qt::black);
+      QFont font("DejaVu Sans");
+      font.setPixelSize(34);
+      font.setBold(true);
+      painter.setFont(font);
+      painter.drawText(30, 60, "Release checklist");
+      font.setPixelSize(18);
+      font.setBold(false);
+      painter.setFont(font);
+      painter.drawText(30, 120, "We agreed to ship the new version on Friday morning.");
+      painter.drawText(50, 165, QString::fromUtf16(u"\u2022 Write the changelog"));
+      painter.drawText(50, 192, QString::fromUtf16(u"\u2022 Tag the release"));
+    }
+    const QString path = m_dir.filePath(with_text ? "text.png" : "blank.png");
+    EXPECT_TRUE(image.save(path));
+    return path;
+  }
+
+  QString write(const QString& name, const QByteArray& content) {
+    QFile file(m_dir.filePath(name));
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(content);
+    return file.fileName();
+  }
+
+  static inline QGuiApplication* s_app = nullptr;
+  QTemporaryDir m_dir;
+  testing::XdgSandbox m_sandbox;
+};
+
+TEST_F(StructureCommands, RenderPrintsEachFormatOfAStoredTree) {
+  structure::Block list;
+  list.type = structure::BlockType::List;
+  list.ordered = true;
+  for (const char* text : {"3. <first>", "4. second"}) {
+    list.lines.push_back({0, text, text, {0.1, 0.1, 0.1, 0.02}});
+  }
+  const std::vector<structure::CapturePart> parts = {{{list}, {}}, {{list}, {}}};
+  const QString file = write("tree.json", structure::tree_json(parts).toUtf8());
+  for (const auto& [name, format] : {std::pair{"plain", Format::Plain},
+                                     {"markdown", Format::Markdown},
+                                     {"visual", Format::Visual}}) {
+    const Result result = vantu_cli({"render", file, "--format", name});
+    EXPECT_EQ(result.status, 0) << result.err.toStdString();
+    EXPECT_EQ(result.out, structure::renderParts(parts, format).text + "\n") << name;
+  }
+  EXPECT_EQ(vantu_cli({"render", file}).out, "1. <first>\n2. second\n\n1. <first>\n2. second\n");
+  EXPECT_EQ(vantu_cli({"render", "--format", "rich", file}).out,
+            "<ol><li>&lt;first&gt;</li><li>second</li></ol>\n"
+            "<ol><li>&lt;first&gt;</li><li>second</li></ol>\n");
+
+  const Result bad_format = vantu_cli({"render", file, "--format", "pdf"});
+  EXPECT_EQ(bad_format.status, 2);
+  EXPECT_TRUE(bad_format.err.startsWith("usage: vantu-cli render FILE"))
+      << bad_format.err.toStdString();
+  const Result broken = vantu_cli({"render", write("broken.json", "[{\"blocks\":")});
+  EXPECT_EQ(broken.status, 1);
+  EXPECT_TRUE(broken.err.contains("syntax error")) << broken.err.toStdString();
+  const Result missing = vantu_cli({"render", m_dir.filePath("none.json")});
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_TRUE(missing.err.startsWith("cannot read ")) << missing.err.toStdString();
+}
+
+TEST_F(StructureCommands, CaptureStructuresAnImageWithTheRunner) {
+  const QString image = draw(true);
+  EXPECT_EQ(vantu_cli({"capture", image}).err, "The on-device model is not installed yet.\n");
+
+  testing::install_fake_model();
+  testing::StandinRunner runner;
+  const Result markdown = vantu_cli({"capture", image, "--format", "markdown"});
+  ASSERT_EQ(markdown.status, 0) << markdown.err.toStdString();
+  const QStringList blocks = markdown.out.trimmed().split("\n\n");
+  ASSERT_EQ(blocks.size(), 3) << markdown.out.toStdString();
+  EXPECT_TRUE(blocks[0].startsWith("#")) << blocks[0].toStdString();
+  EXPECT_TRUE(blocks[0].contains("Release checklist")) << blocks[0].toStdString();
+  EXPECT_TRUE(blocks[1].contains("Friday")) << blocks[1].toStdString();
+  EXPECT_EQ(blocks[2].count("\n- "), 1) << blocks[2].toStdString();
+  EXPECT_TRUE(blocks[2].contains("Tag the release")) << blocks[2].toStdString();
+
+  const Result part = vantu_cli({"capture", image, "--json"});
+  ASSERT_EQ(part.status, 0) << part.err.toStdString();
+  const auto parts = structure::parse_tree_json("[" + part.out + "]");
+  EXPECT_EQ(parts[0].meta.os, "linux");
+  EXPECT_EQ(parts[0].meta.modelId.toStdString(), llm::manifest().id);
+  EXPECT_EQ(parts[0].meta.blockCount, 3);
+  EXPECT_EQ(parts[0].meta.lineCount, 4);
+}
+
+TEST_F(StructureCommands, CaptureReportsFailuresOnStandardError) {
+  testing::install_fake_model();
+  testing::StandinRunner runner;
+  const Result blank = vantu_cli({"capture", draw(false)});
+  EXPECT_EQ(blank.status, 1);
+  EXPECT_EQ(blank.err, "No text found in this selection\n");
+
+  runner.set_script(json::parse(R"([{"stdout": "Sure! Here is the JSON."},
+      {"stderr": "loading model\nout of memory\n", "exit": 1}])"));
+  const Result failed = vantu_cli({"capture", draw(true)});
+  EXPECT_EQ(failed.status, 1);
+  EXPECT_EQ(failed.err,
+            "Couldn't structure this capture. Nothing was copied.\n"
+            "The model runtime stopped: out of memory\n");
+}
+
+}  // namespace
+}  // namespace vantu::cli

@@ -1,13 +1,14 @@
 #include "core/store/captures.h"
 
 #include <QSqlQuery>
-#include <QSqlRecord>
 #include <QVariant>
 #include <string>
 #include <unordered_map>
 
 #include "core/base/errors.h"
 #include "core/base/text.h"
+#include "core/store/sqlite_statement.h"
+#include "core/store/tree_reader.h"
 #include "core/structure/renderers.h"
 #include "core/structure/tree_json.h"
 
@@ -33,55 +34,64 @@ QVariant clean_json_or_null(const std::optional<CleanedVersion>& cleaned) {
 
 // Where each column of "SELECT * FROM captures" is, looked up once per query.
 struct Columns {
-  explicit Columns(const QSqlRecord& record)
-      : id(record.indexOf("id")),
-        created_at(record.indexOf("created_at")),
-        kind(record.indexOf("kind")),
-        format(record.indexOf("format")),
-        word_count(record.indexOf("word_count")),
-        line_count(record.indexOf("line_count")),
-        block_count(record.indexOf("block_count")),
-        os(record.indexOf("os")),
-        model_id(record.indexOf("model_id")),
-        model_version(record.indexOf("model_version")),
-        plain_text(record.indexOf("plain_text")),
-        tree_json(record.indexOf("tree_json")),
-        pinned(record.indexOf("pinned")),
-        source_name(record.indexOf("source_name")),
-        clean_json(record.indexOf("clean_json")) {}
+  explicit Columns(const SqliteStatement& rows)
+      : id(rows.column_index("id")),
+        created_at(rows.column_index("created_at")),
+        kind(rows.column_index("kind")),
+        format(rows.column_index("format")),
+        word_count(rows.column_index("word_count")),
+        line_count(rows.column_index("line_count")),
+        block_count(rows.column_index("block_count")),
+        os(rows.column_index("os")),
+        model_id(rows.column_index("model_id")),
+        model_version(rows.column_index("model_version")),
+        plain_text(rows.column_index("plain_text")),
+        tree_json(rows.column_index("tree_json")),
+        pinned(rows.column_index("pinned")),
+        source_name(rows.column_index("source_name")),
+        clean_json(rows.column_index("clean_json")) {}
 
   int id, created_at, kind, format, word_count, line_count, block_count, os, model_id,
       model_version, plain_text, tree_json, pinned, source_name, clean_json;
 };
 
-CaptureRecord read_row(const QSqlQuery& row, const Columns& at) {
+QString text_at(const SqliteStatement& row, int column) {
+  const std::string_view text = row.text(column);
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+CaptureRecord read_row(const SqliteStatement& row, const Columns& at) {
   CaptureRecord record;
-  record.id = row.value(at.id).toLongLong();
-  record.createdAt = row.value(at.created_at).toString();
-  record.kind = row.value(at.kind).toString();
+  record.id = row.integer(at.id);
+  record.createdAt = text_at(row, at.created_at);
+  record.kind = text_at(row, at.kind);
   // The table's CHECK admits only the four formats.
-  record.format = structure::parse_format(row.value(at.format).toString().toStdString())
-                      .value_or(Format::Plain);
-  record.wordCount = row.value(at.word_count).toLongLong();
-  record.lineCount = row.value(at.line_count).toLongLong();
-  record.blockCount = row.value(at.block_count).toLongLong();
-  record.os = row.value(at.os).toString();
-  record.modelId = row.value(at.model_id).toString();
-  record.modelVersion = row.value(at.model_version).toString();
-  record.plainText = row.value(at.plain_text).toString();
-  record.parts = structure::parse_tree_json(row.value(at.tree_json).toString());
-  record.pinned = row.value(at.pinned).toLongLong() != 0;
-  const QVariant source = row.value(at.source_name);
-  if (!source.isNull()) record.sourceName = source.toString();
-  const QString cleaned = row.value(at.clean_json).toString();
-  if (!cleaned.isEmpty()) record.cleaned = structure::parse_clean_json(cleaned);
+  record.format = structure::parse_format(row.text(at.format)).value_or(Format::Plain);
+  record.wordCount = row.integer(at.word_count);
+  record.lineCount = row.integer(at.line_count);
+  record.blockCount = row.integer(at.block_count);
+  record.os = text_at(row, at.os);
+  record.modelId = text_at(row, at.model_id);
+  record.modelVersion = text_at(row, at.model_version);
+  record.plainText = text_at(row, at.plain_text);
+  record.parts = read_tree_json(row.text(at.tree_json));
+  record.pinned = row.integer(at.pinned) != 0;
+  if (!row.is_null(at.source_name)) record.sourceName = text_at(row, at.source_name);
+  const std::string_view cleaned = row.text(at.clean_json);
+  if (!cleaned.empty()) record.cleaned = read_clean_json(cleaned);
   return record;
 }
 
-std::vector<CaptureRecord> read_rows(QSqlQuery& rows) {
+// Runs a "SELECT * FROM captures" statement and maps its rows. Rows are read through SQLite's own
+// interface: their text arrives as UTF-8 that the tree reader takes as it is.
+std::vector<CaptureRecord> select_captures(Database& db, const QString& sql,
+                                           const QVariantList& params) {
+  SqliteStatement rows(sqlite_handle(db.connection()), sql.toStdString());
+  rows.bind(params);
+  const Columns columns(rows);
   std::vector<CaptureRecord> records;
-  const Columns columns(rows.record());
-  while (rows.next()) records.push_back(read_row(rows, columns));
+  records.reserve(64);
+  while (rows.step()) records.push_back(read_row(rows, columns));
   return records;
 }
 
@@ -167,27 +177,31 @@ std::int64_t saveCapture(Database& db, const std::vector<CapturePart>& parts, Fo
 }
 
 std::optional<CaptureRecord> getCapture(Database& db, std::int64_t id) {
-  QSqlQuery rows = db.query("SELECT * FROM captures WHERE id = ?", {qint64(id)});
-  std::vector<CaptureRecord> records = read_rows(rows);
+  std::vector<CaptureRecord> records =
+      select_captures(db, "SELECT * FROM captures WHERE id = ?", {qint64(id)});
   if (records.empty()) return std::nullopt;
   return std::move(records.front());
 }
 
-std::vector<CaptureRecord> listCaptures(Database& db, const QString& search, bool pinnedOnly,
-                                        int limit) {
+Statement timelineQuery(const QString& search, bool pinnedOnly, int limit) {
   QStringList conditions;
-  QVariantList params;
+  Statement query;
   for (const QString& term : search_terms(search)) {
     conditions << QStringLiteral("plain_text LIKE ? ESCAPE '\\'");
-    params << like_anywhere(term);
+    query.params << like_anywhere(term);
   }
   if (pinnedOnly) conditions << QStringLiteral("pinned = 1");
-  QString sql = QStringLiteral("SELECT * FROM captures");
-  if (!conditions.isEmpty()) sql += " WHERE " + conditions.join(" AND ");
-  sql += QStringLiteral(" ORDER BY created_at DESC, id DESC LIMIT ?");
-  params << limit;
-  QSqlQuery rows = db.query(sql, params);
-  return read_rows(rows);
+  query.sql = QStringLiteral("SELECT * FROM captures");
+  if (!conditions.isEmpty()) query.sql += " WHERE " + conditions.join(" AND ");
+  query.sql += QStringLiteral(" ORDER BY created_at DESC, id DESC LIMIT ?");
+  query.params << limit;
+  return query;
+}
+
+std::vector<CaptureRecord> listCaptures(Database& db, const QString& search, bool pinnedOnly,
+                                        int limit) {
+  const Statement timeline = timelineQuery(search, pinnedOnly, limit);
+  return select_captures(db, timeline.sql, timeline.params);
 }
 
 std::vector<CaptureRecord> getCaptures(Database& db, const std::vector<std::int64_t>& ids) {
@@ -198,10 +212,11 @@ std::vector<CaptureRecord> getCaptures(Database& db, const std::vector<std::int6
     marks << QStringLiteral("?");
     params << qint64(id);
   }
-  QSqlQuery rows =
-      db.query("SELECT * FROM captures WHERE id IN (" + marks.join(", ") + ")", params);
   std::unordered_map<std::int64_t, CaptureRecord> by_id;
-  for (CaptureRecord& record : read_rows(rows)) by_id.emplace(record.id, std::move(record));
+  for (CaptureRecord& record : select_captures(
+           db, "SELECT * FROM captures WHERE id IN (" + marks.join(", ") + ")", params)) {
+    by_id.emplace(record.id, std::move(record));
+  }
   std::vector<CaptureRecord> records;
   for (const std::int64_t id : ids) {
     const auto found = by_id.find(id);

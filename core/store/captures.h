@@ -12,6 +12,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QVariantList>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -55,6 +56,16 @@ std::int64_t saveCapture(Database& db, const std::vector<CapturePart>& parts, Fo
 
 // One capture, or nothing when there is no row with that id.
 std::optional<CaptureRecord> getCapture(Database& db, std::int64_t id);
+
+// A statement and its positional parameters.
+struct Statement {
+  QString sql;
+  QVariantList params;
+};
+
+// The timeline query listCaptures runs, built from the search terms, the filter and the limit.
+// Pure.
+Statement timelineQuery(const QString& search, bool pinnedOnly, int limit);
 
 // The timeline, newest first (the higher id first at equal times). Every whitespace-separated
 // term of the search must occur in the original plain text (LIKE: ASCII letters match either case,

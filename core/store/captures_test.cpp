@@ -127,6 +127,34 @@ TEST_F(CapturesTest, SearchNeedsEveryTermAnywhereAndTakesWildcardsLiterally) {
   }
 }
 
+TEST(TimelineQuery, BuildsOneEscapedConditionPerTerm) {
+  const struct {
+    const char* search;
+    bool pinned;
+    int limit;
+    const char* sql;
+    QVariantList params;
+  } cases[] = {
+      {" ", false, 500, "SELECT * FROM captures ORDER BY created_at DESC, id DESC LIMIT ?", {500}},
+      {"",
+       true,
+       20,
+       "SELECT * FROM captures WHERE pinned = 1 ORDER BY created_at DESC, id DESC LIMIT ?",
+       {20}},
+      {"tax  50%_\\",
+       true,
+       500,
+       "SELECT * FROM captures WHERE plain_text LIKE ? ESCAPE '\\' AND plain_text LIKE ? ESCAPE "
+       "'\\' AND pinned = 1 ORDER BY created_at DESC, id DESC LIMIT ?",
+       {"%tax%", "%50\\%\\_\\\\%", 500}},
+  };
+  for (const auto& c : cases) {
+    const Statement query = timelineQuery(c.search, c.pinned, c.limit);
+    EXPECT_EQ(query.sql, c.sql);
+    EXPECT_EQ(query.params, c.params);
+  }
+}
+
 TEST_F(CapturesTest, TimelineIsNewestFirstThenHigherIdWithPinnedFilterAndLimit) {
   const std::int64_t older = save_text("a", "2026-02-01T09:00:00.000Z");
   const std::int64_t first = save_text("b", "2026-02-01T10:00:00.000Z");

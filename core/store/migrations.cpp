@@ -2,12 +2,11 @@
 
 #include <sqlite3.h>
 
-#include <QSqlDriver>
-#include <QVariant>
 #include <algorithm>
 #include <string>
 
 #include "core/base/errors.h"
+#include "core/store/sqlite_statement.h"
 
 namespace vantu::store {
 namespace {
@@ -90,16 +89,6 @@ CREATE TABLE IF NOT EXISTS schema_migrations (
 );
 )sql";
 
-sqlite3* native_handle(const QSqlDatabase& db) {
-  const QVariant handle = db.driver()->handle();
-  if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0) {
-    throw Error("the database connection is not an SQLite connection");
-  }
-  sqlite3* native = *static_cast<sqlite3* const*>(handle.constData());
-  if (!native) throw Error("the database connection is not open");
-  return native;
-}
-
 // Runs a script of statements; throws Error with SQLite's message.
 void run_script(sqlite3* db, const std::string& sql) {
   char* message = nullptr;
@@ -110,51 +99,24 @@ void run_script(sqlite3* db, const std::string& sql) {
   }
 }
 
-// A prepared statement that finalizes itself.
-class Statement {
- public:
-  Statement(sqlite3* db, const char* sql) : m_db(db) {
-    if (sqlite3_prepare_v2(db, sql, -1, &m_statement, nullptr) != SQLITE_OK) {
-      throw Error(sqlite3_errmsg(db));
-    }
-  }
-  ~Statement() { sqlite3_finalize(m_statement); }
-  Statement(const Statement&) = delete;
-  Statement& operator=(const Statement&) = delete;
-
-  sqlite3_stmt* get() const { return m_statement; }
-
-  // Steps once: true on a row, false when done; throws Error with SQLite's message.
-  bool step() {
-    const int result = sqlite3_step(m_statement);
-    if (result != SQLITE_ROW && result != SQLITE_DONE) throw Error(sqlite3_errmsg(m_db));
-    return result == SQLITE_ROW;
-  }
-
- private:
-  sqlite3* m_db;
-  sqlite3_stmt* m_statement = nullptr;
-};
-
 bool is_applied(sqlite3* db, int version) {
-  Statement query(db, "SELECT 1 FROM schema_migrations WHERE version = ?");
-  sqlite3_bind_int(query.get(), 1, version);
+  SqliteStatement query(db, "SELECT 1 FROM schema_migrations WHERE version = ?");
+  query.bind({version});
   return query.step();
 }
 
 void record(sqlite3* db, const Migration& migration) {
-  Statement insert(db,
-                   "INSERT INTO schema_migrations (version, description, applied_at) "
-                   "VALUES (?, ?, strftime('%Y-%m-%dT%H:%M:%fZ', 'now'))");
-  sqlite3_bind_int(insert.get(), 1, migration.version);
-  sqlite3_bind_text(insert.get(), 2, migration.description.data(),
-                    static_cast<int>(migration.description.size()), SQLITE_STATIC);
+  SqliteStatement insert(db,
+                         "INSERT INTO schema_migrations (version, description, applied_at) "
+                         "VALUES (?, ?, strftime('%Y-%m-%dT%H:%M:%fZ', 'now'))");
+  insert.bind({migration.version, QString::fromUtf8(migration.description.data(),
+                                                    qsizetype(migration.description.size()))});
   insert.step();
 }
 
 void apply(sqlite3* db, const Migration& migration) {
-  run_script(db, "BEGIN IMMEDIATE");
   try {
+    run_script(db, "BEGIN IMMEDIATE");
     // Another process may have applied it while this one waited for the write lock.
     run_script(db, kBookkeeping);
     if (!is_applied(db, migration.version)) {
@@ -163,7 +125,7 @@ void apply(sqlite3* db, const Migration& migration) {
     }
     run_script(db, "COMMIT");
   } catch (const Error& e) {
-    sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    if (!sqlite3_get_autocommit(db)) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
     throw Error("cannot apply migration " + std::to_string(migration.version) + " (" +
                 std::string(migration.description) + "): " + e.message());
   }
@@ -174,20 +136,20 @@ void apply(sqlite3* db, const Migration& migration) {
 std::span<const Migration> migrations() { return kMigrations; }
 
 std::vector<int> applied_migrations(const QSqlDatabase& db) {
-  sqlite3* native = native_handle(db);
+  sqlite3* native = sqlite_handle(db);
   std::vector<int> versions;
-  Statement has_table(native,
-                      "SELECT 1 FROM sqlite_master WHERE type = 'table' AND "
-                      "name = 'schema_migrations'");
+  SqliteStatement has_table(native,
+                            "SELECT 1 FROM sqlite_master WHERE type = 'table' AND "
+                            "name = 'schema_migrations'");
   if (!has_table.step()) return versions;
-  Statement query(native, "SELECT version FROM schema_migrations ORDER BY version");
-  while (query.step()) versions.push_back(sqlite3_column_int(query.get(), 0));
+  SqliteStatement query(native, "SELECT version FROM schema_migrations ORDER BY version");
+  while (query.step()) versions.push_back(static_cast<int>(query.integer(0)));
   return versions;
 }
 
 void apply_migrations(const QSqlDatabase& db, int up_to) {
   const std::vector<int> applied = applied_migrations(db);
-  sqlite3* native = native_handle(db);
+  sqlite3* native = sqlite_handle(db);
   for (const Migration& migration : kMigrations) {
     if (migration.version > up_to) break;
     if (std::ranges::find(applied, migration.version) != applied.end()) continue;

@@ -16,9 +16,11 @@ Json box_json(const Box& box) {
   return Json::object({{"x", box.x}, {"y", box.y}, {"w", box.w}, {"h", box.h}});
 }
 
-Json lines_json(const std::vector<BlockLine>& lines) {
+// A JSON array of the records, each through its to_json.
+template <typename Records>
+Json array_json(const Records& records) {
   Json out = Json::array();
-  for (const auto& line : lines) out.push_back(to_json(line));
+  for (const auto& record : records) out.push_back(to_json(record));
   return out;
 }
 
@@ -203,28 +205,22 @@ Json to_json(const BlockLine& line) {
 Json to_json(const Block& block) {
   Json out = Json::object();
   out["type"] = std::string(block_type_name(block.type));
-  out["lines"] = lines_json(block.lines);
+  out["lines"] = array_json(block.lines);
   if (block.level) out["level"] = *block.level;
   if (block.ordered) out["ordered"] = *block.ordered;
   if (block.rows) {
     Json rows = Json::array();
-    for (const auto& row : *block.rows) rows.push_back(lines_json(row));
+    for (const auto& row : *block.rows) rows.push_back(array_json(row));
     out["rows"] = std::move(rows);
   }
   return out;
 }
 
 Json to_json(const CapturePart& part) {
-  Json blocks = Json::array();
-  for (const auto& block : part.blocks) blocks.push_back(to_json(block));
-  return Json::object({{"blocks", std::move(blocks)}, {"meta", meta_json(part.meta)}});
+  return Json::object({{"blocks", array_json(part.blocks)}, {"meta", meta_json(part.meta)}});
 }
 
-Json to_json(const std::vector<CapturePart>& parts) {
-  Json out = Json::array();
-  for (const auto& part : parts) out.push_back(to_json(part));
-  return out;
-}
+Json to_json(const std::vector<CapturePart>& parts) { return array_json(parts); }
 
 Json to_json(const CleanedVersion& cleaned) {
   Json cleaners = Json::array();

@@ -68,6 +68,14 @@ TEST(VisualText, PlacesLinesByTheirBoxes) {
                               "edge\n\n\n" + "def f():\n  return 1");
 }
 
+TEST(VisualText, CodeLinesHoldingLineBreaksKeepTheirOwnPlace) {
+  // Each piece of a recognised line stays at that line's position; the next line keeps its own.
+  BlockLine first = at("x = 1", 0);
+  first.raw = "x = 1\n    y = 2";
+  const BlockTree tree = {block(BlockType::Code, {first, at("z = 3", 0.125)})};
+  EXPECT_EQ(visual(tree), "x = 1\ny = 2\n  z = 3");
+}
+
 TEST(VisualText, CharacterWidthIsTheMedianOfLineWidths) {
   // Per-character widths 0.125 and 0.0625: the median of two is their mean, 0.09375, so an x of
   // 0.28125 is 3 columns in (it would be 2 or 5 with either width alone).

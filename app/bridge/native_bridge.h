@@ -1,0 +1,52 @@
+// The object a page reaches as "native" over its web channel: one per window, knowing the
+// window's label. Pages call commands through call (a JSON object of arguments) or callBytes (a
+// raw body sent as base64), receive each result through `answered`, and send and receive events.
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include "app/bridge/command_table.h"
+#include "app/bridge/event_hub.h"
+
+namespace vantu::app {
+
+class NativeBridge : public QObject {
+  Q_OBJECT
+
+ public:
+  NativeBridge(QString label, CommandTable& commands, EventHub& events, QObject* parent = nullptr);
+
+  const QString& label() const { return m_label; }
+
+  // Delivers an event to this window's page.
+  void deliver(const QString& name, const QString& payload_json) {
+    Q_EMIT event(name, payload_json);
+  }
+
+ public Q_SLOTS:
+  // Runs command `name` with the JSON object `argsJson` ("" or "{}" when it takes none).
+  void call(int callId, const QString& name, const QString& argsJson);
+  // Runs command `name` whose body is raw bytes, sent as base64.
+  void callBytes(int callId, const QString& name, const QString& base64);
+  // Sends an event to every window, this one included.
+  void emitAll(const QString& name, const QString& payloadJson);
+  // Sends an event to the window with that label.
+  void emitTo(const QString& label, const QString& name, const QString& payloadJson);
+
+ Q_SIGNALS:
+  // The result of a call: ok with the result's JSON text, or not ok with the message as a JSON
+  // string.
+  void answered(int callId, bool ok, const QString& json);
+  // An event for this window.
+  void event(const QString& name, const QString& payloadJson);
+
+ private:
+  void dispatch(int call_id, const QString& name, Args args);
+
+  QString m_label;
+  CommandTable& m_commands;
+  EventHub& m_events;
+};
+
+}  // namespace vantu::app

@@ -1,0 +1,147 @@
+#include "app/capture/capture.h"
+
+#include <QCursor>
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QPixmap>
+#include <QScreen>
+#include <atomic>
+
+#include "app/capture/display_rule.h"
+#include "app/capture/png_encode.h"
+#include "app/capture/selection.h"
+#include "app/windows/windows.h"
+#include "core/base/errors.h"
+#include "core/base/paths.h"
+
+namespace vantu::app {
+namespace {
+
+// Names the crop files: two selections of two screenshots may be recognised at the same time.
+std::atomic<std::uint64_t> g_crop_counter{0};
+
+// Deletes the crop file when the selection ends, whatever the outcome.
+class RemoveOnExit {
+ public:
+  explicit RemoveOnExit(QString path) : m_path(std::move(path)) {}
+  ~RemoveOnExit() { QFile::remove(m_path); }
+  RemoveOnExit(const RemoveOnExit&) = delete;
+  RemoveOnExit& operator=(const RemoveOnExit&) = delete;
+
+ private:
+  QString m_path;
+};
+
+QString crop_path(const QString& dir) {
+  return QStringLiteral("%1/region-%2-%3.png")
+      .arg(dir)
+      .arg(QCoreApplication::applicationPid())
+      .arg(g_crop_counter.fetch_add(1));
+}
+
+}  // namespace
+
+QString overlay_url(const QString& mode, bool denied) {
+  return "index.html#/overlay?mode=" + mode + (denied ? "&denied=1" : "");
+}
+
+QByteArray get_screenshot(const CaptureState& state) {
+  const std::optional<Shot> shot = state.peek();
+  if (!shot) throw Error("No screenshot is held");
+  try {
+    return encode_png(shot->image);
+  } catch (const Error& e) {
+    throw Error("cannot encode the screenshot: " + e.message());
+  }
+}
+
+WebResponse screenshot_response(const CaptureState& state) {
+  try {
+    return {"image/png", get_screenshot(state)};
+  } catch (const Error& e) {
+    return {"text/plain; charset=utf-8", QByteArray::fromStdString(e.message())};
+  }
+}
+
+ocr::SelectionResult capture_selection(CaptureState& state, const SelectionRequest& request,
+                                       const Recogniser& recognise) {
+  std::optional<Shot> shot = state.take();
+  if (!shot) throw Error("No screenshot is held");
+  const QImage& full = shot->image;
+  const CropRect crop = crop_rect(request.x, request.y, request.w, request.h, request.view_width,
+                                  static_cast<std::uint32_t>(full.width()),
+                                  static_cast<std::uint32_t>(full.height()));
+  if (crop.width < kMinimumCropSide || crop.height < kMinimumCropSide) {
+    throw Error("The selection is too small");
+  }
+  const QImage cropped = full.copy(static_cast<int>(crop.x), static_cast<int>(crop.y),
+                                   static_cast<int>(crop.width), static_cast<int>(crop.height));
+  // The full screenshot goes before the slow steps: file writing and recognition.
+  shot.reset();
+
+  const QString dir = paths::cache_dir() + "/captures";
+  paths::make_dirs(dir);
+  const QString path = crop_path(dir);
+  RemoveOnExit remove(path);
+  {
+    QFile file(path);
+    QByteArray png;
+    try {
+      png = encode_png(cropped);
+    } catch (const Error& e) {
+      throw Error("cannot write the capture: " + e.message());
+    }
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(png) != png.size() ||
+        !file.flush()) {
+      throw Error("cannot write the capture: " + file.errorString().toStdString());
+    }
+  }
+  return ocr::SelectionResult{recognise(path), crop.width, crop.height};
+}
+
+Capture::Capture(CaptureState& state, Windows& windows) : m_state(state), m_windows(windows) {}
+
+void Capture::begin_capture(const QString& mode) {
+  if (m_starting) throw Error("A capture is already starting");
+  m_starting = true;
+  struct Reset {
+    bool& flag;
+    ~Reset() { flag = false; }
+  } reset{m_starting};
+
+  // The old overlay goes first so it is not part of the new screenshot.
+  m_windows.hide_overlay_for_capture();
+  m_windows.close_window(kOverlayLabel);
+
+  const QPoint pointer = QCursor::pos();
+  const QList<QScreen*> screens = QGuiApplication::screens();
+  if (screens.isEmpty()) throw Error("No display found");
+  std::vector<DisplayBounds> bounds;
+  for (const QScreen* screen : screens) {
+    const QRect g = screen->geometry();
+    bounds.push_back({static_cast<double>(g.x()), static_cast<double>(g.y()),
+                      static_cast<double>(g.width()), static_cast<double>(g.height()),
+                      screen->devicePixelRatio()});
+  }
+  QScreen* screen =
+      screens[static_cast<qsizetype>(choose_display(bounds, pointer.x(), pointer.y()))];
+
+  // X11 asks no permission to read the screen, so the screenshot is always taken.
+  const QImage image = screen->grabWindow(0).toImage();
+  if (image.isNull()) throw Error("Screen capture failed: the display could not be read");
+  m_state.replace(Shot{image});
+
+  try {
+    m_windows.open_overlay(overlay_url(mode, false), screen, image);
+  } catch (const Error& e) {
+    throw Error("cannot open the capture overlay: " + e.message());
+  }
+}
+
+void Capture::close_overlay() {
+  m_state.drop();
+  m_windows.close_window(kOverlayLabel);
+}
+
+}  // namespace vantu::app

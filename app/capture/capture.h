@@ -1,0 +1,71 @@
+// A capture from start to selection: the display under the pointer is photographed into the held
+// screenshot and covered by the overlay window; the overlay page fetches the screenshot, and the
+// selected rectangle is cut out at device-pixel resolution and recognised. Pixels never leave the
+// machine and are never stored: the screenshot lives in memory until it is read or dropped, the
+// crop in a temporary file only while it is recognised.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <functional>
+#include <vector>
+
+#include "app/app_state.h"
+#include "app/web/web_host.h"
+#include "core/ocr/ocr_line.h"
+
+namespace vantu::app {
+
+class Windows;
+
+// The overlay's address: "index.html#/overlay?mode=<mode>", the mode as given, and "&denied=1"
+// when screen recording is not permitted. Pure.
+QString overlay_url(const QString& mode, bool denied);
+
+// The held screenshot as PNG bytes, encoded afresh; the screenshot stays held. Throws Error "No
+// screenshot is held" or "cannot encode the screenshot: …". Thread-safe.
+QByteArray get_screenshot(const CaptureState& state);
+
+// The same as the scheme serves it: image/png, or the message as text. Thread-safe.
+WebResponse screenshot_response(const CaptureState& state);
+
+// The rectangle selected in the overlay page, in the page's units, and the page's width.
+struct SelectionRequest {
+  double x = 0;
+  double y = 0;
+  double w = 0;
+  double h = 0;
+  double view_width = 0;
+};
+
+// Recognises the image file at a path (ocr::recognise in the application).
+using Recogniser = std::function<std::vector<ocr::OcrLineOut>(const QString& path)>;
+
+// Takes the held screenshot (it is consumed whatever the outcome), crops the selection out of it,
+// writes the crop to <cache dir>/captures/region-<pid>-<n>.png, recognises it and deletes the file
+// before returning. Throws Error: "No screenshot is held", "The selection is too small", the cache
+// directory's error, "cannot write the capture: …", or the recogniser's message. Thread-safe;
+// runs as a task.
+ocr::SelectionResult capture_selection(CaptureState& state, const SelectionRequest& request,
+                                       const Recogniser& recognise);
+
+// Starting and ending captures on the GUI thread.
+class Capture {
+ public:
+  Capture(CaptureState& state, Windows& windows);
+
+  // Photographs the display under the pointer into the held screenshot and covers it with a new
+  // overlay in `mode`, replacing an open one. Throws Error with the message of the failed step:
+  // "No display found", "Screen capture failed: …", "cannot open the capture overlay: …".
+  void begin_capture(const QString& mode);
+
+  // Drops the held screenshot and closes the overlay. Never fails.
+  void close_overlay();
+
+ private:
+  CaptureState& m_state;
+  Windows& m_windows;
+  bool m_starting = false;
+};
+
+}  // namespace vantu::app

@@ -1,0 +1,196 @@
+#include "app/commands.h"
+
+#include <QCoreApplication>
+
+#include "app/capture/capture.h"
+#include "app/shortcuts/shortcuts.h"
+#include "app/system/autostart.h"
+#include "app/system/desktop.h"
+#include "app/system/system_info.h"
+#include "app/windows/windows.h"
+#include "core/base/errors.h"
+#include "core/llm/download_model.h"
+#include "core/llm/model_status.h"
+#include "core/llm/run_llama.h"
+#include "core/ocr/ocr_image.h"
+#include "core/ocr/recognise.h"
+
+namespace vantu::app {
+namespace {
+
+using json::Json;
+
+// A command without arguments whose work is `run`.
+template <typename Run>
+Prepare without_args(Run run) {
+  return [run](const Args&) -> Work { return run; };
+}
+
+// Sends an event to every window from any thread; it is delivered on the GUI thread.
+void emit_all_later(Windows& windows, const QString& event, Json payload) {
+  QMetaObject::invokeMethod(
+      QCoreApplication::instance(),
+      [&windows, event, text = QString::fromStdString(json::dump(payload))] {
+        windows.emit_all(event, text);
+      },
+      Qt::QueuedConnection);
+}
+
+void add_system_commands(CommandTable& table) {
+  table.add("app_info", Runs::Main, without_args([] { return app_info(); }));
+  table.add("screen_permission", Runs::Main, without_args([] { return screen_permission(); }));
+  // X11 has no screen-recording permission, so there is no settings page to open.
+  table.add("open_screen_settings", Runs::Main, without_args([] { return Json(nullptr); }));
+}
+
+void add_capture_commands(CommandTable& table, AppServices& app) {
+  table.add("start_capture", Runs::Main, [&app](const Args& args) -> Work {
+    return [&app, mode = args.string("mode")] {
+      app.capture.begin_capture(mode);
+      return Json(nullptr);
+    };
+  });
+  // Pages fetch the screenshot from vantu://app/screenshot.png as raw bytes; through the channel
+  // it travels as base64 text.
+  table.add("get_screenshot", Runs::Main, without_args([&app] {
+              return Json(get_screenshot(app.capture_state).toBase64().toStdString());
+            }));
+  table.add("capture_selection", Runs::Task, [&app](const Args& args) -> Work {
+    const SelectionRequest request{args.f64("x"), args.f64("y"), args.f64("w"), args.f64("h"),
+                                   args.f64("viewWidth")};
+    return [&app, request] {
+      const auto recognise = [](const QString& path) { return ocr::recognise(path); };
+      return ocr::to_json(capture_selection(app.capture_state, request, recognise));
+    };
+  });
+  table.add("close_overlay", Runs::Main, without_args([&app] {
+              app.capture.close_overlay();
+              return Json(nullptr);
+            }));
+  table.add("ocr_image", Runs::Task, [](const Args& args) -> Work {
+    if (!args.bytes()) throw Error(ocr::kExpectedRawBytesMessage);
+    return [body = *args.bytes()] { return ocr::to_json(ocr::ocr_image(body)); };
+  });
+}
+
+void add_model_commands(CommandTable& table, AppServices& app) {
+  table.add("model_status", Runs::Main,
+            without_args([] { return llm::to_json(llm::model_status()); }));
+  table.add("download_model", Runs::Task, without_args([&app, &table] {
+              llm::DownloadOptions options;
+              options.stop = table.stop_token();
+              options.on_progress = [&app](const llm::Progress& progress) {
+                emit_all_later(app.windows, QStringLiteral("model-progress"),
+                               llm::to_json(progress));
+              };
+              return llm::to_json(llm::download_model(options));
+            }));
+  table.add("run_llama", Runs::Task, [&table](const Args& args) -> Work {
+    return [&table, prompt = args.string("prompt"), schema = args.string("schema"),
+            runner_args = args.strings("args")] {
+      return Json(llm::run_llama(prompt, schema, runner_args, llm::kRunLimit, table.stop_token())
+                      .toStdString());
+    };
+  });
+}
+
+void add_window_commands(CommandTable& table, AppServices& app) {
+  Windows& windows = app.windows;
+  table.add("open_main", Runs::Main, [&windows](const Args& args) -> Work {
+    return [&windows, route = args.string("route")] {
+      windows.show_main(route);
+      return Json(nullptr);
+    };
+  });
+  table.add("show_panel", Runs::Main, [&windows](const Args& args) -> Work {
+    return [&windows, id = args.i64("captureId"), selection = args.rect("selection")] {
+      windows.show_panel(id, selection);
+      return Json(nullptr);
+    };
+  });
+  table.add("open_collect", Runs::Main, without_args([&windows] {
+              windows.open_collect();
+              return Json(nullptr);
+            }));
+  table.add("open_documents", Runs::Main, without_args([&windows] {
+              windows.open_documents();
+              return Json(nullptr);
+            }));
+  table.add("close_window", Runs::Main, [&windows](const Args& args) -> Work {
+    return [&windows, label = args.string("label")] {
+      windows.close_window(label);
+      return Json(nullptr);
+    };
+  });
+  table.add("move_window", Runs::Main, [&windows](const Args& args) -> Work {
+    return [&windows, label = args.string("label"), x = args.f64("x"), y = args.f64("y")] {
+      windows.move_window(label, x, y);
+      return Json(nullptr);
+    };
+  });
+  table.add("resize_window", Runs::Main, [&windows](const Args& args) -> Work {
+    return [&windows, label = args.string("label"), width = args.f64("width"),
+            height = args.f64("height")] {
+      windows.resize_window(label, width, height);
+      return Json(nullptr);
+    };
+  });
+}
+
+void add_shortcut_commands(CommandTable& table, AppServices& app) {
+  Shortcuts& shortcuts = app.shortcuts;
+  table.add("set_shortcuts", Runs::Main, [&shortcuts](const Args& args) -> Work {
+    return [&shortcuts, capture = args.string("capture"), collect = args.string("collect")] {
+      return to_json(shortcuts.set_shortcuts(capture, collect));
+    };
+  });
+  table.add("pause_shortcuts", Runs::Main, without_args([&shortcuts] {
+              shortcuts.pause_shortcuts();
+              return Json(nullptr);
+            }));
+}
+
+void add_desktop_commands(CommandTable& table, AppServices& app) {
+  SystemClipboard& clipboard = app.clipboard;
+  table.add("clipboard_write_text", Runs::Main, [&clipboard](const Args& args) -> Work {
+    return [&clipboard, text = args.string("text")] {
+      clipboard.writeText(text);
+      return Json(nullptr);
+    };
+  });
+  table.add("clipboard_write_html", Runs::Main, [&clipboard](const Args& args) -> Work {
+    return [&clipboard, html = args.string("html"), alt = args.string("altText")] {
+      clipboard.writeHtml(html, alt);
+      return Json(nullptr);
+    };
+  });
+  table.add("autostart_enable", Runs::Main, without_args([] {
+              autostart_enable();
+              return Json(nullptr);
+            }));
+  table.add("autostart_disable", Runs::Main, without_args([] {
+              autostart_disable();
+              return Json(nullptr);
+            }));
+  table.add("autostart_is_enabled", Runs::Main,
+            without_args([] { return Json(autostart_is_enabled()); }));
+  table.add("open_url", Runs::Main, [](const Args& args) -> Work {
+    return [url = args.string("url")] {
+      open_url(url);
+      return Json(nullptr);
+    };
+  });
+}
+
+}  // namespace
+
+void add_app_commands(CommandTable& table, AppServices& app) {
+  add_system_commands(table);
+  add_capture_commands(table, app);
+  add_model_commands(table, app);
+  add_window_commands(table, app);
+  add_shortcut_commands(table, app);
+  add_desktop_commands(table, app);
+}
+
+}  // namespace vantu::app

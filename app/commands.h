@@ -1,0 +1,38 @@
+// The commands the pages may call, registered into the one command table: the application's own
+// (windows, capture, shortcuts, system services, the model, recognition), the desktop services
+// the pages use directly (clipboard, launch at login, opening addresses), and the engine commands
+// that expose the store, structuring and rendering.
+#pragma once
+
+#include "app/app_state.h"
+#include "app/bridge/command_table.h"
+
+namespace vantu::store {
+class Database;
+}
+
+namespace vantu::app {
+
+class Capture;
+class Shortcuts;
+class SystemClipboard;
+class Windows;
+
+// What the commands act on; everything lives as long as the table.
+struct AppServices {
+  CaptureState& capture_state;
+  Capture& capture;
+  Windows& windows;
+  Shortcuts& shortcuts;
+  SystemClipboard& clipboard;
+  store::Database& db;
+};
+
+// The commands of the application shell, capture, system services, the model and recognition,
+// and the desktop services.
+void add_app_commands(CommandTable& table, AppServices& app);
+
+// The engine commands over the store, structuring and rendering.
+void add_engine_commands(CommandTable& table, AppServices& app);
+
+}  // namespace vantu::app

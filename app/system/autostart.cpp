@@ -1,0 +1,90 @@
+#include "app/system/autostart.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QTextStream>
+
+#include <algorithm>
+
+#include "core/base/errors.h"
+#include "core/base/paths.h"
+
+namespace vantu::app {
+namespace {
+
+// Desktop entries write "%" as "%%", quote an argument that holds a space or a reserved
+// character with double quotes, and escape ", `, $ and \ inside the quotes.
+QString quote_exec(QString program) {
+  static const QString kReserved = QStringLiteral(" \t\n\"'\\><~|&;$*?#()`");
+  program.replace("%", "%%");
+  if (std::none_of(program.begin(), program.end(), [](QChar c) { return kReserved.contains(c); })) {
+    return program;
+  }
+  QString quoted;
+  for (const QChar c : program) {
+    if (c == '"' || c == '`' || c == '$' || c == '\\') quoted += '\\';
+    quoted += c;
+  }
+  // In a desktop file's value, each backslash is itself escaped once more.
+  return "\"" + quoted.replace("\\", "\\\\") + "\"";
+}
+
+}  // namespace
+
+QString autostart_entry_path() {
+  QString config = qEnvironmentVariable("XDG_CONFIG_HOME");
+  if (config.isEmpty() || QDir::isRelativePath(config)) {
+    const QString home = qEnvironmentVariable("HOME");
+    if (home.isEmpty()) throw Error("the per-user configuration directory is unknown");
+    config = home + "/.config";
+  }
+  return QDir::cleanPath(config) + "/autostart/" + paths::kAppId + ".desktop";
+}
+
+QString autostart_entry(const QString& program) {
+  return QStringLiteral(
+             "[Desktop Entry]\n"
+             "Type=Application\n"
+             "Name=Vantu\n"
+             "Comment=Copy text from anything on the screen\n"
+             "Exec=%1\n"
+             "Terminal=false\n"
+             "X-GNOME-Autostart-enabled=true\n")
+      .arg(quote_exec(program));
+}
+
+void autostart_enable() {
+  const QString path = autostart_entry_path();
+  paths::make_dirs(QFileInfo(path).absolutePath());
+  QSaveFile file(path);
+  if (!file.open(QIODevice::WriteOnly)) {
+    throw Error("cannot write the autostart entry: " + file.errorString().toStdString());
+  }
+  file.write(autostart_entry(QCoreApplication::applicationFilePath()).toUtf8());
+  if (!file.commit()) {
+    throw Error("cannot write the autostart entry: " + file.errorString().toStdString());
+  }
+}
+
+void autostart_disable() {
+  QFile file(autostart_entry_path());
+  if (file.exists() && !file.remove()) {
+    throw Error("cannot remove the autostart entry: " + file.errorString().toStdString());
+  }
+}
+
+bool autostart_is_enabled() {
+  QFile file(autostart_entry_path());
+  if (!file.open(QIODevice::ReadOnly)) return false;
+  QTextStream in(&file);
+  while (!in.atEnd()) {
+    const QString line = in.readLine().trimmed();
+    if (line.compare(QLatin1String("Hidden=true"), Qt::CaseInsensitive) == 0) return false;
+  }
+  return true;
+}
+
+}  // namespace vantu::app

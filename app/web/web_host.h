@@ -1,0 +1,56 @@
+// The web engine behind every window. It lives in a module of its own, vantu-web.so beside the
+// executable, loaded when the first window opens: the engine's libraries cost tens of megabytes
+// once mapped, and the idle tray application never needs them.
+//
+// Pages are served from the resources embedded in vantu on the application's own scheme:
+// vantu://app/<path> answers :/ui/<path>, vantu://app/qwebchannel.js answers Qt's own channel
+// script, and vantu://app/screenshot.png answers the held screenshot.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QUrl>
+#include <functional>
+
+class QObject;
+class QWidget;
+
+namespace vantu::app {
+
+// One answer of the scheme: a content type and the body.
+struct WebResponse {
+  QByteArray content_type;
+  QByteArray body;
+};
+
+struct WebHostSetup {
+  // vantu://app/screenshot.png: the held screenshot as "image/png", or, when there is none or it
+  // cannot be encoded, the message as "text/plain; charset=utf-8" (the engine of this Qt release
+  // cannot answer a custom scheme with an error status and a body). Called on a worker thread.
+  std::function<WebResponse()> screenshot;
+  // Addresses of links with target "_blank" that a page hands to the desktop. GUI thread.
+  std::function<void(const QUrl&)> open_url;
+};
+
+class WebHost {
+ public:
+  virtual ~WebHost() = default;
+
+  // A web view filling `window`, loading vantu://app/<address>, whose page reaches `bridge` as
+  // "native" over its web channel. A transparent view shows the window beneath wherever the page
+  // paints nothing. GUI thread.
+  virtual QWidget* create_view(QWidget* window, QObject* bridge, const QString& address,
+                               bool transparent) = 0;
+};
+
+// The module's file name and its one entry point, `WebHost* vantu_create_web_host(const
+// WebHostSetup*)`, which registers the scheme and gives the host; it is called once.
+inline constexpr char kWebModuleFile[] = "vantu-web.so";
+inline constexpr char kWebHostEntry[] = "vantu_create_web_host";
+using CreateWebHost = WebHost* (*)(const WebHostSetup* setup);
+
+// The host, loading the module on first use. Throws Error with the loader's message when the
+// module is missing or broken. GUI thread.
+WebHost& web_host(const WebHostSetup& setup);
+
+}  // namespace vantu::app

@@ -1,0 +1,102 @@
+// The web module's entry point: registers the vantu: scheme, then creates the one browser profile
+// (kept in memory: the pages store nothing of their own) and the views of the windows.
+#include <QCoreApplication>
+#include <QWebChannel>
+#include <QWebEngineNewWindowRequest>
+#include <QWebEnginePage>
+#include <QWebEngineProfile>
+#include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
+#include <QWebEngineUrlScheme>
+#include <QWebEngineView>
+
+#include "app/web/links_script.h"
+#include "app/web/scheme_handler.h"
+#include "app/web/web_host.h"
+
+namespace vantu::app {
+namespace {
+
+// A page that stays on the application's own pages: the channel to the native side must never be
+// offered to a page from elsewhere, so navigations off the scheme are refused and window requests
+// (links with target "_blank") go to the desktop.
+class AppPage : public QWebEnginePage {
+ public:
+  AppPage(QWebEngineProfile* profile, const WebHostSetup& setup, QObject* parent)
+      : QWebEnginePage(profile, parent), m_setup(setup) {
+    connect(
+        this, &QWebEnginePage::newWindowRequested, this,
+        [this](QWebEngineNewWindowRequest& request) { m_setup.open_url(request.requestedUrl()); });
+  }
+
+ protected:
+  bool acceptNavigationRequest(const QUrl& url, NavigationType, bool) override {
+    return url.scheme() == kScheme && url.host() == kSchemeHost;
+  }
+
+  // The native side logs nothing; the pages' console is read through remote debugging.
+  void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString&, int,
+                                const QString&) override {}
+
+ private:
+  const WebHostSetup& m_setup;
+};
+
+class Host : public WebHost {
+ public:
+  explicit Host(WebHostSetup setup) : m_setup(std::move(setup)) {}
+
+  QWidget* create_view(QWidget* window, QObject* bridge, const QString& address,
+                       bool transparent) override {
+    auto* view = new QWebEngineView(window);
+    auto* page = new AppPage(profile(), m_setup, view);
+    if (transparent) page->setBackgroundColor(Qt::transparent);
+    auto* channel = new QWebChannel(page);
+    channel->registerObject(QStringLiteral("native"), bridge);
+    page->setWebChannel(channel);
+    // A renderer that died leaves a blank window; a fresh load brings the page back.
+    QObject::connect(page, &QWebEnginePage::renderProcessTerminated, page,
+                     [page](QWebEnginePage::RenderProcessTerminationStatus status, int) {
+                       if (status != QWebEnginePage::NormalTerminationStatus)
+                         page->triggerAction(QWebEnginePage::Reload);
+                     });
+    view->setPage(page);
+    view->load(QUrl(QString("%1://%2/%3").arg(kScheme, kSchemeHost, address)));
+    return view;
+  }
+
+ private:
+  QWebEngineProfile* profile() {
+    if (m_profile) return m_profile;
+    m_profile = new QWebEngineProfile(QCoreApplication::instance());
+    m_profile->installUrlSchemeHandler(kScheme, new SchemeHandler(m_setup, m_profile));
+    QWebEngineScript links;
+    links.setName(QStringLiteral("vantu-links"));
+    links.setSourceCode(QString::fromUtf8(kLinksScript));
+    links.setInjectionPoint(QWebEngineScript::DocumentCreation);
+    links.setWorldId(QWebEngineScript::MainWorld);
+    links.setRunsOnSubFrames(false);
+    m_profile->scripts()->insert(links);
+    return m_profile;
+  }
+
+  WebHostSetup m_setup;
+  QWebEngineProfile* m_profile = nullptr;
+};
+
+void register_scheme() {
+  QWebEngineUrlScheme scheme(kScheme);
+  scheme.setSyntax(QWebEngineUrlScheme::Syntax::Host);
+  scheme.setFlags(QWebEngineUrlScheme::SecureScheme | QWebEngineUrlScheme::LocalScheme |
+                  QWebEngineUrlScheme::LocalAccessAllowed | QWebEngineUrlScheme::CorsEnabled);
+  QWebEngineUrlScheme::registerScheme(scheme);
+}
+
+}  // namespace
+}  // namespace vantu::app
+
+extern "C" Q_DECL_EXPORT vantu::app::WebHost* vantu_create_web_host(
+    const vantu::app::WebHostSetup* setup) {
+  vantu::app::register_scheme();
+  return new vantu::app::Host(*setup);
+}

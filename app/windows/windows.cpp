@@ -1,0 +1,235 @@
+#include "app/windows/windows.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QThread>
+#include <QTimer>
+
+#include "app/windows/placement.h"
+#include "core/base/errors.h"
+
+namespace vantu::app {
+namespace {
+
+// How each kind of window looks. Sizes are inner sizes in logical units; an empty size is set by
+// the caller (the overlay takes its display's).
+struct Kind {
+  const char* label;
+  const char* title;
+  QSize size;
+  QSize minimum;
+  bool resizable;
+  bool frameless;
+  bool on_top;
+  bool floating;
+  bool transparent_window;
+  bool transparent_page;
+  bool shadow;
+};
+
+constexpr Kind kKinds[] = {
+    {kMainLabel, "Vantu", {1000, 680}, {760, 520}, true, false, false, false, false, false, true},
+    // The overlay window is opaque: it paints the screenshot itself beneath its transparent page.
+    {kOverlayLabel, "Vantu capture", {}, {}, false, true, true, true, false, true, false},
+    {kPanelLabel, "Vantu result", {420, 540}, {}, false, true, true, true, true, true, true},
+    {kCollectLabel, "Vantu Collect", {360, 500}, {}, false, true, true, true, true, true, true},
+    {kDocumentsLabel,
+     "Vantu Documents",
+     {440, 580},
+     {},
+     false,
+     true,
+     false,
+     true,
+     true,
+     true,
+     true},
+};
+
+const Kind& kind_of(const QString& label) {
+  for (const Kind& kind : kKinds) {
+    if (label == QLatin1String(kind.label)) return kind;
+  }
+  throw Error("no window is labelled " + label.toStdString());
+}
+
+// How long the desktop gets to repaint what a hidden overlay covered before a new screenshot.
+constexpr int kSettleMs = 60;
+constexpr int kSettleStepMs = 5;
+
+}  // namespace
+
+Windows::Windows(CommandTable& commands, WebHostSetup web_setup)
+    : m_commands(commands), m_web_setup(std::move(web_setup)) {}
+
+Windows::~Windows() {
+  for (auto& [label, window] : m_windows) delete window.data();
+}
+
+AppWindow* Windows::window(const QString& label) const {
+  const auto it = m_windows.find(label);
+  return it == m_windows.end() ? nullptr : it->second.data();
+}
+
+bool Windows::is_open(const QString& label) const { return window(label) != nullptr; }
+
+AppWindow* Windows::create(const QString& label, const QString& route, bool hide_on_close) {
+  const Kind& kind = kind_of(label);
+  WebHost& host = web_host(m_web_setup);
+  Qt::WindowFlags flags = kind.floating ? Qt::Tool : Qt::Window;
+  if (kind.frameless) flags |= Qt::FramelessWindowHint;
+  if (kind.on_top) flags |= Qt::WindowStaysOnTopHint;
+  if (!kind.shadow) flags |= Qt::NoDropShadowWindowHint;
+
+  auto* bridge = new NativeBridge(label, m_commands, *this);
+  const bool transparent = kind.transparent_page;
+  auto* window = new AppWindow(
+      bridge,
+      [&host, bridge, route, transparent](AppWindow* w) {
+        return host.create_view(w, bridge, route, transparent);
+      },
+      flags);
+  window->setWindowTitle(QString::fromUtf8(kind.title));
+  if (kind.transparent_window) window->setAttribute(Qt::WA_TranslucentBackground);
+  if (!kind.size.isEmpty()) {
+    if (kind.resizable) {
+      window->resize(kind.size);
+      window->setMinimumSize(kind.minimum);
+    } else {
+      window->setFixedSize(kind.size);
+    }
+  }
+  window->set_hide_on_close(hide_on_close);
+  m_windows[label] = window;
+  return window;
+}
+
+void Windows::show_main(const QString& route) {
+  if (AppWindow* main = window(kMainLabel)) {
+    main->bring_to_front();
+    main->bridge()->deliver(QStringLiteral("navigate"),
+                            QString::fromStdString(json::dump(route.toStdString())));
+    return;
+  }
+  AppWindow* main = create(kMainLabel, "index.html#/main/" + route, true);
+  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+    QRect frame(QPoint(), main->size());
+    frame.moveCenter(screen->availableGeometry().center());
+    main->move(frame.topLeft());
+  }
+  main->bring_to_front();
+}
+
+void Windows::show_panel(std::int64_t capture_id, const Rect& selection) {
+  std::optional<DisplayFrame> frame;
+  if (const AppWindow* overlay = window(kOverlayLabel)) {
+    frame =
+        DisplayFrame{static_cast<double>(overlay->x()), static_cast<double>(overlay->y()),
+                     static_cast<double>(overlay->width()), static_cast<double>(overlay->height())};
+  }
+  const QPointF place = panel_position(selection, frame);
+  close_window(kPanelLabel);
+  AppWindow* panel =
+      create(kPanelLabel, "index.html#/panel?id=" + QString::number(capture_id), false);
+  panel->move(place.toPoint());
+  panel->bring_to_front();
+  close_window(kOverlayLabel);
+}
+
+void Windows::open_floating(const QString& label, double width, bool restore) {
+  if (AppWindow* existing = window(label)) {
+    if (restore) {
+      existing->bring_to_front();
+    } else {
+      existing->show();
+      existing->raise();
+      existing->activateWindow();
+    }
+    return;
+  }
+  std::optional<PrimaryDisplay> display;
+  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+    const QRect g = screen->geometry();
+    const double f = screen->devicePixelRatio();
+    display = PrimaryDisplay{g.x() * f, g.y() * f, g.width() * f, g.height() * f, f};
+  }
+  AppWindow* created = create(label, "index.html#/" + label, false);
+  created->move(floating_position(display, width).toPoint());
+  created->bring_to_front();
+}
+
+void Windows::open_collect() { open_floating(kCollectLabel, kCollectWidth, false); }
+
+void Windows::open_documents() { open_floating(kDocumentsLabel, kDocumentsWidth, true); }
+
+void Windows::open_overlay(const QString& address, QScreen* screen, const QImage& backdrop) {
+  AppWindow* overlay = create(kOverlayLabel, address, false);
+  overlay->set_backdrop(backdrop);
+  overlay->setScreen(screen);
+  overlay->setGeometry(screen->geometry());
+  overlay->showFullScreen();
+  overlay->raise();
+  overlay->activateWindow();
+}
+
+void Windows::close_window(const QString& label) {
+  const auto it = m_windows.find(label);
+  if (it == m_windows.end()) return;
+  QPointer<AppWindow> target = it->second;
+  // The label is free at once (a replacing window may take it); the close itself completes on
+  // the event loop. The main window stays registered: closing only hides it.
+  if (!target || !target->hides_on_close()) m_windows.erase(it);
+  if (target) {
+    QTimer::singleShot(0, target, [target] {
+      if (target) target->close();
+    });
+  }
+}
+
+void Windows::move_window(const QString& label, double x, double y) {
+  if (AppWindow* target = window(label)) target->move(qRound(x), qRound(y));
+}
+
+void Windows::resize_window(const QString& label, double width, double height) {
+  AppWindow* target = window(label);
+  if (!target) return;
+  const QSize size(qRound(width), qRound(height));
+  if (target->minimumSize() == target->maximumSize()) {
+    target->setFixedSize(size);
+  } else {
+    target->resize(size);
+  }
+}
+
+void Windows::report_capture_error(const QString& message) noexcept {
+  try {
+    show_main("timeline?error=" + percent_encode(message));
+  } catch (...) {
+    // The message is lost when the main window cannot be shown; there is nowhere else to put it.
+  }
+}
+
+void Windows::hide_overlay_for_capture() {
+  AppWindow* overlay = window(kOverlayLabel);
+  if (!overlay || !overlay->isVisible()) return;
+  overlay->hide();
+  QDeadlineTimer settle(kSettleMs);
+  while (!settle.hasExpired()) {
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, kSettleStepMs);
+    QThread::msleep(kSettleStepMs);
+  }
+}
+
+void Windows::emit_all(const QString& event, const QString& payload_json) {
+  for (const auto& [label, target] : m_windows) {
+    if (target) target->bridge()->deliver(event, payload_json);
+  }
+}
+
+void Windows::emit_to(const QString& label, const QString& event, const QString& payload_json) {
+  if (AppWindow* target = window(label)) target->bridge()->deliver(event, payload_json);
+}
+
+}  // namespace vantu::app

@@ -1,0 +1,87 @@
+// The windows of the application, at most one per label, and the operations that open, close,
+// move and resize them. Every window loads the one page, index.html, on the hash route of its
+// kind; the main window is hidden rather than destroyed when closed, the collect and documents
+// windows are reused while they exist, and the panel and the overlay are replaced, never reused.
+// All functions run on the GUI thread.
+#pragma once
+
+#include <QImage>
+#include <QPointer>
+#include <QRect>
+#include <QString>
+#include <cstdint>
+#include <map>
+
+#include "app/bridge/args.h"
+#include "app/bridge/command_table.h"
+#include "app/bridge/event_hub.h"
+#include "app/web/web_host.h"
+#include "app/windows/app_window.h"
+
+class QScreen;
+
+namespace vantu::app {
+
+inline constexpr char kMainLabel[] = "main";
+inline constexpr char kOverlayLabel[] = "overlay";
+inline constexpr char kPanelLabel[] = "panel";
+inline constexpr char kCollectLabel[] = "collect";
+inline constexpr char kDocumentsLabel[] = "documents";
+
+class Windows : public EventHub {
+ public:
+  Windows(CommandTable& commands, WebHostSetup web_setup);
+  ~Windows() override;
+
+  // Shows the main window on a route ("timeline", "settings?error=…"): an existing one is shown,
+  // un-minimised, focused and sent "navigate" with the route; otherwise it is created on
+  // index.html#/main/<route>. Throws Error when the window cannot be created.
+  void show_main(const QString& route);
+
+  // Opens the result panel for a capture beside the selection made in the overlay, replacing an
+  // open panel, then closes the overlay. Throws Error when the panel cannot be created (the
+  // overlay stays open).
+  void show_panel(std::int64_t capture_id, const Rect& selection);
+
+  // Brings the collect (or documents) window to the front, or creates it at the top right of the
+  // primary display. Throws Error when it cannot be created.
+  void open_collect();
+  void open_documents();
+
+  // Opens the capture overlay on `address`, covering `geometry` (logical units) of `screen`,
+  // showing `backdrop` until its page draws. An open overlay must have been closed first. Throws
+  // Error when the window cannot be created.
+  void open_overlay(const QString& address, QScreen* screen, const QImage& backdrop);
+
+  // Asks the window with that label to close; the close completes on the event loop. The main
+  // window hides. Nothing happens without such a window.
+  void close_window(const QString& label);
+  // Moves the window's top-left corner, or sets its inner size, in logical units; nothing happens
+  // without such a window.
+  void move_window(const QString& label, double x, double y);
+  void resize_window(const QString& label, double width, double height);
+
+  // Opens the main window's captures list with the message as a banner. Never fails; if the main
+  // window cannot be shown the message is lost.
+  void report_capture_error(const QString& message) noexcept;
+
+  bool is_open(const QString& label) const;
+  AppWindow* window(const QString& label) const;
+
+  // Hides an open overlay at once and lets the desktop repaint what it covered, so that a new
+  // screenshot does not show it.
+  void hide_overlay_for_capture();
+
+  void emit_all(const QString& event, const QString& payload_json) override;
+  void emit_to(const QString& label, const QString& event, const QString& payload_json) override;
+
+ private:
+  AppWindow* create(const QString& label, const QString& route, bool hide_on_close);
+  void open_floating(const QString& label, double width, bool restore);
+
+  CommandTable& m_commands;
+  WebHostSetup m_web_setup;
+  std::map<QString, QPointer<AppWindow>> m_windows;
+};
+
+}  // namespace vantu::app

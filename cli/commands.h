@@ -3,6 +3,9 @@
 #pragma once
 
 #include <QStringList>
+#include <cstdint>
+
+#include "core/structure/block_tree.h"
 
 namespace vantu::cli {
 
@@ -11,5 +14,17 @@ int model_download_command(const QStringList& args);
 int recognise_command(const QStringList& args);
 int render_command(const QStringList& args);
 int capture_command(const QStringList& args);
+int captures_list_command(const QStringList& args);
+int captures_show_command(const QStringList& args);
+int captures_pin_command(const QStringList& args);
+int captures_unpin_command(const QStringList& args);
+int captures_delete_command(const QStringList& args);
+int captures_purge_command(const QStringList& args);
+int settings_get_command(const QStringList& args);
+int settings_set_command(const QStringList& args);
+
+// Saves a structured image as a new capture (kind "capture", the default format of the settings)
+// and gives its id. Throws Error with the store's message.
+std::int64_t save_capture_part(const structure::CapturePart& part);
 
 }  // namespace vantu::cli

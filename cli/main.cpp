@@ -25,12 +25,29 @@ const Command kCommands[] = {
      model_download_command},
     {"recognise", "IMAGE", "print the text lines recognised in an image file as JSON",
      recognise_command},
-    {"capture", "IMAGE [--format F] [--json]",
+    {"capture", "IMAGE [--format F] [--json] [--no-save]",
      "structure an image file as a capture; print it in format F (plain, rich, markdown, "
-     "visual) or as JSON",
+     "visual) or as JSON; save it to the timeline and print its id on stderr",
      capture_command},
     {"render", "FILE [--format F]", "print a tree_json file (a list of parts) in format F",
      render_command},
+    {"captures list", "[--search TEXT] [--pinned] [--limit N] [--json]",
+     "the timeline, newest first: id, time, kind and title per line, or the records as JSON",
+     captures_list_command},
+    {"captures show", "ID [--format F] [--version V]",
+     "print what copying the capture in format F puts on the clipboard; V: cleaned (default) "
+     "or original",
+     captures_show_command},
+    {"captures pin", "ID", "pin a capture: retention and the bulk delete keep it",
+     captures_pin_command},
+    {"captures unpin", "ID", "unpin a capture", captures_unpin_command},
+    {"captures delete", "ID", "delete a capture", captures_delete_command},
+    {"captures purge", "",
+     "delete unpinned captures older than the retention setting; print how many went",
+     captures_purge_command},
+    {"settings get", "KEY", "print a setting as the app reads it", settings_get_command},
+    {"settings set", "KEY VALUE", "store a setting, refusing a value the app would not read back",
+     settings_set_command},
 };
 
 void print_help() {

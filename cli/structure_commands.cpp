@@ -3,6 +3,7 @@
 // selected screen area.
 #include <QFile>
 #include <QImageReader>
+#include <cstdio>
 #include <exception>
 #include <optional>
 
@@ -23,16 +24,18 @@ namespace vantu::cli {
 namespace {
 
 constexpr char kRenderUsage[] = "render FILE [--format plain|rich|markdown|visual]";
-constexpr char kCaptureUsage[] = "capture IMAGE [--format plain|rich|markdown|visual] [--json]";
+constexpr char kCaptureUsage[] =
+    "capture IMAGE [--format plain|rich|markdown|visual] [--json] [--no-save]";
 
 struct Options {
   QString file;
   structure::Format format = structure::Format::Plain;
   bool json = false;
+  bool save = true;
 };
 
-// One file argument, "--format F" and, where allowed, "--json", in any order.
-std::optional<Options> parse_options(const QStringList& args, bool allow_json) {
+// One file argument, "--format F" and, for capture, "--json" and "--no-save", in any order.
+std::optional<Options> parse_options(const QStringList& args, bool capture) {
   Options options;
   bool have_file = false;
   for (qsizetype i = 0; i < args.size(); ++i) {
@@ -40,8 +43,10 @@ std::optional<Options> parse_options(const QStringList& args, bool allow_json) {
       const auto format = structure::parse_format(args[++i].toStdString());
       if (!format) return std::nullopt;
       options.format = *format;
-    } else if (args[i] == "--json" && allow_json) {
+    } else if (args[i] == "--json" && capture) {
       options.json = true;
+    } else if (args[i] == "--no-save" && capture) {
+      options.save = false;
     } else if (!have_file && !args[i].startsWith("--")) {
       options.file = args[i];
       have_file = true;
@@ -105,6 +110,9 @@ int capture_command(const QStringList& args) {
       print_line(json::dump(structure::to_json(part)));
     } else {
       print_rendering({part}, options->format);
+    }
+    if (options->save) {
+      std::fprintf(stderr, "saved capture %lld\n", static_cast<long long>(save_capture_part(part)));
     }
     return 0;
   } catch (const structure::StructureFailedError& e) {

@@ -192,6 +192,7 @@ std::optional<QString> readSetting(Database& db, const QString& key) {
 }
 
 Json settingValueFromText(const QString& key, const QString& text) {
+  checkSettingKey(key);
   const std::string quoted = "\"" + text.toStdString() + "\"";
   if (key == kCaptureShortcutKey || key == kCollectShortcutKey) return text.toStdString();
   if (key == kDefaultFormatKey) {
@@ -226,16 +227,19 @@ Json settingValueFromText(const QString& key, const QString& text) {
     if (!region) throw Error(refusal);
     return to_json(*region);
   }
-  if (key == kLastAutoCopyKey) {
-    const std::string refusal =
-        "An automatic-copy outcome is a JSON object with id (a capture id), auto (copied, "
-        "cleaning, clipboard or error) and message (a text or null).";
-    const std::optional<LastAutoCopy> last = auto_copy_from_json(json_or_refuse(text, refusal));
-    if (!last) throw Error(refusal);
-    return to_json(*last);
-  }
+  // The one key left: lastAutoCopy.
+  const std::string refusal =
+      "An automatic-copy outcome is a JSON object with id (a capture id), auto (copied, "
+      "cleaning, clipboard or error) and message (a text or null).";
+  const std::optional<LastAutoCopy> last = auto_copy_from_json(json_or_refuse(text, refusal));
+  if (!last) throw Error(refusal);
+  return to_json(*last);
+}
+
+void checkSettingKey(const QString& key) {
   std::string known;
   for (const std::string_view name : kSettingKeys) {
+    if (key == QLatin1StringView(name.data(), static_cast<qsizetype>(name.size()))) return;
     known += (known.empty() ? "" : ", ") + std::string(name);
   }
   throw Error("Unknown setting \"" + key.toStdString() + "\". Settings: " + known + ".");

@@ -82,6 +82,9 @@ std::optional<QString> readSetting(Database& db, const QString& key);
 // not a choice, a cleaner that does not exist, ...). Pure.
 json::Json settingValueFromText(const QString& key, const QString& text);
 
+// Throws Error "Unknown setting "KEY". Settings: ..." when the key is none of kSettingKeys. Pure.
+void checkSettingKey(const QString& key);
+
 // The last selected rectangle in overlay pixels and the overlay's size when it was selected.
 struct LastRegion {
   double x = 0;

@@ -1,0 +1,228 @@
+// vantu-cli captures ... and settings ..., run as the real program on a store filled here, and
+// the saving of vantu-cli capture (real recognition tool, runner stand-in).
+#include <gtest/gtest.h>
+
+#include <QFont>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include "core/base/json.h"
+#include "core/store/captures.h"
+#include "core/store/settings.h"
+#include "tests/store_support/capture_parts.h"
+#include "tests/support/fake_model.h"
+#include "tests/support/standin_runner.h"
+#include "tests/support/xdg_sandbox.h"
+
+namespace vantu::store {
+namespace {
+
+using testing::heading;
+using testing::paragraph;
+using testing::part;
+using testing::text_capture;
+
+struct Result {
+  int status = -1;
+  QString out;
+  QString err;
+};
+
+Result vantu_cli(const QStringList& args) {
+  QProcess process;
+  process.start(VANTU_BIN_DIR "/vantu-cli", args);
+  process.waitForFinished(120'000);
+  return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
+          QString::fromUtf8(process.readAllStandardError())};
+}
+
+QString day(int n) { return QString("2026-02-%1T10:00:00.000Z").arg(n, 2, 10, QChar('0')); }
+
+class StoreCommands : public ::testing::Test {
+ protected:
+  // Three captures: a pinned note, a document with a cleaned version, a percent sign.
+  void SetUp() override {
+    m_note = saveCapture(m_db, {part(day(1), {heading("Team notes"), paragraph("Budget review")})},
+                         Format::Markdown);
+    setPinned(m_db, m_note, true);
+    m_document = saveCapture(m_db, text_capture(day(2), "Call Ann on Friday"), Format::Plain,
+                             kKindDocument, "call.txt");
+    CleanedVersion cleaned;
+    cleaned.cleaners = {"personal"};
+    cleaned.parts = text_capture(day(2), "Call [name] on Friday");
+    cleaned.report = json::Json::object();
+    cleaned.at = day(3);
+    setCleaned(m_db, m_document, cleaned);
+    m_percent = saveCapture(m_db, text_capture(day(3), "Growth of 100% in review"), Format::Rich);
+  }
+
+  testing::XdgSandbox m_sandbox;
+  Database m_db{Database::default_path()};
+  std::int64_t m_note = 0;
+  std::int64_t m_document = 0;
+  std::int64_t m_percent = 0;
+};
+
+TEST_F(StoreCommands, ListPrintsTheTimelineOrItsRecords) {
+  const auto line = [](std::int64_t id, int n, const char* kind, const char* title) {
+    return QString("%1\t%2\t%3\t%4\n").arg(id).arg(day(n), kind, title);
+  };
+  const struct {
+    QStringList args;
+    QString out;
+  } cases[] = {
+      {{},
+       line(m_percent, 3, "capture", "Growth of 100% in review") +
+           line(m_document, 2, "document", "call.txt") + line(m_note, 1, "capture", "Team notes")},
+      {{"--search", "REVIEW"},
+       line(m_percent, 3, "capture", "Growth of 100% in review") +
+           line(m_note, 1, "capture", "Team notes")},
+      {{"--search", "0%"}, line(m_percent, 3, "capture", "Growth of 100% in review")},
+      {{"--pinned"}, line(m_note, 1, "capture", "Team notes")},
+      {{"--limit", "1"}, line(m_percent, 3, "capture", "Growth of 100% in review")},
+  };
+  for (const auto& c : cases) {
+    const Result result = vantu_cli(QStringList{"captures", "list"} + c.args);
+    EXPECT_EQ(result.status, 0) << result.err.toStdString();
+    EXPECT_EQ(result.out, c.out) << c.args.join(' ').toStdString();
+  }
+
+  const Result listed = vantu_cli({"captures", "list", "--json", "--search", "friday"});
+  ASSERT_EQ(listed.status, 0) << listed.err.toStdString();
+  EXPECT_EQ(json::parse(listed.out.toStdString()),
+            json::Json::array({to_json(*getCapture(m_db, m_document))}));
+
+  for (const QStringList& wrong :
+       {QStringList{"--limit", "0"}, QStringList{"--limit"}, QStringList{"--sort"}}) {
+    const Result result = vantu_cli(QStringList{"captures", "list"} + wrong);
+    EXPECT_EQ(result.status, 2);
+    EXPECT_TRUE(result.err.startsWith("usage: vantu-cli captures list"))
+        << result.err.toStdString();
+  }
+}
+
+TEST_F(StoreCommands, ShowPrintsWhatCopyingPutsOnTheClipboard) {
+  const struct {
+    QStringList args;
+    QString out;
+  } cases[] = {
+      {{QString::number(m_note)}, "# Team notes\n\nBudget review\n"},  // the saved format
+      {{QString::number(m_note), "--format", "plain"}, "Team notes\n\nBudget review\n"},
+      {{QString::number(m_percent)},
+       "text/html:\n<p>Growth of 100% in review</p>\ntext/plain:\nGrowth of 100% in review\n"},
+      {{QString::number(m_document)}, "Call [name] on Friday\n"},
+      {{"--version", "original", QString::number(m_document)}, "Call Ann on Friday\n"},
+  };
+  for (const auto& c : cases) {
+    const Result result = vantu_cli(QStringList{"captures", "show"} + c.args);
+    EXPECT_EQ(result.status, 0) << result.err.toStdString();
+    EXPECT_EQ(result.out, c.out) << c.args.join(' ').toStdString();
+  }
+  const Result missing = vantu_cli({"captures", "show", "99"});
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_EQ(missing.err, "No capture with id 99.\n");
+  EXPECT_EQ(vantu_cli({"captures", "show", "1", "--version", "latest"}).status, 2);
+}
+
+TEST_F(StoreCommands, PinDeleteAndPurgeChangeTheStore) {
+  EXPECT_EQ(vantu_cli({"captures", "unpin", QString::number(m_note)}).status, 0);
+  EXPECT_EQ(vantu_cli({"captures", "pin", QString::number(m_percent)}).status, 0);
+  EXPECT_FALSE(getCapture(m_db, m_note)->pinned);
+  EXPECT_TRUE(getCapture(m_db, m_percent)->pinned);
+
+  EXPECT_EQ(vantu_cli({"captures", "delete", QString::number(m_note)}).status, 0);
+  EXPECT_EQ(getCapture(m_db, m_note), std::nullopt);
+  const Result again = vantu_cli({"captures", "delete", QString::number(m_note)});
+  EXPECT_EQ(again.status, 1);
+  EXPECT_EQ(again.err, QString("No capture with id %1.\n").arg(m_note));
+  EXPECT_EQ(vantu_cli({"captures", "pin", "-3"}).status, 2);
+
+  // The captures are from February 2026: the stored retention decides what goes.
+  saveSetting(m_db, kRetentionDaysKey, 0);
+  EXPECT_EQ(vantu_cli({"captures", "purge"}).out, "0\n");
+  saveSetting(m_db, kRetentionDaysKey, 7);
+  EXPECT_EQ(vantu_cli({"captures", "purge"}).out, "1\n");  // the pinned one stays
+  EXPECT_EQ(getCapture(m_db, m_document), std::nullopt);
+  EXPECT_TRUE(getCapture(m_db, m_percent));
+}
+
+TEST_F(StoreCommands, SettingsAreReadAsTheAppReadsThemAndCheckedBeforeSaving) {
+  const struct {
+    const char* key;
+    const char* value;  // nullptr: not set, the default shows
+    const char* shown;
+  } cases[] = {
+      {"captureShortcut", nullptr, "Control+Shift+G"},
+      {"retentionDays", "90", "90"},
+      {"cleaners", "tone, secrets,tone", "secrets,tone"},
+      {"launchAtLogin", "true", "true"},
+      {"lastRegion", R"({"x":1,"y":2,"w":3,"h":4,"viewW":800,"viewH":600})",
+       R"({"x":1,"y":2,"w":3,"h":4,"viewW":800,"viewH":600})"},
+      {"lastAutoCopy", nullptr, "null"},
+      {"onboarded", nullptr, "false"},
+  };
+  for (const auto& c : cases) {
+    if (c.value) {
+      const Result set = vantu_cli({"settings", "set", c.key, c.value});
+      EXPECT_EQ(set.status, 0) << set.err.toStdString();
+    }
+    const Result get = vantu_cli({"settings", "get", c.key});
+    EXPECT_EQ(get.status, 0) << get.err.toStdString();
+    EXPECT_EQ(get.out, QString(c.shown) + "\n") << c.key;
+  }
+  EXPECT_EQ(readSetting(m_db, kCleanersKey), "secrets,tone");
+
+  const Result refused = vantu_cli({"settings", "set", "defaultFormat", "html"});
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_EQ(refused.err, "\"html\" is not a format. Use plain, rich, markdown or visual.\n");
+  EXPECT_EQ(readSetting(m_db, kDefaultFormatKey), std::nullopt);
+  const Result unknown = vantu_cli({"settings", "get", "theme"});
+  EXPECT_EQ(unknown.status, 1);
+  EXPECT_TRUE(unknown.err.startsWith("Unknown setting \"theme\".")) << unknown.err.toStdString();
+}
+
+TEST(CaptureCommand, SavesTheCaptureInTheDefaultFormatUnlessToldNot) {
+  static int argc = 1;
+  static char name[] = "store_commands_test";
+  static char* argv[] = {name, nullptr};
+  if (!QGuiApplication::instance()) new QGuiApplication(argc, argv);
+  testing::XdgSandbox sandbox;
+  testing::install_fake_model();
+  testing::StandinRunner runner;
+  QImage image(700, 160, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  {
+    QPainter painter(&image);
+    QFont font("DejaVu Sans");
+    font.setPixelSize(22);
+    painter.setFont(font);
+    painter.setPen(Qt::black);
+    painter.drawText(30, 60, "Invoices are due on the first Monday.");
+    painter.drawText(30, 110, "Send reminders a week before.");
+  }
+  const QString path = sandbox.root() + "/area.png";
+  ASSERT_TRUE(image.save(path));
+  Database db(Database::default_path());
+  saveSetting(db, kDefaultFormatKey, "markdown");
+
+  const Result saved = vantu_cli({"capture", path});
+  ASSERT_EQ(saved.status, 0) << saved.err.toStdString();
+  EXPECT_EQ(saved.err, "saved capture 1\n");
+  const std::optional<CaptureRecord> record = getCapture(db, 1);
+  ASSERT_TRUE(record);
+  EXPECT_EQ(record->kind, "capture");
+  EXPECT_EQ(record->format, Format::Markdown);
+  EXPECT_EQ(record->plainText + "\n", saved.out);  // printed in plain, the default of --format
+  EXPECT_TRUE(record->plainText.contains("Invoices")) << record->plainText.toStdString();
+
+  const Result unsaved = vantu_cli({"capture", path, "--no-save"});
+  ASSERT_EQ(unsaved.status, 0) << unsaved.err.toStdString();
+  EXPECT_EQ(unsaved.err, "");
+  EXPECT_EQ(listCaptures(db).size(), 1u);
+}
+
+}  // namespace
+}  // namespace vantu::store

@@ -1,5 +1,5 @@
 import { describe, expect, it, vi } from "vitest";
-import { createBridge, kScreenshotUrl, type Fetcher, type NativeObject } from "./bridge";
+import { createBridge, kScreenshotUrl, type ByteLoader, type NativeObject } from "./bridge";
 
 /** A stand-in for the app's "native" object that records what the page sends. */
 class FakeNative implements NativeObject {
@@ -31,12 +31,12 @@ class FakeNative implements NativeObject {
   }
 }
 
-const noFetch: Fetcher = () => Promise.reject(new Error("no fetch expected"));
+const noLoad: ByteLoader = () => Promise.reject(new Error("no load expected"));
 
-function setup(fetcher: Fetcher = noFetch) {
+function setup(load: ByteLoader = noLoad) {
   const native = new FakeNative();
   const connect = vi.fn(() => Promise.resolve(native as NativeObject));
-  return { native, connect, bridge: createBridge(connect, fetcher) };
+  return { native, connect, bridge: createBridge(connect, load) };
 }
 
 async function settled() {
@@ -93,7 +93,7 @@ describe("invoke", () => {
   });
 
   it("rejects every call with the message when the channel is missing", async () => {
-    const bridge = createBridge(() => Promise.reject("The command channel is not available"), noFetch);
+    const bridge = createBridge(() => Promise.reject("The command channel is not available"), noLoad);
     await expect(bridge.invoke("app_info")).rejects.toBe("The command channel is not available");
     await expect(bridge.emit("captures-changed")).rejects.toBe("The command channel is not available");
   });
@@ -101,25 +101,34 @@ describe("invoke", () => {
 
 describe("get_screenshot", () => {
   const png = new Uint8Array([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]);
+  const text = (message: string) => new TextEncoder().encode(message).buffer as ArrayBuffer;
+  const served = (status: number, contentType: string, body: ArrayBuffer) => () =>
+    Promise.resolve({ status, contentType, body });
   it.each([
-    ["PNG bytes", () => Promise.resolve(new Response(png, { status: 200 })), { resolves: png }],
+    ["PNG bytes", served(200, "image/png", png.buffer as ArrayBuffer), { resolves: png }],
     [
-      "the served message",
-      () => Promise.resolve(new Response("No screenshot is held", { status: 404 })),
+      "the message served as text",
+      served(200, "text/plain; charset=utf-8", text("No screenshot is held")),
       { rejects: "No screenshot is held" },
     ],
+    ["a message with an error status", served(404, "text/plain", text("gone")), { rejects: "gone" }],
     [
-      "a fetch failure",
-      () => Promise.reject(new TypeError("Failed to fetch")),
-      { rejects: "cannot fetch the screenshot: Failed to fetch" },
+      "an empty error",
+      served(500, "", new ArrayBuffer(0)),
+      { rejects: "cannot fetch the screenshot: status 500" },
+    ],
+    [
+      "a failed request",
+      () => Promise.reject("the request failed"),
+      { rejects: "cannot fetch the screenshot: the request failed" },
     ],
   ])("answers %s from the app's scheme, not the channel", async (_what, respond, expected) => {
-    const fetcher = vi.fn(respond);
-    const { native, bridge } = setup(fetcher);
+    const load = vi.fn(respond);
+    const { native, bridge } = setup(load);
     const answer = bridge.invoke("get_screenshot");
     if ("resolves" in expected) await expect(answer).resolves.toEqual(expected.resolves);
     else await expect(answer).rejects.toBe(expected.rejects);
-    expect(fetcher).toHaveBeenCalledWith(kScreenshotUrl, { cache: "no-store" });
+    expect(load).toHaveBeenCalledWith(kScreenshotUrl);
     expect(native.calls).toEqual([]);
   });
 });

@@ -17,8 +17,15 @@ export interface NativeObject {
   event: Signal<[string, string]>;
 }
 
-/** The part of `fetch` the bridge needs; raw-byte answers are served on the app's own scheme. */
-export type Fetcher = (url: string, init: RequestInit) => Promise<Response>;
+/** A raw-byte answer served on the app's own scheme. */
+export interface ByteResponse {
+  status: number;
+  contentType: string;
+  body: ArrayBuffer;
+}
+
+/** Loads a URL relative to the page; rejects only when nothing could be loaded at all. */
+export type ByteLoader = (url: string) => Promise<ByteResponse>;
 
 export interface BridgeEvent<T> {
   event: string;
@@ -66,22 +73,27 @@ function toBase64(bytes: Uint8Array): string {
   return btoa(binary);
 }
 
-async function fetchScreenshot(fetcher: Fetcher): Promise<Uint8Array> {
-  let response: Response;
+// The app answers with the PNG, or with its message as text: this engine's custom schemes cannot
+// carry an error status with a body, so the content type tells the two apart.
+async function loadScreenshot(load: ByteLoader): Promise<Uint8Array> {
+  let response: ByteResponse;
   try {
-    response = await fetcher(kScreenshotUrl, { cache: "no-store" });
+    response = await load(kScreenshotUrl);
   } catch (error) {
     throw `cannot fetch the screenshot: ${errorText(error)}`;
   }
-  if (response.status !== 200) throw await response.text();
-  return new Uint8Array(await response.arrayBuffer());
+  if (response.status === 200 && response.contentType.startsWith("image/png")) {
+    return new Uint8Array(response.body);
+  }
+  const message = new TextDecoder().decode(response.body);
+  throw message || `cannot fetch the screenshot: status ${response.status}`;
 }
 
 /**
  * Builds a bridge over the native object that `connect` yields. `connect` runs once, on first use;
  * if it fails, every call rejects with its message.
  */
-export function createBridge(connect: () => Promise<NativeObject>, fetcher: Fetcher): Bridge {
+export function createBridge(connect: () => Promise<NativeObject>, load: ByteLoader): Bridge {
   const pending = new Map<number, Pending>();
   const handlers = new Map<string, Set<EventHandler<unknown>>>();
   let nextCallId = 1;
@@ -138,7 +150,7 @@ export function createBridge(connect: () => Promise<NativeObject>, fetcher: Fetc
   }
 
   async function invoke<T>(name: string, args?: Record<string, unknown> | Uint8Array): Promise<T> {
-    if (name === "get_screenshot") return (await fetchScreenshot(fetcher)) as T;
+    if (name === "get_screenshot") return (await loadScreenshot(load)) as T;
     const object = await channel();
     return new Promise<T>((resolve, reject) => {
       const callId = nextCallId++;

@@ -5,10 +5,25 @@ import assert from "node:assert/strict";
 import { access, stat } from "node:fs/promises";
 import { join } from "node:path";
 import { after, before, describe, it } from "node:test";
-import { App, showText, trayIcons, waitFor } from "./harness.mjs";
+import { App, showText } from "./harness.mjs";
 
 const kLines = ["Quarterly report summary", "Revenue grew twelve percent"];
 const kText = { x: 120, y: 160, width: 1000, height: 260 };
+
+// Loads the page's screenshot address as the page's bridge does (XMLHttpRequest: this engine
+// refuses fetch on the app's scheme). An expression for Page.evaluate.
+const kLoadScreenshot = `new Promise((resolve, reject) => {
+  const request = new XMLHttpRequest();
+  request.open("GET", "screenshot.png");
+  request.responseType = "blob";
+  request.onload = () => resolve({
+    status: request.status,
+    type: request.getResponseHeader("content-type"),
+    blob: request.response,
+  });
+  request.onerror = () => reject(new Error("the screenshot request failed"));
+  request.send();
+})`;
 
 describe("capture", () => {
   let app;
@@ -16,7 +31,7 @@ describe("capture", () => {
   before(async () => {
     hideText = await showText(kText.x, kText.y, kText.width, kText.height, kLines);
     app = await App.start();
-    await waitFor("the tray icon", () => trayIcons(app.pid));
+    await app.trayIcon();
   });
   after(async () => {
     await app?.stop();
@@ -41,8 +56,7 @@ describe("capture", () => {
     const page = await app.page(/#\/overlay\?mode=single$/);
     try {
       const shots = await page.evaluate(`Promise.all([1, 2].map(async () => {
-        const response = await fetch("screenshot.png");
-        const blob = await response.blob();
+        const { status, type, blob } = await ${kLoadScreenshot};
         const bytes = new Uint8Array(await blob.arrayBuffer());
         const view = new DataView(bytes.buffer);
         const bitmap = await createImageBitmap(blob);
@@ -51,8 +65,8 @@ describe("capture", () => {
         context.drawImage(bitmap, 0, 0);
         const pixel = (x, y) => Array.from(context.getImageData(x, y, 1, 1).data);
         return {
-          status: response.status,
-          type: response.headers.get("content-type"),
+          status,
+          type,
           signature: Array.from(bytes.slice(0, 8)),
           size: [view.getUint32(16), view.getUint32(20)],
           page: pixel(${kText.x + kText.width - 10}, ${kText.y + kText.height - 10}),
@@ -100,8 +114,8 @@ describe("capture", () => {
         message: "No screenshot is held",
       });
       assert.deepEqual(
-        await page.evaluate(`fetch("screenshot.png").then(async (r) => [r.status === 200, await r.text()])`),
-        [false, "No screenshot is held"],
+        await page.evaluate(`${kLoadScreenshot}.then(async (r) => [r.type, await r.blob.text()])`),
+        ["text/plain; charset=utf-8", "No screenshot is held"],
       );
     } finally {
       page.close();

@@ -2,7 +2,7 @@
 // clipboard operations, read back from the X clipboard with xclip.
 import assert from "node:assert/strict";
 import { after, before, describe, it } from "node:test";
-import { App, run, trayIcons, waitFor } from "./harness.mjs";
+import { App, run } from "./harness.mjs";
 
 // The package version that the build configures (the top CMakeLists.txt's project version).
 const kVersion = process.env.VANTU_VERSION;
@@ -15,7 +15,7 @@ describe("command channel", () => {
   before(async () => {
     assert.ok(kVersion, "VANTU_VERSION names the version the build configured");
     app = await App.start();
-    await waitFor("the tray icon", () => trayIcons(app.pid));
+    await app.trayIcon();
     assert.deepEqual(await app.startAgain(), { code: 0, signal: null });
     page = await app.page(/#\/main\//);
     await page.keepChannel();

@@ -134,7 +134,12 @@ export async function showText(x, y, width, height, lines) {
 
 /** The running vantu with its own home, cache and runtime directories. */
 export class App {
-  static async start(args = []) {
+  /**
+   * Starts vantu. By default the sandbox holds a user who has finished the first-run setup (the
+   * setting "onboarded" stored with vantu-cli), so that nothing opens at start; `firstRun` leaves
+   * the sandbox empty.
+   */
+  static async start({ firstRun = false } = {}) {
     const home = await mkdtemp(join(tmpdir(), "vantu-e2e-"));
     const dirs = {
       config: join(home, ".config"),
@@ -156,8 +161,9 @@ export class App {
     };
     // Chromium refuses its sandbox to root; CI runs as root.
     if (process.getuid?.() === 0) env.QTWEBENGINE_DISABLE_SANDBOX = "1";
+    if (!firstRun) await run(join(binDir, "vantu-cli"), ["settings", "set", "onboarded", "true"], { env });
     const app = new App(home, dirs, port, env);
-    app.launch(args);
+    app.launch();
     return app;
   }
 
@@ -165,8 +171,8 @@ export class App {
     Object.assign(this, { home, dirs, port, env, output: "" });
   }
 
-  launch(args) {
-    this.child = spawn(join(binDir, "vantu"), args, { env: this.env, stdio: ["ignore", "pipe", "pipe"] });
+  launch() {
+    this.child = spawn(join(binDir, "vantu"), [], { env: this.env, stdio: ["ignore", "pipe", "pipe"] });
     this.pid = this.child.pid;
     this.child.stdout.on("data", (d) => (this.output += d));
     this.child.stderr.on("data", (d) => (this.output += d));
@@ -178,9 +184,17 @@ export class App {
   }
 
   /** Starts vantu a second time with the same environment; resolves with that start's exit. */
-  async startAgain(args = []) {
-    const child = spawn(join(binDir, "vantu"), args, { env: this.env, stdio: "ignore" });
+  async startAgain() {
+    const child = spawn(join(binDir, "vantu"), [], { env: this.env, stdio: "ignore" });
     return new Promise((resolvePromise) => child.on("exit", (code, signal) => resolvePromise({ code, signal })));
+  }
+
+  /** Waits for the app's one icon in the tray host and returns its window. */
+  async trayIcon() {
+    return waitFor("the tray icon", async () => {
+      const icons = await trayIcons(this.pid);
+      return icons.length === 1 ? icons[0] : null;
+    });
   }
 
   visibleWindows() {

@@ -2,7 +2,7 @@
 // open panel and closes the overlay; checked on both displays of a two-display desktop.
 import assert from "node:assert/strict";
 import { after, before, describe, it } from "node:test";
-import { App, trayIcons, waitFor } from "./harness.mjs";
+import { App, waitFor } from "./harness.mjs";
 
 // Two displays of 1440 x 900 (see CMakeLists.txt): the second starts at x 1440.
 const kCases = [
@@ -14,11 +14,17 @@ const kCases = [
 
 describe("result panel placement", () => {
   let app;
+  let main;
   before(async () => {
     app = await App.start();
-    await waitFor("the tray icon", () => trayIcons(app.pid));
+    await app.trayIcon();
+    // The calls come from the main window: the overlay's own page goes away with the overlay.
+    assert.deepEqual(await app.startAgain(), { code: 0, signal: null });
+    main = await app.page(/#\/main\//);
+    await main.keepChannel();
   });
   after(async () => {
+    main?.close();
     await app?.stop();
   });
 
@@ -27,13 +33,7 @@ describe("result panel placement", () => {
     for (const { pointer, selection, at } of kCases) {
       captureId += 1;
       const overlayWindow = await app.openOverlay(...pointer);
-      const overlay = await app.page(/#\/overlay\?/);
-      try {
-        await overlay.keepChannel();
-        assert.deepEqual(await overlay.call("show_panel", { captureId, selection }), { ok: true, value: null });
-      } finally {
-        overlay.close();
-      }
+      assert.deepEqual(await main.call("show_panel", { captureId, selection }), { ok: true, value: null });
       const panel = await app.window("Vantu result");
       const where = `selection ${JSON.stringify(selection)} on the display at x ${overlayWindow.x}`;
       assert.deepEqual([panel.x, panel.y, panel.width, panel.height], [...at, 420, 540], where);

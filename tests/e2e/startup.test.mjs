@@ -5,6 +5,25 @@ import assert from "node:assert/strict";
 import { after, before, describe, it } from "node:test";
 import { App, click, closeWindow, sleep, trayIcons, waitFor } from "./harness.mjs";
 
+describe("first start", () => {
+  it("opens the first-run setup in the main window", async () => {
+    const app = await App.start({ firstRun: true });
+    try {
+      await app.trayIcon();
+      const main = await app.window("Vantu");
+      assert.deepEqual([main.width, main.height], [1000, 680]);
+      const page = await app.page(/#\/main\/welcome$/);
+      try {
+        assert.equal(await page.text("h1"), "Welcome to Vantu");
+      } finally {
+        page.close();
+      }
+    } finally {
+      await app.stop();
+    }
+  });
+});
+
 describe("start-up and life cycle", () => {
   let app;
   before(async () => {
@@ -15,7 +34,7 @@ describe("start-up and life cycle", () => {
   });
 
   it("shows nothing but a tray icon at start", async () => {
-    const [icon] = await waitFor("the tray icon", () => trayIcons(app.pid));
+    const icon = await app.trayIcon();
     assert.ok(icon.width >= 16 && icon.height >= 16, `tray icon of ${icon.width}x${icon.height}`);
     await sleep(1500); // anything that opens at start has had its time
     assert.deepEqual(await app.visibleWindows(), []);
@@ -79,7 +98,7 @@ describe("start-up and life cycle", () => {
   it("ends with status 0 on Quit Vantu, also while a window is open", async () => {
     assert.deepEqual(await app.startAgain(), { code: 0, signal: null });
     await app.window("Vantu");
-    const [icon] = await trayIcons(app.pid);
+    const icon = await app.trayIcon();
     const known = new Set((await app.visibleWindows()).map((w) => w.id));
     await click(icon.x + Math.floor(icon.width / 2), icon.y + Math.floor(icon.height / 2));
     const menu = await waitFor("the tray menu", async () =>

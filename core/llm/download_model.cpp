@@ -186,6 +186,8 @@ class Attempt {
     }
     const bool continued = code == 206;
     m_counter = continued ? m_resume : 0;
+    const QVariant length = m_reply->header(QNetworkRequest::ContentLengthHeader);
+    if (length.isValid()) m_announced = length.toULongLong();
     const int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (continued ? O_APPEND : O_TRUNC);
     m_fd = ::open(local_path(m_partial).constData(), flags, 0666);
     if (m_fd < 0) {
@@ -205,6 +207,7 @@ class Attempt {
         return;
       }
       m_counter += static_cast<std::uint64_t>(count);
+      m_body_bytes += static_cast<std::uint64_t>(count);
       if (m_counter - m_last_reported > kProgressStep) {
         report(m_options, m_counter, "downloading");
         m_last_reported = m_counter;
@@ -219,6 +222,12 @@ class Attempt {
       m_failure = kInterrupted + m_reply->errorString().toStdString();
     }
     if (!m_failure) write_available();
+    // The network layer does not always notice a connection that closes before the announced
+    // length has arrived, and reports such a body as complete. Taken for complete, it would fail
+    // the digest and the partial file would be deleted instead of resumed.
+    if (!m_failure && m_announced && m_body_bytes < *m_announced) {
+      m_failure = std::string(kInterrupted) + "Connection closed";
+    }
     if (m_failure) throw Error(*m_failure);
     const int fd = std::exchange(m_fd, -1);
     if (::close(fd) != 0) throw Error(os_error_text(errno));
@@ -232,6 +241,8 @@ class Attempt {
   bool m_stopped = false;
   std::optional<std::string> m_failure;
   int m_fd = -1;
+  std::optional<std::uint64_t> m_announced;  // the body length the server announced
+  std::uint64_t m_body_bytes = 0;            // what this attempt received of the body
   std::uint64_t m_counter = 0;
   std::uint64_t m_last_reported = 0;
   std::vector<char> m_piece = std::vector<char>(kPieceSize);

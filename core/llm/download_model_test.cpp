@@ -302,6 +302,7 @@ TEST_F(Download, BodyBrokenOffIsResumedByTheNextAttempt) {
     if (!request.range_start()) {
       connection.send(response_head(200, "OK", m_content.size()));
       connection.send(as_view(m_content.left(kBrokenAt)));
+      connection.wait_until_received();
       return;  // the connection closes with the body incomplete
     }
     serve(m_content, request, connection);
@@ -311,10 +312,13 @@ TEST_F(Download, BodyBrokenOffIsResumedByTheNextAttempt) {
   EXPECT_EQ(download_model(options()).state, "ready");
 
   EXPECT_EQ(read_file(model()), m_content);
+  // One failed attempt, then one that resumed where the first stopped. (The network layer may
+  // itself send the broken request once more before it gives up, so requests are not counted.)
   EXPECT_EQ(m_waits, std::vector<seconds>{seconds(1)});
   const auto requests = server.requests();
-  ASSERT_EQ(requests.size(), 2u);
-  EXPECT_EQ(requests[1].header("Range"), "bytes=3000000-");
+  ASSERT_GE(requests.size(), 2u);
+  EXPECT_EQ(requests.back().header("Range"), "bytes=3000000-");
+  EXPECT_EQ(requests.front().header("Range"), std::nullopt);
 }
 
 TEST_F(Download, SourceIsReadAgainAtEachAttempt) {

@@ -1,7 +1,10 @@
 #include "core/llm/loopback_http_server.h"
 
 #include <arpa/inet.h>
+#include <linux/sockios.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/ioctl.h>
 #include <sys/sendfile.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -10,7 +13,9 @@
 #include <cctype>
 #include <cerrno>
 #include <charconv>
+#include <chrono>
 #include <system_error>
+#include <thread>
 
 namespace vantu::llm::testing {
 namespace {
@@ -86,6 +91,20 @@ bool HttpConnection::send_file(int file_fd, off_t offset, std::uint64_t count) {
     count -= static_cast<std::uint64_t>(sent);
   }
   return true;
+}
+
+void HttpConnection::wait_until_received() {
+  for (;;) {
+    tcp_info info{};
+    socklen_t size = sizeof info;
+    int unacknowledged = 0;
+    if (::getsockopt(m_fd, IPPROTO_TCP, TCP_INFO, &info, &size) != 0 ||
+        info.tcpi_state != TCP_ESTABLISHED || ::ioctl(m_fd, SIOCOUTQ, &unacknowledged) != 0 ||
+        unacknowledged == 0) {
+      return;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
 }
 
 std::string response_head(int status, std::string_view reason, std::uint64_t content_length,

@@ -35,6 +35,9 @@ class HttpConnection {
   bool send(std::string_view bytes);
   // Writes `count` bytes of an open file from `offset` without copying them through user space.
   bool send_file(int file_fd, off_t offset, std::uint64_t count);
+  // Waits until the client has acknowledged every byte sent, so that closing the connection next
+  // breaks off a body the client is already reading (instead of one still queued in this end).
+  void wait_until_received();
 
  private:
   int m_fd;

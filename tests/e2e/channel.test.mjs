@@ -16,9 +16,7 @@ describe("command channel", () => {
     assert.ok(kVersion, "VANTU_VERSION names the version the build configured");
     app = await App.start();
     await app.trayIcon();
-    assert.deepEqual(await app.startAgain(), { code: 0, signal: null });
-    page = await app.page(/#\/main\//);
-    await page.keepChannel();
+    page = await app.openMainPage();
   });
   after(async () => {
     page?.close();

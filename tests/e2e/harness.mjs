@@ -189,6 +189,18 @@ export class App {
     return new Promise((resolvePromise) => child.on("exit", (code, signal) => resolvePromise({ code, signal })));
   }
 
+  /**
+   * Opens the main window the way a second start of vantu does and returns its page with the
+   * channel kept, for tests that call commands from a window that stays open.
+   */
+  async openMainPage() {
+    const second = await this.startAgain();
+    if (second.code !== 0) throw new Error(`a second start of vantu ended with ${JSON.stringify(second)}`);
+    const page = await this.page(/#\/main\//);
+    await page.keepChannel();
+    return page;
+  }
+
   /** Waits for the app's one icon in the tray host and returns its window. */
   async trayIcon() {
     return waitFor("the tray icon", async () => {

@@ -19,9 +19,7 @@ describe("result panel placement", () => {
     app = await App.start();
     await app.trayIcon();
     // The calls come from the main window: the overlay's own page goes away with the overlay.
-    assert.deepEqual(await app.startAgain(), { code: 0, signal: null });
-    main = await app.page(/#\/main\//);
-    await main.keepChannel();
+    main = await app.openMainPage();
   });
   after(async () => {
     main?.close();

@@ -1,7 +1,9 @@
 #include "core/store/database.h"
 
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QSqlError>
+#include <QThread>
 #include <atomic>
 #include <string>
 #include <utility>
@@ -48,6 +50,26 @@ void run_pragma(QSqlDatabase& db, const QString& pragma) {
   if (!query.exec(pragma)) throw Error(message_of(query.lastError()));
 }
 
+// Switches a new file to the write-ahead log. The switch needs the file to itself, and SQLite
+// reports "database is locked" at once, without waiting, when another process opens the new file
+// at the same moment; so it waits here, as long as any writer would.
+void use_write_ahead_log(QSqlDatabase& db) {
+  QSqlQuery query(db);
+  QElapsedTimer waited;
+  waited.start();
+  while (true) {
+    if (query.exec(QStringLiteral("PRAGMA journal_mode")) && query.next() &&
+        query.value(0).toString() == QStringLiteral("wal")) {
+      return;
+    }
+    if (query.exec(QStringLiteral("PRAGMA journal_mode = WAL"))) return;
+    const QString code = query.lastError().nativeErrorCode();
+    const bool busy = code == QStringLiteral("5") || code == QStringLiteral("6");
+    if (!busy || waited.elapsed() > kBusyTimeoutMs) throw Error(message_of(query.lastError()));
+    QThread::msleep(10);
+  }
+}
+
 }  // namespace
 
 Database::Database(QString path) : m_path(std::move(path)), m_serial(g_next_database++) {}
@@ -86,7 +108,7 @@ QSqlDatabase Database::open_connection(const QString& name) {
       try {
         // The log keeps readers and the one writer out of each other's way across processes;
         // FULL syncs the log on every commit, so a commit that returned is on the disk.
-        run_pragma(db, QStringLiteral("PRAGMA journal_mode = WAL"));
+        use_write_ahead_log(db);
         run_pragma(db, QStringLiteral("PRAGMA synchronous = FULL"));
       } catch (const Error& e) {
         problem = e.message();

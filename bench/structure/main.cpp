@@ -18,8 +18,8 @@
 namespace vantu::bench {
 namespace {
 
-constexpr qint64 kMinimumNs = 400'000'000;  // per measurement, so small sizes get many runs
-constexpr int kMinimumRuns = 7;
+constexpr qint64 kMinimumNs = 1'000'000'000;  // per measurement, so small sizes get many runs
+constexpr int kMinimumRuns = 15;
 
 // CPU time of this thread in nanoseconds. The machine may be busy with other work; wall time
 // would charge its share of the processor to whichever run it interrupts, and long runs more often.
@@ -29,7 +29,7 @@ qint64 thread_cpu_ns() {
   return qint64(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
 }
 
-// The median processor time of the work in milliseconds.
+// The median processor time of repeated runs of the work, in milliseconds.
 double median_ms(const std::function<void()>& work) {
   std::vector<double> times;
   QElapsedTimer total;

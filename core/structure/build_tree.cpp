@@ -184,10 +184,15 @@ class Input {
  public:
   explicit Input(const std::vector<InputLine>& lines) : m_lines(lines) {
     m_normalised.reserve(lines.size());
-    m_index.reserve(lines.size());
+    // Ids usually count up from the first line's; then an id's position is plain arithmetic.
+    m_consecutive = true;
     for (std::size_t i = 0; i < lines.size(); ++i) {
-      m_index.emplace(lines[i].id, i);
+      m_consecutive = m_consecutive && lines[i].id == lines[0].id + std::int64_t(i);
       m_normalised.push_back(normaliseText(lines[i].text));
+    }
+    if (!m_consecutive) {
+      m_index.reserve(lines.size());
+      for (std::size_t i = 0; i < lines.size(); ++i) m_index.emplace(lines[i].id, i);
     }
     for (const QString& text : m_normalised) {
       each_word(text, [this](QStringView word) {
@@ -199,7 +204,12 @@ class Input {
 
   // The position of the line with that id, or -1.
   std::ptrdiff_t index(const Id& id) const {
-    if (!id.fits) return -1;
+    if (!id.fits || m_lines.empty()) return -1;
+    if (m_consecutive) {
+      const std::int64_t first = m_lines.front().id;
+      const bool inside = id.value >= first && id.value - first < std::int64_t(m_lines.size());
+      return inside ? std::ptrdiff_t(id.value - first) : -1;
+    }
     auto found = m_index.find(id.value);
     return found == m_index.end() ? -1 : std::ptrdiff_t(found->second);
   }
@@ -211,6 +221,7 @@ class Input {
  private:
   const std::vector<InputLine>& m_lines;
   std::vector<QString> m_normalised;
+  bool m_consecutive = true;
   std::unordered_map<std::int64_t, std::size_t> m_index;
   std::unordered_set<QStringView, ViewHash> m_vocabulary;
 };
@@ -335,7 +346,13 @@ bool is_hyphen_join(QStringView word, const Block& block) {
 
 // A word of the joined text that was neither recognised nor is part of a line of the block can
 // only come from repairing a hyphen; the first such word must be one.
+// Joining changes words only where a line ends with a hyphen; without one, every word of the
+// joined text is a word of a verified line and so recognised.
 void verify_joined(const Block& block, const Input& input) {
+  const bool any_hyphen =
+      std::any_of(block.lines.begin(), block.lines.end(),
+                  [](const BlockLine& line) { return line.text.endsWith(u'-'); });
+  if (!any_hyphen) return;
   const QString joined = blockText(block);
   each_word(joined, [&](QStringView word) {
     if (input.known_word(word)) return true;

@@ -16,7 +16,14 @@ bool is_ordered(const Block& block) { return block.ordered.value_or(false); }
 // Joins the renderings of the blocks with the separator, without a trailing one.
 template <typename RenderBlock>
 QString join_blocks(const BlockTree& blocks, QStringView separator, RenderBlock render) {
+  // Room for the text and a little markup, so a long tree is not copied over and over as it grows.
+  qsizetype estimate = 0;
+  for (const Block& block : blocks) {
+    estimate += 16;
+    for (const BlockLine& line : block.lines) estimate += line.text.size() + 8;
+  }
   QString out;
+  out.reserve(estimate);
   for (std::size_t i = 0; i < blocks.size(); ++i) {
     if (i > 0) out += separator;
     render(blocks[i], out);
@@ -67,10 +74,26 @@ void plain_block(const Block& block, QString& out) {
 
 // --- Markdown ---
 
-QString escape_markdown_with(const QString& text, bool table) {
+// The text with the escape of every character that `needs` one; the text itself, shared and not
+// copied, when none does (most text).
+template <typename Needs, typename Write>
+QString escaped(const QString& text, Needs needs, Write write) {
   QString out;
-  out.reserve(text.size() + 8);
-  for (QChar c : text) {
+  qsizetype done = 0;
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    if (!needs(text[i])) continue;
+    if (done == 0) out.reserve(text.size() + 16);
+    out += QStringView(text).mid(done, i - done);
+    write(text[i], out);
+    done = i + 1;
+  }
+  if (done == 0) return text;
+  out += QStringView(text).mid(done);
+  return out;
+}
+
+QString escape_markdown_with(const QString& text, bool table) {
+  auto needs = [table](QChar c) {
     switch (c.unicode()) {
       case u'\\':
       case u'`':
@@ -80,17 +103,17 @@ QString escape_markdown_with(const QString& text, bool table) {
       case u']':
       case u'<':
       case u'>':
-        out += u'\\';
-        break;
+        return true;
       case u'|':
-        if (table) out += u'\\';
-        break;
+        return table;
       default:
-        break;
+        return false;
     }
+  };
+  return escaped(text, needs, [](QChar c, QString& out) {
+    out += u'\\';
     out += c;
-  }
-  return out;
+  });
 }
 
 QString escape_markdown(const QString& text) { return escape_markdown_with(text, false); }
@@ -185,9 +208,8 @@ void markdown_block(const Block& block, QString& out) {
 // --- HTML ---
 
 QString escape_html(const QString& text) {
-  QString out;
-  out.reserve(text.size() + 8);
-  for (QChar c : text) {
+  auto needs = [](QChar c) { return c == u'&' || c == u'<' || c == u'>' || c == u'"'; };
+  return escaped(text, needs, [](QChar c, QString& out) {
     switch (c.unicode()) {
       case u'&':
         out += u"&amp;";
@@ -198,14 +220,10 @@ QString escape_html(const QString& text) {
       case u'>':
         out += u"&gt;";
         break;
-      case u'"':
-        out += u"&quot;";
-        break;
       default:
-        out += c;
+        out += u"&quot;";
     }
-  }
-  return out;
+  });
 }
 
 void element(QStringView tag, const QString& content, QString& out) {
@@ -231,10 +249,9 @@ void html_block(const Block& block, QString& out) {
               out);
       return;
     case BlockType::List: {
-      const QStringView tag = is_ordered(block) ? u"ol" : u"ul";
-      QString items;
-      for (const auto& item : listItems(block)) element(u"li", escape_html(item), items);
-      element(tag, items, out);
+      out += is_ordered(block) ? u"<ol>" : u"<ul>";
+      for (const auto& item : listItems(block)) element(u"li", escape_html(item), out);
+      out += is_ordered(block) ? u"</ol>" : u"</ul>";
       return;
     }
     case BlockType::Table: {

@@ -14,6 +14,72 @@ namespace {
 constexpr int kWidth = kVisualWidth;
 constexpr double kFallbackCharWidth = 0.01;
 
+// The visual text as it is written, line by line: lines are separated by line feeds and lose
+// their trailing spaces and tabs on the way in.
+class Output {
+ public:
+  void line(qsizetype spaces, QStringView text) {
+    if (m_lines++ > 0) m_text += u'\n';
+    while (!text.isEmpty() && (text.back() == u' ' || text.back() == u'\t')) text.chop(1);
+    if (text.isEmpty()) return;
+    m_text.append(QString(spaces, u' '));
+    m_text += text;
+  }
+  qsizetype lines() const { return m_lines; }
+  QString take() { return std::move(m_text); }
+
+ private:
+  QString m_text;
+  qsizetype m_lines = 0;
+};
+
+// The first piece of a word too long for the width: the width in code units, one less when that
+// would split a surrogate pair, and the whole pair when the width cannot hold it at all.
+qsizetype cut_length(QStringView piece, qsizetype width) {
+  if (piece[width - 1].isHighSurrogate() && piece[width].isLowSurrogate()) {
+    return width > 1 ? width - 1 : 2;
+  }
+  return width;
+}
+
+// Calls emit with each line of the text wrapped to the width (see wrap_text).
+template <typename Emit>
+void wrap(QStringView text, int width, Emit emit) {
+  // Normalised text that fits is its own single line; most lines are.
+  if (text.size() <= width && !text.startsWith(u' ') && !text.endsWith(u' ') &&
+      !text.contains(u"  ")) {
+    emit(text);
+    return;
+  }
+  QString current;
+  bool any = false;
+  auto flush = [&] {
+    emit(QStringView(current));
+    any = true;
+    current.clear();
+  };
+  for (QStringView piece : text.split(u' ', Qt::SkipEmptyParts)) {
+    while (piece.size() > width) {
+      if (!current.isEmpty()) flush();
+      const qsizetype cut = cut_length(piece, width);
+      emit(piece.left(cut));
+      any = true;
+      piece = piece.mid(cut);
+    }
+    if (piece.isEmpty()) continue;
+    if (current.isEmpty()) {
+      current = piece.toString();
+    } else if (current.size() + 1 + piece.size() <= width) {
+      current += u' ';
+      current += piece;
+    } else {
+      flush();
+      current = piece.toString();
+    }
+  }
+  if (!current.isEmpty() || !any) flush();
+}
+
 // Calls f for every line of the tree in order: the cells of blocks with rows, else the lines.
 template <typename F>
 void for_each_line(const BlockTree& blocks, F f) {
@@ -63,25 +129,17 @@ struct Grid {
 
   // The text wrapped to the grid, each segment after the line's indent unless that would pass
   // the last column, in which case the segment ends at the last column.
-  void place(const QString& text, const Box& box, QStringList& out) const {
+  void place(QStringView text, const Box& box, Output& out) const {
     const int line_indent = indent(box);
-    for (const QString& segment : wrap_text(text, kWidth)) {
+    wrap(text, kWidth, [&](QStringView segment) {
       qsizetype spaces = line_indent;
-      if (spaces + segment.size() > kWidth)
+      if (spaces + segment.size() > kWidth) {
         spaces = std::max<qsizetype>(0, kWidth - segment.size());
-      out.append(QString(spaces, u' ') + segment);
-    }
+      }
+      out.line(spaces, segment);
+    });
   }
 };
-
-// The first piece of a word too long for the width: the width in code units, one less when that
-// would split a surrogate pair, and the whole pair when the width cannot hold it at all.
-qsizetype cut_length(QStringView piece, qsizetype width) {
-  if (piece[width - 1].isHighSurrogate() && piece[width].isLowSurrogate()) {
-    return width > 1 ? width - 1 : 2;
-  }
-  return width;
-}
 
 QString rule(QChar left, QChar junction, QChar right, const std::vector<qsizetype>& widths) {
   QString out(left);
@@ -113,12 +171,21 @@ std::vector<qsizetype> column_widths(const TextRows& rows) {
   return widths;
 }
 
-QString box_table(const Block& block) {
+// The text without the system's whitespace at both ends.
+QStringView trimmed(QStringView text) {
+  while (!text.isEmpty() && text::is_space(text.front())) text = text.mid(1);
+  while (!text.isEmpty() && text::is_space(text.back())) text.chop(1);
+  return text;
+}
+
+void box_table(const Block& block, Output& out) {
   const TextRows rows = padRows(tableCells(block));
-  if (rows.empty() || rows[0].isEmpty()) return {};
+  if (rows.empty() || rows[0].isEmpty()) {
+    out.line(0, {});
+    return;
+  }
   const std::vector<qsizetype> widths = column_widths(rows);
-  QStringList lines;
-  lines.append(rule(u'\u250C', u'\u252C', u'\u2510', widths));
+  out.line(0, rule(u'\u250C', u'\u252C', u'\u2510', widths));
   for (std::size_t r = 0; r < rows.size(); ++r) {
     std::vector<QStringList> cells;
     qsizetype height = 0;
@@ -135,89 +202,45 @@ QString box_table(const Block& block) {
         line += QString(std::max<qsizetype>(0, widths[c] - segment.size()), u' ');
         line += u" \u2502";
       }
-      lines.append(line);
+      out.line(0, line);
     }
-    lines.append(r + 1 < rows.size() ? rule(u'\u251C', u'\u253C', u'\u2524', widths)
-                                     : rule(u'\u2514', u'\u2534', u'\u2518', widths));
+    out.line(0, r + 1 < rows.size() ? rule(u'\u251C', u'\u253C', u'\u2524', widths)
+                                    : rule(u'\u2514', u'\u2534', u'\u2518', widths));
   }
-  return lines.join(u'\n');
 }
 
-QString visual_block(const Block& block, const Grid& grid) {
-  if (block.type == BlockType::Table) return box_table(block);
-  QStringList placed;
+void visual_block(const Block& block, const Grid& grid, Output& out) {
+  if (block.type == BlockType::Table) return box_table(block, out);
+  const qsizetype before = out.lines();
   if (block.type == BlockType::Code) {
     // Indentation comes from where each line sits on screen, not from its leading spaces.
     for (const auto& line : block.lines) {
-      for (const QString& piece : line.raw.split(u'\n')) {
-        grid.place(text::trimmed(piece), line.box, placed);
+      for (QStringView piece : QStringView(line.raw).split(u'\n')) {
+        grid.place(trimmed(piece), line.box, out);
       }
     }
   } else {
-    for (const auto& line : block.lines) grid.place(line.text, line.box, placed);
+    for (const auto& line : block.lines) grid.place(line.text, line.box, out);
   }
-  return placed.join(u'\n');
-}
-
-// The text with spaces and tabs removed from the end of every line.
-QString trim_line_ends(const QString& text) {
-  QString out;
-  out.reserve(text.size());
-  qsizetype start = 0;
-  while (start <= text.size()) {
-    qsizetype end = text.indexOf(u'\n', start);
-    const bool last = end < 0;
-    if (last) end = text.size();
-    qsizetype kept = end;
-    while (kept > start && (text[kept - 1] == u' ' || text[kept - 1] == u'\t')) --kept;
-    out += QStringView(text).mid(start, kept - start);
-    if (last) break;
-    out += u'\n';
-    start = end + 1;
-  }
-  return out;
+  if (out.lines() == before) out.line(0, {});  // a block without lines still takes its line
 }
 
 }  // namespace
 
 QStringList wrap_text(const QString& text, int width) {
-  // Normalised text that fits is its own single line; most lines are.
-  if (text.size() <= width && !text.startsWith(u' ') && !text.endsWith(u' ') &&
-      !text.contains(QStringLiteral("  "))) {
-    return {text};
-  }
   QStringList lines;
-  QString current;
-  for (QStringView piece : QStringView(text).split(u' ', Qt::SkipEmptyParts)) {
-    while (piece.size() > width) {
-      if (!current.isEmpty()) lines.append(std::exchange(current, QString()));
-      const qsizetype cut = cut_length(piece, width);
-      lines.append(piece.left(cut).toString());
-      piece = piece.mid(cut);
-    }
-    if (piece.isEmpty()) continue;
-    if (current.isEmpty()) {
-      current = piece.toString();
-    } else if (current.size() + 1 + piece.size() <= width) {
-      current += u' ';
-      current += piece;
-    } else {
-      lines.append(std::exchange(current, piece.toString()));
-    }
-  }
-  if (!current.isEmpty()) lines.append(current);
-  if (lines.isEmpty()) lines.append(QString());
+  wrap(text, width, [&](QStringView line) { lines.append(line.toString()); });
   return lines;
 }
 
 QString render_visual(const BlockTree& blocks) {
   const Grid grid(blocks);
-  QString out;
+  Output out;
   for (std::size_t i = 0; i < blocks.size(); ++i) {
-    if (i > 0) out += u"\n\n";
-    out += visual_block(blocks[i], grid);
+    if (i > 0) out.line(0, {});  // the blank line between blocks
+    visual_block(blocks[i], grid, out);
   }
-  return trim_line_ends(out);
+  return out.take();
 }
 
 }  // namespace vantu::structure

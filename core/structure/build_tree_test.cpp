@@ -75,6 +75,19 @@ TEST(BuildTree, AcceptsWhatTheRulesAllow) {
     SCOPED_TRACE(c.name);
     EXPECT_NO_THROW(buildTree(c.lines, QString::fromStdString(c.answer)));
   }
+  // Ids with gaps and out of order are found by value.
+  std::vector<InputLine> scattered = inputs({"alpha", "beta", "gamma"});
+  scattered[0].id = 10;
+  scattered[1].id = 3;
+  scattered[2].id = 7;
+  const BlockTree by_value = buildTree(
+      scattered,
+      R"({"blocks":[{"type":"code","lineIds":[7,10]}],"dropped":[{"lineId":3,"reason":"x"}]})");
+  EXPECT_EQ(by_value[0].lines[0].text, "gamma");
+  EXPECT_EQ(by_value[0].lines[1].text, "alpha");
+  EXPECT_THROW(buildTree(scattered, R"({"blocks":[{"type":"code","lineIds":[8]}],"dropped":[]})"),
+               StructureError);
+
   // Rows of a block that is not a table are kept and not compared; their ids must still exist.
   const BlockTree tree = buildTree(cases[0].lines, QString::fromStdString(R"({"blocks":[
       {"type":"paragraph","lineIds":[40,41],"rows":[[42]]}],"dropped":[{"lineId":42,"reason":"x"}]})"));

@@ -22,7 +22,7 @@ class Output {
     if (m_lines++ > 0) m_text += u'\n';
     while (!text.isEmpty() && (text.back() == u' ' || text.back() == u'\t')) text.chop(1);
     if (text.isEmpty()) return;
-    m_text.append(QString(spaces, u' '));
+    m_text.resize(m_text.size() + spaces, u' ');
     m_text += text;
   }
   qsizetype lines() const { return m_lines; }

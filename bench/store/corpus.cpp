@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "core/llm/manifest.h"
-#include "core/structure/text_utils.h"
+#include "tests/store_support/capture_parts.h"
 
 namespace vantu::bench {
 namespace {
@@ -511,24 +511,11 @@ QString Corpus::sentence(int words) {
   return out.join(u' ') + u'.';
 }
 
-structure::Block Corpus::block(structure::BlockType type, const QStringList& lines) {
-  structure::Block out;
-  out.type = type;
-  for (qsizetype i = 0; i < lines.size(); ++i) {
-    const double y = 0.02 + 0.03 * static_cast<double>(i);
-    const double w = 0.006 * static_cast<double>(lines[i].size());
-    out.lines.push_back(structure::BlockLine{
-        i, structure::normaliseText(lines[i]), structure::trimEnd(lines[i]), {0.04, y, w, 0.025}});
-  }
-  return out;
-}
-
 std::vector<structure::CapturePart> Corpus::capture(const QString& captured_at, int words) {
   structure::BlockTree blocks;
   QStringList heading;
   for (int i = 0; i < 4; ++i) heading << capitalised(word_at(m_rank(m_random)));
-  blocks.push_back(block(structure::BlockType::Heading, {heading.join(u' ')}));
-  blocks.back().level = 1;
+  blocks.push_back(testing::heading(heading.join(u' ')));
 
   QStringList items;
   for (int i = 0; i < 4; ++i) items << "- " + sentence(5);
@@ -545,19 +532,13 @@ std::vector<structure::CapturePart> Corpus::capture(const QString& captured_at, 
     for (qsizetype i = 0; i < paragraph_words.size(); i += 10) {
       lines << paragraph_words.mid(i, 10).join(u' ');
     }
-    blocks.push_back(block(structure::BlockType::Paragraph, lines));
-    if (blocks.size() == 3) blocks.push_back(block(structure::BlockType::List, items));
+    blocks.push_back(testing::block(structure::BlockType::Paragraph, lines));
+    if (blocks.size() == 3) blocks.push_back(testing::block(structure::BlockType::List, items));
   }
 
-  structure::CapturePart part;
-  part.meta.wordCount = structure::countTreeWords(blocks);
-  part.meta.lineCount = structure::countTreeLines(blocks);
-  part.meta.blockCount = static_cast<std::int64_t>(blocks.size());
-  part.meta.capturedAt = captured_at;
-  part.meta.os = "linux";
+  structure::CapturePart part = testing::part(captured_at, std::move(blocks));
   part.meta.modelId = QString::fromStdString(llm::manifest().id);
   part.meta.modelVersion = QString::fromStdString(llm::manifest().version);
-  part.blocks = std::move(blocks);
   return {part};
 }
 

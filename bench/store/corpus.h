@@ -25,7 +25,6 @@ class Corpus {
 
  private:
   QString sentence(int words);
-  structure::Block block(structure::BlockType type, const QStringList& lines);
 
   std::mt19937 m_random;
   std::discrete_distribution<std::size_t> m_rank;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "core/structure/qstring_printer.h"
+
 #include <functional>
 
 namespace vantu::app {

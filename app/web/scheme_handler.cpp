@@ -2,7 +2,6 @@
 
 #include <QBuffer>
 #include <QCoreApplication>
-#include <QDir>
 #include <QFile>
 #include <QPointer>
 #include <QThreadPool>
@@ -22,36 +21,6 @@ void reply(QWebEngineUrlRequestJob* job, const QByteArray& content_type, const Q
 }
 
 }  // namespace
-
-std::optional<QString> resource_for_path(const QString& path) {
-  if (!path.startsWith('/')) return std::nullopt;
-  const QString cleaned = QDir::cleanPath(path);
-  if (cleaned == "/" || cleaned.startsWith("/..") || cleaned.contains("/../")) return std::nullopt;
-  return ":/ui" + cleaned;
-}
-
-QByteArray content_type_for(const QString& path) {
-  static const std::pair<const char*, const char*> kTypes[] = {
-      {".html", "text/html; charset=utf-8"},
-      {".js", "text/javascript; charset=utf-8"},
-      {".mjs", "text/javascript; charset=utf-8"},
-      {".css", "text/css; charset=utf-8"},
-      {".json", "application/json"},
-      {".svg", "image/svg+xml"},
-      {".png", "image/png"},
-      {".jpg", "image/jpeg"},
-      {".ico", "image/x-icon"},
-      {".woff2", "font/woff2"},
-      {".woff", "font/woff"},
-      {".ttf", "font/ttf"},
-      {".wasm", "application/wasm"},
-      {".txt", "text/plain; charset=utf-8"},
-  };
-  for (const auto& [extension, type] : kTypes) {
-    if (path.endsWith(QLatin1String(extension), Qt::CaseInsensitive)) return type;
-  }
-  return "application/octet-stream";
-}
 
 SchemeHandler::SchemeHandler(WebHostSetup setup, QObject* parent)
     : QWebEngineUrlSchemeHandler(parent), m_setup(std::move(setup)) {}

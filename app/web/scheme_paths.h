@@ -1,0 +1,20 @@
+// Which file the vantu: scheme serves for a path, and as what type.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <optional>
+
+namespace vantu::app {
+
+inline constexpr char kScheme[] = "vantu";
+inline constexpr char kSchemeHost[] = "app";
+
+// The resource behind a path of the scheme (":/ui/index.html" for "/index.html"), or nothing for a
+// path that leaves the page folder. Pure.
+std::optional<QString> resource_for_path(const QString& path);
+
+// The content type served for a file name, by its extension. Pure.
+QByteArray content_type_for(const QString& path);
+
+}  // namespace vantu::app

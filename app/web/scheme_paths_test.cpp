@@ -1,0 +1,31 @@
+#include "app/web/scheme_paths.h"
+
+#include <gtest/gtest.h>
+
+#include "core/structure/qstring_printer.h"
+
+namespace vantu::app {
+namespace {
+
+TEST(SchemePaths, ServesOnlyThePageFolder) {
+  const std::pair<const char*, std::optional<QString>> cases[] = {
+      {"/index.html", ":/ui/index.html"},
+      {"/assets/index.js", ":/ui/assets/index.js"},
+      {"/assets/../index.html", ":/ui/index.html"},
+      {"/../app/tray_icon.png", std::nullopt},
+      {"/", std::nullopt},
+      {"index.html", std::nullopt},
+  };
+  for (const auto& [path, resource] : cases) EXPECT_EQ(resource_for_path(path), resource) << path;
+}
+
+TEST(SchemePaths, ContentTypesFollowTheExtension) {
+  EXPECT_EQ(content_type_for(":/ui/index.html"), "text/html; charset=utf-8");
+  EXPECT_EQ(content_type_for(":/ui/assets/index.JS"), "text/javascript; charset=utf-8");
+  EXPECT_EQ(content_type_for(":/ui/assets/index.css"), "text/css; charset=utf-8");
+  EXPECT_EQ(content_type_for(":/ui/font.woff2"), "font/woff2");
+  EXPECT_EQ(content_type_for(":/ui/blob"), "application/octet-stream");
+}
+
+}  // namespace
+}  // namespace vantu::app

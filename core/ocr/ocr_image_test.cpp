@@ -94,11 +94,13 @@ TEST(OcrImage, DeletesThePageFileWhenRecognitionFails) {
 
 TEST(OcrImage, CallsInFlightTogetherUseDistinctFiles) {
   const vantu::testing::XdgSandbox sandbox;
-  // Each tool waits until both page files exist, so the test proves the calls overlapped.
+  // Each tool notes that it runs, with its page file in place, and waits until the other one runs
+  // too, so the test proves the calls overlapped.
   const StandInTool tool(
-      "dir=$(dirname \"$1\"); for i in $(seq 200); do"
-      " [ $(ls \"$dir\" | wc -l) -ge 2 ] && break; sleep 0.05; done;"
-      " echo \"$1 $(ls \"$dir\" | wc -l)\" >> \"$(dirname \"$0\")/log\";"
+      "d=$(dirname \"$0\"); test -f \"$1\" && touch \"$d/running-$(basename \"$1\")\";"
+      " for i in $(seq 200); do"
+      " [ $(ls \"$d\" | grep -c '^running-') -ge 2 ] && break; sleep 0.05; done;"
+      " echo \"$1 $(ls \"$d\" | grep -c '^running-')\" >> \"$d/log\";"
       " printf '{\"lines\":[]}'");
   std::string errors[2];
   std::thread calls[2];

@@ -1,5 +1,7 @@
 #include "tools/ocr/prepare.h"
 
+#include "tools/ocr/furniture.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -61,8 +63,8 @@ int otsu_threshold(const Histogram& counts) {
 }
 
 // Median height of the letter-like components of dark-on-light text, 0 when there are none.
-double median_letter_height(PIX* gray, int threshold) {
-  PixPtr binary(pixThresholdToBinary(gray, threshold));
+double median_letter_height(PIX* gray) {
+  PixPtr binary(pixThresholdToBinary(gray, 128));
   if (!binary) return 0;
   BOXA* boxes = pixConnCompBB(binary.get(), 8);
   if (!boxes) return 0;
@@ -79,14 +81,15 @@ double median_letter_height(PIX* gray, int threshold) {
   return heights[heights.size() / 2];
 }
 
-// The median grey level of the pixels in [from, to); from when there are none.
-int median_level(const Histogram& counts, int from, int to) {
+// The grey level below which the given fraction of the pixels in [from, to) lie; from when there
+// are none.
+int quantile_level(const Histogram& counts, int from, int to, double fraction) {
   double total = 0;
   for (int level = from; level < to; ++level) total += counts[level];
   double seen = 0;
   for (int level = from; level < to; ++level) {
     seen += counts[level];
-    if (seen * 2 >= total && total > 0) return level;
+    if (total > 0 && seen >= fraction * total) return level;
   }
   return from;
 }
@@ -111,22 +114,30 @@ PreparedImage prepare(PIX* original) {
 
   const Histogram counts = histogram_of(gray.get());
   const int threshold = otsu_threshold(counts);
-  const int dark_level = median_level(counts, 0, threshold);
-  const int light_level = median_level(counts, threshold, 256);
   double dark = 0;
-  for (int level = 0; level < threshold; ++level) dark += counts[level];
-  const double all = double(pixGetWidth(gray.get())) * pixGetHeight(gray.get());
-  // The ground is whatever covers most of the image. Stretching its level to white and the
-  // text's to black gives light-on-dark and coloured text the clean dark-on-white look the
-  // engine expects, and lets the margin added below blend with the ground.
+  double all = 0;
+  for (int level = 0; level < 256; ++level) {
+    all += counts[level];
+    if (level < threshold) dark += counts[level];
+  }
+  // The ground is whatever covers most of the image; the ink is the far end of the rest. Mapping
+  // the ground to white and the ink to black gives light-on-dark and coloured text the clean
+  // dark-on-white look the engine expects, keeps mid-tone areas such as buttons apart from the
+  // text, and lets the margin added below blend with the ground.
   const bool dark_ground = dark > all / 2;
-  if (dark_level < light_level) {
-    gray.reset(pixGammaTRC(nullptr, gray.get(), 1.0f, dark_level, light_level));
+  const int ground = dark_ground ? quantile_level(counts, 0, threshold, 0.5)
+                                 : quantile_level(counts, threshold, 256, 0.5);
+  const int ink = dark_ground ? quantile_level(counts, threshold, 256, 0.99)
+                              : quantile_level(counts, 0, threshold, 0.01);
+  const int low = std::min(ground, ink);
+  const int high = std::max(ground, ink);
+  if (low < high) {
+    gray.reset(pixGammaTRC(nullptr, gray.get(), 1.0f, low, high));
     if (!gray) return prepared;
   }
   if (dark_ground) pixInvert(gray.get(), gray.get());
 
-  const double letter_height = median_letter_height(gray.get(), 128);
+  const double letter_height = median_letter_height(gray.get());
   double scale = letter_height > 0 ? kTargetLetterHeight / letter_height : 1;
   const double pixels = double(pixGetWidth(gray.get())) * pixGetHeight(gray.get());
   scale = std::min({scale, kMaxScale, std::sqrt(kMaxPixels / pixels)});
@@ -134,12 +145,19 @@ PreparedImage prepare(PIX* original) {
     PixPtr scaled(pixScaleGrayLI(gray.get(), float(scale), float(scale)));
     if (!scaled) return prepared;
     gray = std::move(scaled);
+  } else {
+    scale = 1;
   }
   prepared.content_width = pixGetWidth(gray.get());
   prepared.content_height = pixGetHeight(gray.get());
+  prepared.marks = tidy_furniture(gray.get(), letter_height * scale, int(std::ceil(scale)));
 
   prepared.border = int(std::lround(kTargetLetterHeight));
   prepared.pix.reset(pixAddBorder(gray.get(), prepared.border, 255));
+  for (auto& mark : prepared.marks) {
+    mark.rect.x += prepared.border;
+    mark.rect.y += prepared.border;
+  }
   return prepared;
 }
 

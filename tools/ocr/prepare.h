@@ -1,12 +1,14 @@
 // Turns a screen image into what the line recogniser reads best: dark text on a light ground, in
-// grey levels, with letters at the size its model was trained on and a quiet margin around them.
-// Screen crops are mostly small antialiased UI text, often light on dark; fed as they are, a
-// document-trained recogniser misreads much of them.
+// grey levels, with letters at the size its model was trained on, interface furniture cleared and
+// a quiet margin around it all. Screen crops are mostly small antialiased UI text, often light on
+// dark, among boxes and buttons; fed as they are, a recogniser trained on printed pages misreads
+// much of them.
 #pragma once
 
 #include <leptonica/allheaders.h>
 
 #include <memory>
+#include <vector>
 
 namespace vantu_ocr {
 
@@ -14,6 +16,23 @@ struct PixDeleter {
   void operator()(PIX* pix) const { pixDestroy(&pix); }
 };
 using PixPtr = std::unique_ptr<PIX, PixDeleter>;
+
+struct PixelRect {
+  int x = 0;
+  int y = 0;
+  int w = 0;
+  int h = 0;
+};
+
+// A shape beside the text that the recogniser cannot be trusted with.
+struct Mark {
+  enum class Kind {
+    Bullet,  // a round list bullet, which the recogniser's alphabet lacks
+    Box,     // a checkbox or similar small frame, which the recogniser takes for a letter
+  };
+  Kind kind = Kind::Bullet;
+  PixelRect rect;
+};
 
 // The prepared image and how it maps back: the original image fills the rectangle of
 // content_width x content_height pixels at (border, border), so a point (px, py) of the prepared
@@ -24,6 +43,7 @@ struct PreparedImage {
   int border = 0;
   int content_width = 0;
   int content_height = 0;
+  std::vector<Mark> marks;  // in the prepared image's pixels
 };
 
 // Prepares a decoded image of any depth. Returns an empty pix when Leptonica cannot convert it.

@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "tools/ocr/prepare.h"
+#include "tools/ocr/text_lines.h"
 
 namespace vantu_ocr {
 namespace {
@@ -76,16 +77,31 @@ std::string one_line(const std::string& report, const std::string& fallback) {
   return joined.empty() ? fallback : joined;
 }
 
-// The engine ends every line's text with its line separator, and a paragraph's last line with the
-// paragraph separator as well; both are line feeds.
-std::string without_terminator(std::string text) {
-  while (!text.empty() && text.back() == '\n') text.pop_back();
-  return text;
-}
-
 struct TextDeleter {
   void operator()(char* text) const { delete[] text; }
 };
+
+// The recognised words, line by line, with the marked bullets and boxes applied.
+std::vector<TextLine> read_lines(tesseract::TessBaseAPI& api, const std::vector<Mark>& marks) {
+  std::vector<TextLine> lines;
+  const std::unique_ptr<tesseract::ResultIterator> word(api.GetIterator());
+  if (!word) return lines;
+  const auto level = tesseract::RIL_WORD;
+  bool new_line = true;
+  do {
+    if (word->IsAtBeginningOf(tesseract::RIL_TEXTLINE)) new_line = true;
+    if (word->Empty(level)) continue;
+    const std::unique_ptr<char[], TextDeleter> text(word->GetUTF8Text(level));
+    int left = 0, top = 0, right = 0, bottom = 0;
+    if (!text || !*text.get() || !word->BoundingBox(level, &left, &top, &right, &bottom)) continue;
+    if (new_line) lines.emplace_back();
+    new_line = false;
+    const float confidence = std::clamp(word->Confidence(level) / 100.0f, 0.0f, 1.0f);
+    lines.back().push_back({text.get(), {left, top, right - left, bottom - top}, confidence});
+  } while (word->Next(level));
+  apply_marks(lines, marks);
+  return lines;
+}
 
 }  // namespace
 
@@ -101,34 +117,26 @@ std::vector<Observation> TesseractRecogniser::recognise(const std::string& path)
     throw RecognitionFailed(one_line(capture.text(), "the language data could not be loaded"));
   }
   api.SetPageSegMode(tesseract::PSM_AUTO);
+  // The image is already dark text on a light ground everywhere; a second, inverted reading of
+  // doubtful lines only costs time.
+  api.SetVariable("tessedit_do_invert", "0");
   api.SetImage(prepared.pix.get());
   if (api.Recognize(nullptr) != 0) {
     throw RecognitionFailed(one_line(capture.text(), "the engine could not read the image"));
   }
 
   std::vector<Observation> observations;
-  std::unique_ptr<tesseract::ResultIterator> line(api.GetIterator());
-  if (!line) return observations;
-  const double width = prepared.content_width;
-  const double height = prepared.content_height;
-  const tesseract::PageIteratorLevel level = tesseract::RIL_TEXTLINE;
-  do {
-    if (line->Empty(level)) continue;
-    int left = 0, top = 0, right = 0, bottom = 0;
-    if (!line->BoundingBox(level, &left, &top, &right, &bottom)) continue;
-    Observation observation;
-    const double top_fraction = (top - prepared.border) / height;
-    const double bottom_fraction = (bottom - prepared.border) / height;
-    observation.bounding_box = {(left - prepared.border) / width, 1.0 - bottom_fraction,
-                                (right - left) / width, bottom_fraction - top_fraction};
-    const std::unique_ptr<char[], TextDeleter> text(line->GetUTF8Text(level));
-    std::string best = text ? without_terminator(text.get()) : std::string();
-    if (!best.empty()) {
-      const float confidence = std::clamp(line->Confidence(level) / 100.0f, 0.0f, 1.0f);
-      observation.best = Candidate{std::move(best), confidence};
-    }
-    observations.push_back(std::move(observation));
-  } while (line->Next(level));
+  for (const auto& line : split_at_gaps(read_lines(api, prepared.marks))) {
+    // Pixels of the prepared image to fractions of the original, origin bottom left.
+    const PixelRect box = box_of(line);
+    const double width = prepared.content_width;
+    const double height = prepared.content_height;
+    const double top = (box.y - prepared.border) / height;
+    const double bottom = (box.y + box.h - prepared.border) / height;
+    observations.push_back(
+        {{(box.x - prepared.border) / width, 1.0 - bottom, box.w / width, bottom - top},
+         Candidate{text_of(line), confidence_of(line)}});
+  }
   return observations;
 }
 

@@ -181,6 +181,38 @@ TEST(VantuOcr, RecognisesRenderedScreenText) {
   }
 }
 
+TEST(VantuOcr, ReadsInterfaceTextWithoutItsFurniture) {
+  // A settings pane at 1x: a checkbox row, a bulleted row and a filled default button.
+  QFont font("DejaVu Sans");
+  font.setPixelSize(13);
+  QImage image(320, 110, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  QPainter painter(&image);
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setFont(font);
+  painter.setPen(QColor("#1d1d1f"));
+  painter.drawRoundedRect(QRectF(10.5, 11.5, 11, 11), 2, 2);
+  painter.drawText(QPointF(32, 22), "Launch at login");
+  painter.drawText(QPointF(10, 52), "\u2022 Install the model");
+  painter.setPen(Qt::NoPen);
+  painter.setBrush(QColor("#0a64d6"));
+  painter.drawRoundedRect(QRectF(180, 70, 110, 28), 6, 6);
+  painter.setPen(Qt::white);
+  painter.drawText(QPointF(192, 89), "Save changes");
+  painter.end();
+  QTemporaryDir dir;
+  const QString file = dir.filePath("pane.png");
+  ASSERT_TRUE(image.save(file));
+
+  const Result result = run_tool({file});
+  EXPECT_EQ(result.status, 0);
+  QStringList texts;
+  for (const auto& line : QJsonDocument::fromJson(result.out)["lines"].toArray()) {
+    texts << line.toObject()["text"].toString();
+  }
+  EXPECT_EQ(texts, QStringList({"Launch at login", "\u2022 Install the model", "Save changes"}));
+}
+
 TEST(VantuOcr, ReadsTheFirstImageOfAMultiPageFile) {
   QTemporaryDir dir;
   const QString tiff = dir.filePath("pages.tif");

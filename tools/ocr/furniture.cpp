@@ -1,0 +1,144 @@
+#include "tools/ocr/furniture.h"
+
+#include <algorithm>
+
+namespace vantu_ocr {
+namespace {
+
+// Anything clearly darker than the white ground counts: thin frames and checkboxes drawn with
+// antialiased one-pixel lines only hold together at this level.
+constexpr int kInk = 200;
+
+struct BoxaDeleter {
+  void operator()(BOXA* boxes) const { boxaDestroy(&boxes); }
+};
+struct PixaDeleter {
+  void operator()(PIXA* pixa) const { pixaDestroy(&pixa); }
+};
+
+double count_pixels(PIX* mask) {
+  l_int32 count = 0;
+  pixCountPixels(mask, &count, nullptr);
+  return count;
+}
+
+// Calls visit(row, x) for every set pixel of the mask placed at (left, top) that lies inside the
+// grey image, row being the grey image's row of that pixel.
+template <typename Visit>
+void for_each_set(PIX* mask, int left, int top, PIX* gray, Visit visit) {
+  const l_int32 width = pixGetWidth(gray);
+  const l_int32 height = pixGetHeight(gray);
+  const l_int32 mask_wpl = pixGetWpl(mask);
+  const l_int32 gray_wpl = pixGetWpl(gray);
+  for (l_int32 y = 0; y < pixGetHeight(mask); ++y) {
+    if (top + y < 0 || top + y >= height) continue;
+    const l_uint32* mask_row = pixGetData(mask) + y * mask_wpl;
+    l_uint32* row = pixGetData(gray) + (top + y) * gray_wpl;
+    for (l_int32 x = 0; x < pixGetWidth(mask); ++x) {
+      if (left + x >= 0 && left + x < width && GET_DATA_BIT(mask_row, x)) visit(row, left + x);
+    }
+  }
+}
+
+// The mask grown by fringe pixels on every side, so that it covers the antialiased edge too;
+// it then lies at (left - fringe, top - fringe).
+PixPtr grown(PIX* mask, int fringe) {
+  PixPtr bordered(pixAddBorder(mask, fringe, 0));
+  if (!bordered) return nullptr;
+  return PixPtr(pixDilateBrick(nullptr, bordered.get(), 2 * fringe + 1, 2 * fringe + 1));
+}
+
+void erase(PIX* gray, PIX* mask, int left, int top, int fringe) {
+  const PixPtr area = grown(mask, fringe);
+  if (!area) return;
+  for_each_set(area.get(), left - fringe, top - fringe, gray,
+               [](l_uint32* row, int x) { SET_DATA_BYTE(row, x, 255); });
+}
+
+// A filled shape holding text, lighter or darker than the fill: maps the fill to white and the
+// text to black, and clears the shape's antialiased edge, inside and out.
+void make_dark_on_light(PIX* gray, PIX* shape, int left, int top, int fringe) {
+  const int brick = 2 * fringe + 1;
+  const PixPtr inner(pixErodeBrick(nullptr, shape, brick, brick));
+  if (!inner) return;
+  std::vector<int> levels;
+  for_each_set(inner.get(), left, top, gray,
+               [&](l_uint32* row, int x) { levels.push_back(GET_DATA_BYTE(row, x)); });
+  if (levels.empty()) return;
+  const auto [darkest, lightest] = std::minmax_element(levels.begin(), levels.end());
+  const int low = *darkest;
+  const int high = *lightest;
+  std::nth_element(levels.begin(), levels.begin() + levels.size() / 2, levels.end());
+  const int fill = levels[levels.size() / 2];
+  const int text = high - fill > fill - low ? high : low;
+  // Without text clearly apart from the fill, the shape is left alone.
+  if (std::abs(text - fill) < 64) return;
+  const PixPtr edge = grown(shape, fringe);
+  if (!edge) return;
+  pixRasterop(edge.get(), fringe, fringe, pixGetWidth(shape), pixGetHeight(shape),
+              PIX_DST & PIX_NOT(PIX_SRC), inner.get(), 0, 0);
+  for_each_set(edge.get(), left - fringe, top - fringe, gray,
+               [](l_uint32* row, int x) { SET_DATA_BYTE(row, x, 255); });
+  for_each_set(inner.get(), left, top, gray, [&](l_uint32* row, int x) {
+    const int level = GET_DATA_BYTE(row, x);
+    SET_DATA_BYTE(row, x, std::clamp(255 * (level - text) / (fill - text), 0, 255));
+  });
+}
+
+}  // namespace
+
+std::vector<Mark> tidy_furniture(PIX* gray, double letter_height, int fringe) {
+  std::vector<Mark> marks;
+  PixPtr binary(pixThresholdToBinary(gray, kInk));
+  if (!binary || letter_height <= 0) return marks;
+  PIXA* raw_masks = nullptr;
+  const std::unique_ptr<BOXA, BoxaDeleter> boxes(pixConnComp(binary.get(), &raw_masks, 8));
+  const std::unique_ptr<PIXA, PixaDeleter> masks(raw_masks);
+  if (!boxes || !masks) return marks;
+
+  const double L = letter_height;
+  const double thin = std::max(2.0, 0.2 * L);
+  for (l_int32 i = 0; i < pixaGetCount(masks.get()); ++i) {
+    l_int32 x = 0, y = 0, w = 0, h = 0;
+    pixaGetBoxGeometry(masks.get(), i, &x, &y, &w, &h);
+    const PixPtr mask(pixaGetPix(masks.get(), i, L_CLONE));
+    if (!mask) continue;
+    const double area = double(w) * h;
+    const double aspect = double(w) / h;
+    const double fill = count_pixels(mask.get()) / area;
+    const bool large = w >= 3 * L || h >= 3 * L;
+
+    // A rule: a long thin line, such as a separator or a table's grid.
+    if ((w >= 4 * L && h <= thin) || (h >= 4 * L && w <= thin)) {
+      erase(gray, mask.get(), x, y, fringe);
+      continue;
+    }
+    const bool squarish = aspect > 0.75 && aspect < 1.33;
+    // A solid round dot between a period and a small letter in size: a list bullet.
+    if (squarish && fill >= 0.6 && h >= 0.3 * L && h <= 0.75 * L) {
+      marks.push_back({Mark::Kind::Bullet, {x, y, w, h}});
+      continue;
+    }
+    const bool box_sized = squarish && h >= 0.6 * L && h <= 2 * L && fill < 0.65;
+    if (!large && !box_sized) continue;
+
+    // The shape with what it encloses covers its bounding box almost completely for frames and
+    // filled buttons, never for letters.
+    const PixPtr holes(pixHolesByFilling(mask.get(), 4));
+    if (!holes) continue;
+    const double hole_fill = count_pixels(holes.get()) / area;
+    if (box_sized) {
+      if (fill + hole_fill >= 0.8) marks.push_back({Mark::Kind::Box, {x, y, w, h}});
+    } else if (fill + hole_fill < 0.88) {
+      continue;
+    } else if (fill < 0.5) {
+      erase(gray, mask.get(), x, y, fringe);
+    } else if (w >= 3 * L && h >= 1.2 * L) {
+      const PixPtr shape(pixOr(nullptr, mask.get(), holes.get()));
+      if (shape) make_dark_on_light(gray, shape.get(), x, y, fringe);
+    }
+  }
+  return marks;
+}
+
+}  // namespace vantu_ocr

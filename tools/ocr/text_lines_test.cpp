@@ -1,0 +1,74 @@
+// Bullets and boxes at the start of a line, and lines cut at wide gaps.
+#include "tools/ocr/text_lines.h"
+
+#include <gtest/gtest.h>
+
+namespace vantu_ocr {
+namespace {
+
+Word word(const std::string& text, int x, int w, float confidence = 0.9f) {
+  return {text, {x, 10, w, 20}, confidence};
+}
+
+std::vector<std::string> texts(const std::vector<TextLine>& lines) {
+  std::vector<std::string> out;
+  for (const auto& line : lines) out.push_back(text_of(line));
+  return out;
+}
+
+TEST(TextLines, AppliesBulletAndBoxMarksToTheFirstWordOnly) {
+  const Mark bullet{Mark::Kind::Bullet, {0, 14, 12, 12}};
+  const Mark box{Mark::Kind::Box, {0, 8, 22, 22}};
+  struct Case {
+    const char* what;
+    std::vector<TextLine> lines;
+    std::vector<Mark> marks;
+    std::vector<std::string> expected;
+  };
+  const Case cases[] = {
+      {"a bullet read as a letter",
+       {{word("*", 0, 12), word("Install", 30, 80)}},
+       {bullet},
+       {"\u2022 Install"}},
+      {"a checkbox read as a letter",
+       {{word("O", 0, 22), word("Launch", 40, 70)}},
+       {box},
+       {"Launch"}},
+      {"a line holding only a checkbox disappears",
+       {{word("©", 0, 22)}, {word("Save", 0, 50)}},
+       {box},
+       {"Save"}},
+      {"a word much wider than the mark is text",
+       {{word("Older", 0, 70), word("captures", 80, 90)}},
+       {box},
+       {"Older captures"}},
+      {"a mark elsewhere leaves the line alone",
+       {{word("Keep", 0, 50), word("o", 60, 12)}},
+       {{Mark::Kind::Box, {60, 10, 12, 20}}},
+       {"Keep o"}},
+  };
+  for (const auto& c : cases) {
+    std::vector<TextLine> lines = c.lines;
+    apply_marks(lines, c.marks);
+    EXPECT_EQ(texts(lines), c.expected) << c.what;
+  }
+}
+
+TEST(TextLines, CutsLinesWhereTheGapExceedsTheLineHeight) {
+  // Words 20 pixels tall: a gap of 20 keeps them together, 21 cuts.
+  const std::vector<TextLine> lines = {
+      {word("Name", 0, 40), word("Size", 61, 30), word("Kind", 111, 30)},
+      {word("New", 0, 30, 0.5f), word("Window", 40, 50, 1.0f), word("Ctrl+N", 200, 50, 0.75f)},
+  };
+  const std::vector<TextLine> split = split_at_gaps(lines);
+  EXPECT_EQ(texts(split), (std::vector<std::string>{"Name", "Size Kind", "New Window", "Ctrl+N"}));
+  const PixelRect box = box_of(split[2]);
+  EXPECT_EQ(box.x, 0);
+  EXPECT_EQ(box.w, 90);
+  EXPECT_EQ(box.h, 20);
+  EXPECT_FLOAT_EQ(confidence_of(split[2]), 0.75f);
+  EXPECT_FLOAT_EQ(confidence_of(split[3]), 0.75f);
+}
+
+}  // namespace
+}  // namespace vantu_ocr

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "tools/ocr/decode.h"
 #include "tools/ocr/prepare.h"
 #include "tools/ocr/text_lines.h"
 
@@ -107,7 +108,7 @@ std::vector<TextLine> read_lines(tesseract::TessBaseAPI& api, const std::vector<
 
 std::vector<Observation> TesseractRecogniser::recognise(const std::string& path) {
   StderrCapture capture;
-  PixPtr original(pixRead(path.c_str()));
+  const PixPtr original = decode_first_image(path);
   if (!original) throw ImageUnreadable();
   const PreparedImage prepared = prepare(original.get());
   if (!prepared.pix) throw ImageUnreadable();

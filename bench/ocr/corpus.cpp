@@ -132,8 +132,7 @@ QColor mix(const QColor& a, const QColor& b, double t) {
 }
 
 // Renders rows as a UI would: one line per row, cells in columns two ems apart.
-Sample render(const Document& document, int pixel_size, int scale, const Theme& theme,
-              int margin) {
+Sample render(const Document& document, int pixel_size, int scale, const Theme& theme, int margin) {
   const int size = pixel_size * scale;
   const double indent = size * 1.5;  // room for a checkbox
   std::vector<double> columns;

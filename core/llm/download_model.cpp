@@ -34,8 +34,10 @@ constexpr std::uint64_t kProgressStep = 2'000'000;
 // The network layer keeps at most this much of the body in memory before it is written out; the
 // rest waits in the socket, so a slow disk slows the transfer instead of filling memory.
 constexpr qint64 kReadBufferSize = 4 << 20;
-// What one read from the network layer hands to the disk.
-constexpr std::size_t kPieceSize = 1 << 20;
+// What one read from the network layer hands to the disk. Small enough to stay in the processor's
+// cache between the two copies (network buffer to piece, piece to page cache): with 1 MiB pieces
+// the transfer took twice as long.
+constexpr std::size_t kPieceSize = 64 << 10;
 
 constexpr char kNoChecksum[] =
     "This build has no model checksum, so the model cannot be verified. Update Vantu.";

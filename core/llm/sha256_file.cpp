@@ -17,7 +17,7 @@ namespace vantu::llm {
 namespace {
 
 // OpenSSL rather than QCryptographicHash: OpenSSL uses the processor's SHA extensions and hashes
-// a model several times faster (bench/download_bench measures both).
+// a model several times faster (bench/download/run measures both).
 using DigestContext = std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)>;
 
 [[noreturn]] void throw_os_error(int error) { throw Error(std::generic_category().message(error)); }

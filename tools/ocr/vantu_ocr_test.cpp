@@ -160,7 +160,10 @@ TEST(VantuOcr, RecognisesRenderedScreenText) {
     QTemporaryDir dir;
     std::vector<QRectF> where;
     const QString image = dir.filePath("text.png");
-    ASSERT_TRUE(render(lines, c.pixel_size, c.theme, where).save(image));
+    // Screen crops arrive as RGBA files; the others are plain RGB.
+    const QImage::Format format =
+        c.theme.ground == Qt::white ? QImage::Format_RGB32 : QImage::Format_ARGB32;
+    ASSERT_TRUE(render(lines, c.pixel_size, c.theme, where).convertToFormat(format).save(image));
 
     const Result result = run_tool({image});
     EXPECT_EQ(result.status, 0);

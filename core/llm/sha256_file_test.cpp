@@ -11,23 +11,18 @@
 namespace vantu::llm {
 namespace {
 
-QByteArray pseudo_random_bytes(qsizetype size) {
+// Bytes that differ from block to block, so a block read twice or skipped changes the digest.
+QByteArray varied_bytes(qsizetype size) {
   QByteArray bytes(size, Qt::Uninitialized);
-  std::uint32_t state = 2463534242u;
-  for (auto& byte : bytes) {
-    state ^= state << 13;
-    state ^= state >> 17;
-    state ^= state << 5;
-    byte = static_cast<char>(state);
-  }
+  for (qsizetype i = 0; i < size; ++i) bytes[i] = char((std::uint64_t(i) * 2654435761u) >> 13);
   return bytes;
 }
 
 TEST(Sha256File, DigestsFilesOfAnySize) {
   // Beyond the published vectors, files that end exactly on and just past a block boundary are
   // checked against Qt's independent implementation.
-  const QByteArray two_blocks = pseudo_random_bytes(2 * kDigestBlockSize);
-  const QByteArray past_blocks = pseudo_random_bytes(3 * kDigestBlockSize + 1);
+  const QByteArray two_blocks = varied_bytes(2 * kDigestBlockSize);
+  const QByteArray past_blocks = varied_bytes(3 * kDigestBlockSize + 1);
   const struct {
     const char* name;
     QByteArray content;

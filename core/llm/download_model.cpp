@@ -220,10 +220,11 @@ class Attempt {
   void finish() {
     if (m_stopped) throw_stopped();
     if (!m_failure && !m_body_started) begin_body();
+    // What arrived before a failure is kept: the next attempt resumes after it.
+    if (!m_failure) write_available();
     if (!m_failure && m_reply->error() != QNetworkReply::NoError) {
       m_failure = kInterrupted + m_reply->errorString().toStdString();
     }
-    if (!m_failure) write_available();
     // The network layer does not always notice a connection that closes before the announced
     // length has arrived, and reports such a body as complete. Taken for complete, it would fail
     // the digest and the partial file would be deleted instead of resumed.

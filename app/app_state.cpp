@@ -27,6 +27,14 @@ void CaptureState::drop() {
   }
 }
 
+void CaptureState::drop_if(qint64 cache_key) {
+  std::optional<Shot> dropped;
+  {
+    std::lock_guard lock(m_mutex);
+    if (m_shot && m_shot->image.cacheKey() == cache_key) dropped.swap(m_shot);
+  }
+}
+
 void TrayState::set(TrayItems items) {
   std::lock_guard lock(m_mutex);
   m_items = std::move(items);

@@ -30,6 +30,8 @@ class CaptureState {
   std::optional<Shot> peek() const;
   // Drops the held screenshot, if any.
   void drop();
+  // Drops the held screenshot if it is the one with this QImage::cacheKey (a newer one stays).
+  void drop_if(qint64 cache_key);
 
  private:
   mutable std::mutex m_mutex;

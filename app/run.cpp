@@ -1,5 +1,6 @@
 #include "app/run.h"
 
+#include <malloc.h>
 #include <unistd.h>
 #include <QApplication>
 #include <QTimer>
@@ -44,6 +45,12 @@ void prepare_web_engine() {
   if (geteuid() == 0) set_default_env("QTWEBENGINE_DISABLE_SANDBOX", "1");
   QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
 }
+
+// Screenshots and their encodings are blocks of megabytes allocated and freed on every capture.
+// A fixed threshold keeps them in mappings of their own, handed back to the system when freed;
+// glibc's sliding threshold would otherwise move them onto the heap after the first capture,
+// where a long-running tray application keeps them for good.
+constexpr int kMmapThreshold = 1 << 20;
 
 // Everything that lives from the end of start-up to the exit, in the order it is built.
 struct Application {
@@ -133,9 +140,15 @@ struct Application {
   }
 };
 
+// The application keeps no log: Qt's own warnings (the web engine reports its graphics set-up, for
+// one) go nowhere.
+void discard_message(QtMsgType, const QMessageLogContext&, const QString&) {}
+
 }  // namespace
 
 int run(int argc, char** argv) {
+  qInstallMessageHandler(discard_message);
+  mallopt(M_MMAP_THRESHOLD, kMmapThreshold);
   prepare_web_engine();
   QApplication qt(argc, argv);
   QApplication::setApplicationName(QStringLiteral("vantu"));

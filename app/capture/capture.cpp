@@ -1,12 +1,16 @@
 #include "app/capture/capture.h"
 
+#include <QCoreApplication>
 #include <QCursor>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <QPixmap>
 #include <QScreen>
+#include <QTimer>
 #include <atomic>
+
+#include <malloc.h>
 
 #include "app/capture/display_rule.h"
 #include "app/capture/png_encode.h"
@@ -32,6 +36,10 @@ class RemoveOnExit {
  private:
   QString m_path;
 };
+
+// Freed heap memory stays with the process until the allocator gives it back; a full-screen
+// capture frees tens of megabytes at once, which an idle tray application should not keep.
+void release_free_memory() { malloc_trim(0); }
 
 QString crop_path(const QString& dir) {
   return QStringLiteral("%1/region-%2-%3.png")
@@ -137,6 +145,13 @@ void Capture::begin_capture(const QString& mode) {
   } catch (const Error& e) {
     throw Error("cannot open the capture overlay: " + e.message());
   }
+  // However the overlay goes (its page, the window manager, a new capture), the screenshot it was
+  // opened for goes with it, and the memory its page and pixels held is handed back.
+  QObject::connect(m_windows.window(kOverlayLabel), &QObject::destroyed,
+                   QCoreApplication::instance(), [&state = m_state, key = image.cacheKey()] {
+                     state.drop_if(key);
+                     QTimer::singleShot(0, [] { release_free_memory(); });
+                   });
 }
 
 void Capture::close_overlay() {

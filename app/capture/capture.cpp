@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QPixmap>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QTimer>
 #include <atomic>
@@ -24,18 +25,6 @@ namespace {
 
 // Names the crop files: two selections of two screenshots may be recognised at the same time.
 std::atomic<std::uint64_t> g_crop_counter{0};
-
-// Deletes the crop file when the selection ends, whatever the outcome.
-class RemoveOnExit {
- public:
-  explicit RemoveOnExit(QString path) : m_path(std::move(path)) {}
-  ~RemoveOnExit() { QFile::remove(m_path); }
-  RemoveOnExit(const RemoveOnExit&) = delete;
-  RemoveOnExit& operator=(const RemoveOnExit&) = delete;
-
- private:
-  QString m_path;
-};
 
 // Freed heap memory stays with the process until the allocator gives it back; a full-screen
 // capture frees tens of megabytes at once, which an idle tray application should not keep.
@@ -91,7 +80,8 @@ ocr::SelectionResult capture_selection(CaptureState& state, const SelectionReque
   const QString dir = paths::cache_dir() + "/captures";
   paths::make_dirs(dir);
   const QString path = crop_path(dir);
-  RemoveOnExit remove(path);
+  // The crop file goes when the selection ends, whatever the outcome.
+  const auto remove = qScopeGuard([&path] { QFile::remove(path); });
   {
     QFile file(path);
     QByteArray png;

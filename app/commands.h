@@ -8,8 +8,9 @@
 #include "app/bridge/command_table.h"
 
 namespace vantu::store {
+class Clipboard;
 class Database;
-}
+}  // namespace vantu::store
 
 namespace vantu::app {
 
@@ -32,7 +33,7 @@ struct AppServices {
 // and the desktop services.
 void add_app_commands(CommandTable& table, AppServices& app);
 
-// The engine commands over the store, structuring and rendering.
-void add_engine_commands(CommandTable& table, AppServices& app);
+// The engine commands over the store, structuring and rendering; copies go to `clipboard`.
+void add_engine_commands(CommandTable& table, store::Database& db, store::Clipboard& clipboard);
 
 }  // namespace vantu::app

@@ -4,7 +4,6 @@
 #include <QDateTime>
 
 #include "app/commands.h"
-#include "app/system/desktop.h"
 #include "core/base/errors.h"
 #include "core/base/platform.h"
 #include "core/llm/model_status.h"
@@ -12,6 +11,7 @@
 #include "core/ocr/recognise.h"
 #include "core/store/capture_views.h"
 #include "core/store/captures.h"
+#include "core/store/clipboard.h"
 #include "core/store/copy.h"
 #include "core/store/database.h"
 #include "core/store/settings.h"
@@ -167,13 +167,13 @@ void add_capture_store_commands(CommandTable& table, store::Database& db) {
   });
 }
 
-void add_structure_commands(CommandTable& table, AppServices& app) {
-  table.add("copy_captures", Runs::Main, [&app](const Args& args) -> Work {
-    return
-        [&app, ids = args.i64_list("ids"), format = format_arg(args), version = version_arg(args)] {
-          return store::to_json(
-              store::copyCaptures(store::getCaptures(app.db, ids), format, app.clipboard, version));
-        };
+void add_structure_commands(CommandTable& table, store::Database& db, store::Clipboard& clipboard) {
+  table.add("copy_captures", Runs::Main, [&db, &clipboard](const Args& args) -> Work {
+    return [&db, &clipboard, ids = args.i64_list("ids"), format = format_arg(args),
+            version = version_arg(args)] {
+      return store::to_json(
+          store::copyCaptures(store::getCaptures(db, ids), format, clipboard, version));
+    };
   });
   table.add("render_parts", Runs::Task, [](const Args& args) -> Work {
     return [parts = parts_arg(args), format = format_arg(args)] {
@@ -207,10 +207,10 @@ void add_structure_commands(CommandTable& table, AppServices& app) {
 
 }  // namespace
 
-void add_engine_commands(CommandTable& table, AppServices& app) {
-  add_settings_commands(table, app.db);
-  add_capture_store_commands(table, app.db);
-  add_structure_commands(table, app);
+void add_engine_commands(CommandTable& table, store::Database& db, store::Clipboard& clipboard) {
+  add_settings_commands(table, db);
+  add_capture_store_commands(table, db);
+  add_structure_commands(table, db, clipboard);
 }
 
 }  // namespace vantu::app

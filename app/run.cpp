@@ -134,7 +134,7 @@ struct Application {
         });
     AppServices services{capture_state, *capture, *windows, *shortcuts, clipboard, db};
     add_app_commands(commands, services);
-    add_engine_commands(commands, services);
+    add_engine_commands(commands, db, clipboard);
     tray = std::make_unique<Tray>(tray_state, [this](const QString& id) { on_tray_choice(id); });
     engine = std::make_unique<Engine>(db, *shortcuts, *windows, [] { return llm::model_status(); });
   }

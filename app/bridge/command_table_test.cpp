@@ -9,22 +9,13 @@
 #include <QThread>
 #include <atomic>
 
+#include "app/bridge/test_call.h"
 #include "core/base/errors.h"
 
 namespace vantu::app {
 namespace {
 
-// Dispatches a call and runs the event loop until it is answered.
-Answer call(CommandTable& table, const std::string& name, const QString& body) {
-  std::optional<Answer> answer;
-  table.dispatch(name, Args::from_json_text(body), [&answer](Answer a) { answer = std::move(a); });
-  QDeadlineTimer deadline(10000);
-  while (!answer && !deadline.hasExpired()) {
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-  }
-  EXPECT_TRUE(answer.has_value()) << name << " was never answered";
-  return answer.value_or(Answer{});
-}
+using testing::call;
 
 TEST(CommandTable, AnswersResultsAndRejectionsAsJsonTexts) {
   CommandTable table;

@@ -1,0 +1,119 @@
+#include <gtest/gtest.h>
+
+#include "app/bridge/test_call.h"
+#include "app/commands.h"
+#include "core/store/clipboard.h"
+#include "core/store/database.h"
+#include "core/structure/tree_json.h"
+#include "tests/store_support/capture_parts.h"
+#include "tests/support/xdg_sandbox.h"
+
+namespace vantu::app {
+namespace {
+
+using json::Json;
+
+class RecordingClipboard : public store::Clipboard {
+ public:
+  QString text;
+  QString html;
+  void writeText(const QString& t) override { text = t; }
+  void writeHtml(const QString& h, const QString& alternative) override {
+    html = h;
+    text = alternative;
+  }
+};
+
+struct Engine {
+  vantu::testing::XdgSandbox sandbox;
+  store::Database db{store::Database::default_path()};
+  RecordingClipboard clipboard;
+  CommandTable table;
+  Engine() { add_engine_commands(table, db, clipboard); }
+  Json run(const std::string& name, const Json& args = Json::object()) {
+    return testing::result(table, name, args);
+  }
+};
+
+Json parts(const QString& at, const QString& text) {
+  return structure::to_json(vantu::testing::text_capture(at, text));
+}
+
+TEST(EngineCommands, StoreCapturesThroughTheChannel) {
+  Engine e;
+  const Json first =
+      e.run("save_capture",
+            {{"parts", parts("2026-01-01T10:00:00.000Z", "Hello world")}, {"format", "plain"}});
+  const Json second =
+      e.run("save_capture", {{"parts", parts("2026-01-02T10:00:00.000Z", "Second capture")},
+                             {"format", "markdown"},
+                             {"kind", "document"},
+                             {"sourceName", "notes.md"}});
+  ASSERT_TRUE(first.is_number_integer());
+
+  const Json list = e.run("list_captures");
+  ASSERT_EQ(list.size(), 2u);
+  EXPECT_EQ(list[0]["id"], second);
+  EXPECT_EQ(list[0]["title"], "notes.md");
+  EXPECT_EQ(list[1]["title"], "Hello world");
+  EXPECT_EQ(list[1]["shownPlainText"], "Hello world");
+  EXPECT_EQ(e.run("list_captures", {{"search", "second"}}).size(), 1u);
+
+  EXPECT_EQ(e.run("set_pinned", {{"id", first}, {"pinned", true}}), true);
+  EXPECT_EQ(e.run("list_captures", {{"pinnedOnly", true}}).size(), 1u);
+
+  const Json record = e.run("get_capture", {{"id", first}});
+  EXPECT_EQ(record["pinned"], true);
+  EXPECT_EQ(e.run("delete_capture", {{"id", first}}), true);
+  EXPECT_EQ(e.run("get_capture", {{"id", first}}), nullptr);
+  e.run("restore_capture", {{"record", record}});
+  EXPECT_EQ(e.run("get_capture", {{"id", first}})["plainText"], "Hello world");
+
+  const Json copied = e.run("copy_captures", {{"ids", {second, first}}, {"format", "rich"}});
+  EXPECT_EQ(copied["copied"], true);
+  EXPECT_EQ(e.clipboard.text, "Second capture\n\nHello world");
+  EXPECT_TRUE(e.clipboard.html.contains("<p>Hello world</p>")) << e.clipboard.html.toStdString();
+
+  const Json rendered = e.run(
+      "render_parts", {{"parts", parts("2026-01-01T10:00:00.000Z", "Hi")}, {"format", "plain"}});
+  EXPECT_EQ(json::dump(rendered), R"({"format":"plain","text":"Hi","html":null})");
+
+  EXPECT_EQ(e.run("delete_all_captures", {{"includePinned", false}}), 1);
+}
+
+TEST(EngineCommands, SettingsRoundTrip) {
+  Engine e;
+  EXPECT_EQ(e.run("load_settings")["captureShortcut"], "Control+Shift+G");
+  e.run("save_setting", {{"key", "retentionDays"}, {"value", 7}});
+  e.run("save_setting", {{"key", "cleaners"}, {"value", {"secrets", "personal"}}});
+  const Json settings = e.run("load_settings");
+  EXPECT_EQ(settings["retentionDays"], 7);
+  EXPECT_EQ(settings["cleaners"], Json({"secrets", "personal"}));
+  EXPECT_EQ(e.run("read_setting", {{"key", "cleaners"}}), "secrets,personal");
+  EXPECT_EQ(e.run("read_setting", {{"key", "onboarded"}}), nullptr);
+  EXPECT_EQ(e.run("read_last_region"), nullptr);
+}
+
+TEST(EngineCommands, RefuseDocumentsOfTheWrongShapeBeforeRunning) {
+  Engine e;
+  const std::pair<const char*, const char*> cases[] = {
+      {R"({"parts":[],"format":"html"})",
+       "invalid args `format` for command `render_parts`: unknown variant `html`, expected one of "
+       "`plain`, `rich`, `markdown`, `visual`"},
+      {R"({"parts":{"x":1},"format":"plain"})",
+       "invalid args `parts` for command `render_parts`: "},
+      {R"({"format":"plain"})",
+       "invalid args `parts` for command `render_parts`: missing field `parts`"},
+  };
+  for (const auto& [body, message] : cases) {
+    const Answer answer = testing::call(e.table, "render_parts", body);
+    EXPECT_FALSE(answer.ok);
+    EXPECT_EQ(json::parse(answer.json).get<std::string>().rfind(message, 0), 0u) << answer.json;
+  }
+  const Answer no_text = testing::call(e.table, "structure_capture",
+                                       R"({"selection":{"lines":[],"width":10,"height":10}})");
+  EXPECT_EQ(json::parse(no_text.json), "No text found in this selection");
+}
+
+}  // namespace
+}  // namespace vantu::app

@@ -157,8 +157,9 @@ int run(int argc, char** argv) {
   // The application lives in the tray: closing its last window does not end it.
   QApplication::setQuitOnLastWindowClosed(false);
 
-  auto app = std::make_unique<Application>();
+  std::unique_ptr<Application> app;
   try {
+    app = std::make_unique<Application>();
     SingleInstance instance([&app] {
       try {
         app->windows->show_main(QStringLiteral("timeline"));

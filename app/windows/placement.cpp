@@ -29,7 +29,7 @@ QPointF panel_position(const Rect& selection, const std::optional<DisplayFrame>&
   return {ox + px, oy + py};
 }
 
-QPointF floating_position(const std::optional<PrimaryDisplay>& display, double window_width) {
+QPointF floating_position(const std::optional<DisplayBounds>& display, double window_width) {
   if (!display) return {100, 80};
   const double f = display->scale;
   return {display->x / f + display->width / f - window_width - kFloatingRight,

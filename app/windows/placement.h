@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "app/bridge/args.h"
+#include "app/capture/display_rule.h"
 
 namespace vantu::app {
 
@@ -29,18 +30,10 @@ struct DisplayFrame {
 // 1440-wide display at the origin whose panel top may be at most 344.
 QPointF panel_position(const Rect& selection, const std::optional<DisplayFrame>& frame);
 
-// The primary display in device pixels with its scale factor.
-struct PrimaryDisplay {
-  double x = 0;
-  double y = 0;
-  double width = 0;
-  double height = 0;
-  double scale = 1;
-};
-
 // The top-left corner of a floating window `window_width` wide at the top right of the primary
-// display (24 units from its right edge, 48 below its top), or (100, 80) without one.
-QPointF floating_position(const std::optional<PrimaryDisplay>& display, double window_width);
+// display, given in device pixels with its scale factor (24 units from its right edge, 48 below
+// its top), or (100, 80) without one.
+QPointF floating_position(const std::optional<DisplayBounds>& display, double window_width);
 
 // The text as a query value: each UTF-8 byte that is an ASCII letter or digit, "-", ".", "_" or
 // "~" is kept; every other byte becomes "%" and two upper-case hexadecimal digits.

@@ -33,11 +33,11 @@ TEST(Placement, PanelGoesBesideTheSelectionInsideItsDisplay) {
   EXPECT_EQ(panel_position({100, 300, 200, 40}, DisplayFrame{0, 0, 1440, 500}), QPointF(316, 16));
 }
 
-TEST(Placement, FloatingWindowsGoTopRightOfThePrimaryDisplay) {
-  const PrimaryDisplay retina{0, 0, 2880, 1800, 2};
+TEST(Placement, FloatingWindowsGoTopRightOfTheDisplayBounds) {
+  const DisplayBounds retina{0, 0, 2880, 1800, 2};
   EXPECT_EQ(floating_position(retina, kCollectWidth), QPointF(1056, 48));
   EXPECT_EQ(floating_position(retina, kDocumentsWidth), QPointF(976, 48));
-  EXPECT_EQ(floating_position(PrimaryDisplay{1440, 100, 1920, 1080, 1}, kCollectWidth),
+  EXPECT_EQ(floating_position(DisplayBounds{1440, 100, 1920, 1080, 1}, kCollectWidth),
             QPointF(2976, 148));
   EXPECT_EQ(floating_position(std::nullopt, kCollectWidth), QPointF(100, 80));
 }

@@ -149,11 +149,11 @@ void Windows::open_floating(const QString& label, double width, bool restore) {
     }
     return;
   }
-  std::optional<PrimaryDisplay> display;
+  std::optional<DisplayBounds> display;
   if (const QScreen* screen = QGuiApplication::primaryScreen()) {
     const QRect g = screen->geometry();
     const double f = screen->devicePixelRatio();
-    display = PrimaryDisplay{g.x() * f, g.y() * f, g.width() * f, g.height() * f, f};
+    display = DisplayBounds{g.x() * f, g.y() * f, g.width() * f, g.height() * f, f};
   }
   AppWindow* created = create(label, "index.html#/" + label, false);
   created->move(floating_position(display, width).toPoint());

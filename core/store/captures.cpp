@@ -8,7 +8,6 @@
 #include "core/base/errors.h"
 #include "core/base/text.h"
 #include "core/store/sqlite_statement.h"
-#include "core/store/tree_reader.h"
 #include "core/structure/renderers.h"
 #include "core/structure/tree_json.h"
 
@@ -74,16 +73,16 @@ CaptureRecord read_row(const SqliteStatement& row, const Columns& at) {
   record.modelId = text_at(row, at.model_id);
   record.modelVersion = text_at(row, at.model_version);
   record.plainText = text_at(row, at.plain_text);
-  record.parts = read_tree_json(row.text(at.tree_json));
+  record.parts = structure::parse_tree_json_utf8(row.text(at.tree_json));
   record.pinned = row.integer(at.pinned) != 0;
   if (!row.is_null(at.source_name)) record.sourceName = text_at(row, at.source_name);
   const std::string_view cleaned = row.text(at.clean_json);
-  if (!cleaned.empty()) record.cleaned = read_clean_json(cleaned);
+  if (!cleaned.empty()) record.cleaned = structure::parse_clean_json_utf8(cleaned);
   return record;
 }
 
 // Runs a "SELECT * FROM captures" statement and maps its rows. Rows are read through SQLite's own
-// interface: their text arrives as UTF-8 that the tree reader takes as it is.
+// interface: their text arrives as UTF-8 that the tree's reader takes as it is.
 std::vector<CaptureRecord> select_captures(Database& db, const QString& sql,
                                            const QVariantList& params) {
   SqliteStatement rows(sqlite_handle(db.connection()), sql.toStdString());

@@ -1,6 +1,10 @@
 #include "core/structure/tree_json.h"
 
+#include <simdjson.h>
+
+#include <array>
 #include <cmath>
+#include <optional>
 #include <string>
 
 #include "core/base/errors.h"
@@ -9,6 +13,9 @@ namespace vantu::structure {
 namespace {
 
 using json::Json;
+using simdjson::dom::element;
+using simdjson::dom::element_type;
+namespace dom = simdjson::dom;
 
 std::string utf8(const QString& text) { return text.toStdString(); }
 
@@ -41,15 +48,15 @@ Json meta_json(const CaptureMeta& meta) {
 // large tree builds no path strings.
 struct Path {
   const Path* parent = nullptr;
-  const char* key = nullptr;  // a member name, or nullptr for an index
+  std::string_view key;  // a member name, or empty for an index
   std::size_t index = 0;
 
-  Path member(const char* name) const { return Path{this, name, 0}; }
-  Path at(std::size_t i) const { return Path{this, nullptr, i}; }
+  Path member(std::string_view name) const { return Path{this, name, 0}; }
+  Path at(std::size_t i) const { return Path{this, {}, i}; }
 
   std::string text() const {
     std::string out = parent ? parent->text() : std::string();
-    if (key) {
+    if (!key.empty()) {
       if (!out.empty()) out += '.';
       out += key;
     } else {
@@ -63,36 +70,49 @@ struct Path {
   throw Error(path.text() + " " + what);
 }
 
-const Json& member(const Json& object, const Path& path, const char* name) {
-  auto found = object.find(name);
-  if (found == object.end()) wrong(path.member(name), "is missing");
-  return *found;
+QString utf16(std::string_view text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-const Json& object_at(const Json& value, const Path& path) {
-  if (!value.is_object()) wrong(path, "is not an object");
-  return value;
+dom::object object_at(element value, const Path& path) {
+  dom::object out;
+  if (value.get(out)) wrong(path, "is not an object");
+  return out;
 }
 
-const Json& array_at(const Json& value, const Path& path) {
-  if (!value.is_array()) wrong(path, "is not an array");
-  return value;
+dom::array array_at(element value, const Path& path) {
+  dom::array out;
+  if (value.get(out)) wrong(path, "is not an array");
+  return out;
 }
 
-QString string_at(const Json& value, const Path& path) {
-  if (!value.is_string()) wrong(path, "is not a string");
-  return QString::fromStdString(value.get_ref<const std::string&>());
+std::string_view view_at(element value, const Path& path) {
+  std::string_view out;
+  if (value.get(out)) wrong(path, "is not a string");
+  return out;
 }
 
-double number_at(const Json& value, const Path& path) {
-  if (!value.is_number()) wrong(path, "is not a number");
-  return value.get<double>();
+QString string_at(element value, const Path& path) { return utf16(view_at(value, path)); }
+
+double number_at(element value, const Path& path) {
+  switch (value.type()) {
+    case element_type::INT64:
+      return static_cast<double>(value.get_int64().value_unsafe());
+    case element_type::UINT64:
+      return static_cast<double>(value.get_uint64().value_unsafe());
+    case element_type::DOUBLE:
+      return value.get_double().value_unsafe();
+    default:
+      wrong(path, "is not a number");
+  }
 }
 
-std::int64_t integer_at(const Json& value, const Path& path) {
-  if (value.is_number_integer()) return value.get<std::int64_t>();
-  if (value.is_number_float()) {
-    const double number = value.get<double>();
+// A JSON integer, or a whole number written with a fraction or an exponent ("2.0", "1e3"). An
+// integer beyond the signed 64-bit range is refused rather than wrapped around.
+std::int64_t integer_at(element value, const Path& path) {
+  if (value.type() == element_type::INT64) return value.get_int64().value_unsafe();
+  if (value.type() == element_type::DOUBLE) {
+    const double number = value.get_double().value_unsafe();
     if (std::trunc(number) == number && std::abs(number) < 9.2e18) {
       return static_cast<std::int64_t>(number);
     }
@@ -100,98 +120,246 @@ std::int64_t integer_at(const Json& value, const Path& path) {
   wrong(path, "is not an integer");
 }
 
-Box read_box(const Json& value, const Path& path) {
-  object_at(value, path);
-  return Box{number_at(member(value, path, "x"), path.member("x")),
-             number_at(member(value, path, "y"), path.member("y")),
-             number_at(member(value, path, "w"), path.member("w")),
-             number_at(member(value, path, "h"), path.member("h"))};
+// Any JSON value as the JSON parser would have made it: non-negative integers unsigned, a key
+// given twice keeping its first place and its last value.
+Json json_at(element value) {
+  switch (value.type()) {
+    case element_type::ARRAY: {
+      const dom::array items = value.get_array().value_unsafe();
+      Json out = Json::array();
+      for (const element item : items) out.push_back(json_at(item));
+      return out;
+    }
+    case element_type::OBJECT: {
+      const dom::object fields = value.get_object().value_unsafe();
+      Json out = Json::object();
+      for (const auto field : fields) out[std::string(field.key)] = json_at(field.value);
+      return out;
+    }
+    case element_type::INT64: {
+      const std::int64_t number = value.get_int64().value_unsafe();
+      return number >= 0 ? Json(static_cast<std::uint64_t>(number)) : Json(number);
+    }
+    case element_type::UINT64:
+      return value.get_uint64().value_unsafe();
+    case element_type::DOUBLE:
+      return value.get_double().value_unsafe();
+    case element_type::STRING:
+      return std::string(value.get_string().value_unsafe());
+    case element_type::BOOL:
+      return value.get_bool().value_unsafe();
+    case element_type::NULL_VALUE:
+      break;
+  }
+  return nullptr;
 }
 
-BlockLine read_line(const Json& value, const Path& path) {
-  object_at(value, path);
+// The members of one object that the reader takes, found in one pass over it. A key given twice
+// keeps its last value, as the JSON parser does. Members are then checked in the order of `names`,
+// so the first error reported does not depend on the order of keys in the text. The search for a
+// key starts after the last one found: text this file wrote has its keys in the order of `names`.
+template <std::size_t N>
+class Members {
+ public:
+  Members(element value, const Path& path, const std::array<std::string_view, N>& names)
+      : m_path(path), m_names(names) {
+    const dom::object object = object_at(value, path);
+    std::size_t next = 0;
+    // The iterator's own key and value, not a key-value pair copied out of it: this loop runs
+    // for every member of every line.
+    const auto end = object.end();
+    for (auto field = object.begin(); field != end; ++field) {
+      const std::string_view key = field.key();
+      for (std::size_t tried = 0, i = next; tried < N; ++tried, i = i + 1 == N ? 0 : i + 1) {
+        if (key == m_names[i]) {
+          m_values[i] = field.value();
+          m_found[i] = true;
+          next = i + 1 == N ? 0 : i + 1;
+          break;
+        }
+      }
+    }
+  }
+
+  Path path(std::size_t i) const { return m_path.member(m_names[i]); }
+
+  // The member `i`. Throws Error naming it when it is absent.
+  element required(std::size_t i) const {
+    if (!m_found[i]) wrong(path(i), "is missing");
+    return m_values[i];
+  }
+
+  // The member `i`, or nothing when it is absent.
+  std::optional<element> optional(std::size_t i) const {
+    return m_found[i] ? std::optional<element>(m_values[i]) : std::nullopt;
+  }
+
+ private:
+  const Path& m_path;
+  const std::array<std::string_view, N>& m_names;
+  std::array<element, N> m_values{};
+  std::array<bool, N> m_found{};
+};
+
+constexpr std::array<std::string_view, 4> kBoxKeys = {"x", "y", "w", "h"};
+
+Box read_box(element value, const Path& path) {
+  const Members box(value, path, kBoxKeys);
+  std::array<double, 4> sides{};
+  for (std::size_t i = 0; i < sides.size(); ++i) sides[i] = number_at(box.required(i), box.path(i));
+  return Box{sides[0], sides[1], sides[2], sides[3]};
+}
+
+constexpr std::array<std::string_view, 4> kLineKeys = {"id", "text", "raw", "box"};
+
+BlockLine read_line(element value, const Path& path) {
+  enum { kId, kText, kRaw, kBox };
+  const Members members(value, path, kLineKeys);
   BlockLine line;
-  line.id = integer_at(member(value, path, "id"), path.member("id"));
-  line.text = string_at(member(value, path, "text"), path.member("text"));
-  line.raw = string_at(member(value, path, "raw"), path.member("raw"));
-  line.box = read_box(member(value, path, "box"), path.member("box"));
+  line.id = integer_at(members.required(kId), members.path(kId));
+  const std::string_view text = view_at(members.required(kText), members.path(kText));
+  const std::string_view raw = view_at(members.required(kRaw), members.path(kRaw));
+  line.text = utf16(text);
+  // Most lines have neither indentation nor trailing blanks: then both share one string.
+  line.raw = raw == text ? line.text : utf16(raw);
+  line.box = read_box(members.required(kBox), members.path(kBox));
   return line;
 }
 
-std::vector<BlockLine> read_lines(const Json& value, const Path& path) {
-  array_at(value, path);
+std::vector<BlockLine> read_lines(element value, const Path& path) {
+  const dom::array items = array_at(value, path);
   std::vector<BlockLine> lines;
-  lines.reserve(value.size());
-  for (std::size_t i = 0; i < value.size(); ++i) lines.push_back(read_line(value[i], path.at(i)));
+  lines.reserve(items.size());
+  std::size_t i = 0;
+  for (const element item : items) lines.push_back(read_line(item, path.at(i++)));
   return lines;
 }
 
-Block read_block(const Json& value, const Path& path) {
-  object_at(value, path);
+constexpr std::array<std::string_view, 5> kBlockKeys = {"type", "lines", "level", "ordered",
+                                                        "rows"};
+
+Block read_block(element value, const Path& path) {
+  enum { kType, kLines, kLevel, kOrdered, kRows };
+  const Members members(value, path, kBlockKeys);
   Block block;
-  const Json& type = member(value, path, "type");
-  const auto parsed =
-      type.is_string() ? parse_block_type(type.get_ref<const std::string&>()) : std::nullopt;
-  if (!parsed) wrong(path.member("type"), "is not a block type");
-  block.type = *parsed;
-  block.lines = read_lines(member(value, path, "lines"), path.member("lines"));
-  if (auto level = value.find("level"); level != value.end()) {
-    const std::int64_t number = integer_at(*level, path.member("level"));
-    if (number < 1 || number > 3) wrong(path.member("level"), "is not 1, 2 or 3");
+  std::string_view name;
+  const auto type = members.required(kType).get(name) ? std::nullopt : parse_block_type(name);
+  if (!type) wrong(members.path(kType), "is not a block type");
+  block.type = *type;
+  block.lines = read_lines(members.required(kLines), members.path(kLines));
+  if (const auto level = members.optional(kLevel)) {
+    const std::int64_t number = integer_at(*level, members.path(kLevel));
+    if (number < 1 || number > 3) wrong(members.path(kLevel), "is not 1, 2 or 3");
     block.level = static_cast<int>(number);
   }
-  if (auto ordered = value.find("ordered"); ordered != value.end()) {
-    if (!ordered->is_boolean()) wrong(path.member("ordered"), "is not a boolean");
-    block.ordered = ordered->get<bool>();
+  if (const auto ordered = members.optional(kOrdered)) {
+    bool flag = false;
+    if (ordered->get(flag)) wrong(members.path(kOrdered), "is not a boolean");
+    block.ordered = flag;
   }
-  if (auto rows = value.find("rows"); rows != value.end()) {
-    const Path rows_path = path.member("rows");
-    array_at(*rows, rows_path);
+  if (const auto rows = members.optional(kRows)) {
+    const Path rows_path = members.path(kRows);
+    const dom::array items = array_at(*rows, rows_path);
     block.rows.emplace();
-    block.rows->reserve(rows->size());
-    for (std::size_t i = 0; i < rows->size(); ++i) {
-      block.rows->push_back(read_lines((*rows)[i], rows_path.at(i)));
-    }
+    block.rows->reserve(items.size());
+    std::size_t i = 0;
+    for (const element row : items) block.rows->push_back(read_lines(row, rows_path.at(i++)));
   }
   return block;
 }
 
-CaptureMeta read_meta(const Json& value, const Path& path) {
-  object_at(value, path);
+constexpr std::array<std::string_view, 8> kMetaKeys = {"wordCount",    "lineCount", "blockCount",
+                                                       "capturedAt",   "os",        "modelId",
+                                                       "modelVersion", "source"};
+
+CaptureMeta read_meta(element value, const Path& path) {
+  enum { kWordCount, kLineCount, kBlockCount, kCapturedAt, kOs, kModelId, kModelVersion, kSource };
+  const Members members(value, path, kMetaKeys);
+  auto integer = [&](std::size_t i) { return integer_at(members.required(i), members.path(i)); };
+  auto string = [&](std::size_t i) { return string_at(members.required(i), members.path(i)); };
   CaptureMeta meta;
-  meta.wordCount = integer_at(member(value, path, "wordCount"), path.member("wordCount"));
-  meta.lineCount = integer_at(member(value, path, "lineCount"), path.member("lineCount"));
-  meta.blockCount = integer_at(member(value, path, "blockCount"), path.member("blockCount"));
-  meta.capturedAt = string_at(member(value, path, "capturedAt"), path.member("capturedAt"));
-  meta.os = string_at(member(value, path, "os"), path.member("os"));
-  meta.modelId = string_at(member(value, path, "modelId"), path.member("modelId"));
-  meta.modelVersion = string_at(member(value, path, "modelVersion"), path.member("modelVersion"));
-  if (auto source = value.find("source"); source != value.end()) {
-    meta.source = object_at(*source, path.member("source"));
+  meta.wordCount = integer(kWordCount);
+  meta.lineCount = integer(kLineCount);
+  meta.blockCount = integer(kBlockCount);
+  meta.capturedAt = string(kCapturedAt);
+  meta.os = string(kOs);
+  meta.modelId = string(kModelId);
+  meta.modelVersion = string(kModelVersion);
+  if (const auto source = members.optional(kSource)) {
+    object_at(*source, members.path(kSource));
+    meta.source = json_at(*source);
   }
   return meta;
 }
 
-std::vector<CapturePart> read_parts(const Json& value, const Path& path) {
-  array_at(value, path);
+constexpr std::array<std::string_view, 2> kPartKeys = {"blocks", "meta"};
+
+std::vector<CapturePart> read_parts(element value, const Path& path) {
+  enum { kBlocks, kMeta };
+  const dom::array items = array_at(value, path);
   std::vector<CapturePart> parts;
-  parts.reserve(value.size());
-  for (std::size_t i = 0; i < value.size(); ++i) {
-    const Path part_path = path.at(i);
-    const Json& part = object_at(value[i], part_path);
-    const Json& blocks = array_at(member(part, part_path, "blocks"), part_path.member("blocks"));
-    CapturePart out;
-    out.blocks.reserve(blocks.size());
-    for (std::size_t b = 0; b < blocks.size(); ++b) {
-      out.blocks.push_back(read_block(blocks[b], part_path.member("blocks").at(b)));
-    }
-    out.meta = read_meta(member(part, part_path, "meta"), part_path.member("meta"));
-    parts.push_back(std::move(out));
+  parts.reserve(items.size());
+  std::size_t i = 0;
+  for (const element item : items) {
+    const Path part_path = path.at(i++);
+    const Members members(item, part_path, kPartKeys);
+    const Path blocks_path = members.path(kBlocks);
+    const dom::array blocks = array_at(members.required(kBlocks), blocks_path);
+    CapturePart part;
+    part.blocks.reserve(blocks.size());
+    std::size_t b = 0;
+    for (const element block : blocks)
+      part.blocks.push_back(read_block(block, blocks_path.at(b++)));
+    part.meta = read_meta(members.required(kMeta), members.path(kMeta));
+    parts.push_back(std::move(part));
   }
   return parts;
 }
 
-Json parse_text(const QString& text) { return json::parse(text.toStdString()); }
+std::vector<CapturePart> read_tree(element value) {
+  return read_parts(value, Path{nullptr, "parts", 0});
+}
+
+constexpr std::array<std::string_view, 4> kCleanedKeys = {"cleaners", "parts", "report", "at"};
+
+CleanedVersion read_cleaned(element value) {
+  enum { kCleaners, kParts, kReport, kAt };
+  const Path path{nullptr, "cleaned", 0};
+  const Members members(value, path, kCleanedKeys);
+  CleanedVersion cleaned;
+  const Path cleaners_path = members.path(kCleaners);
+  std::size_t i = 0;
+  for (const element id : array_at(members.required(kCleaners), cleaners_path)) {
+    cleaned.cleaners.append(string_at(id, cleaners_path.at(i++)));
+  }
+  cleaned.parts = read_parts(members.required(kParts), members.path(kParts));
+  cleaned.report = json_at(members.required(kReport));
+  cleaned.at = string_at(members.required(kAt), members.path(kAt));
+  return cleaned;
+}
+
+// Reads a JSON text with `read`. The whole text is checked before any record is made, so broken
+// JSON is reported before a value of the wrong shape. Each thread keeps one parser, whose buffers
+// serve the next text.
+template <typename Read>
+auto read_text(std::string_view text, Read read) -> decltype(read(element())) {
+  thread_local dom::parser parser;
+  constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+  const std::string_view body =
+      text.starts_with(kByteOrderMark) ? text.substr(kByteOrderMark.size()) : text;
+  element root;
+  const simdjson::error_code error = parser.parse(body.data(), body.size()).get(root);
+  if (!error) return read(root);
+  // Broken JSON: the general parser's message names the fault, its line and its column.
+  const Json value = json::parse(text);
+  // Well-formed all the same. The general parser takes integers beyond 64 bits (as doubles) and
+  // any depth of nesting; its compact text of the value is read instead.
+  const std::string compact = json::dump(value);
+  if (parser.parse(compact.data(), compact.size()).get(root)) {
+    throw Error(simdjson::error_message(error));
+  }
+  return read(root);
+}
 
 }  // namespace
 
@@ -231,23 +399,13 @@ Json to_json(const CleanedVersion& cleaned) {
                        {"at", utf8(cleaned.at)}});
 }
 
+// A JSON value is read through its compact text, so one reader serves values and stored texts.
 std::vector<CapturePart> parts_from_json(const Json& value) {
-  return read_parts(value, Path{nullptr, "parts", 0});
+  return read_text(json::dump(value), read_tree);
 }
 
 CleanedVersion cleaned_from_json(const Json& value) {
-  const Path path{nullptr, "cleaned", 0};
-  object_at(value, path);
-  CleanedVersion cleaned;
-  const Path cleaners_path = path.member("cleaners");
-  const Json& cleaners = array_at(member(value, path, "cleaners"), cleaners_path);
-  for (std::size_t i = 0; i < cleaners.size(); ++i) {
-    cleaned.cleaners.append(string_at(cleaners[i], cleaners_path.at(i)));
-  }
-  cleaned.parts = read_parts(member(value, path, "parts"), path.member("parts"));
-  cleaned.report = member(value, path, "report");
-  cleaned.at = string_at(member(value, path, "at"), path.member("at"));
-  return cleaned;
+  return read_text(json::dump(value), read_cleaned);
 }
 
 QString tree_json(const std::vector<CapturePart>& parts) {
@@ -255,13 +413,23 @@ QString tree_json(const std::vector<CapturePart>& parts) {
 }
 
 std::vector<CapturePart> parse_tree_json(const QString& text) {
-  return parts_from_json(parse_text(text));
+  return parse_tree_json_utf8(text.toStdString());
+}
+
+std::vector<CapturePart> parse_tree_json_utf8(std::string_view text) {
+  return read_text(text, read_tree);
 }
 
 QString clean_json(const CleanedVersion& cleaned) {
   return QString::fromStdString(json::dump(to_json(cleaned)));
 }
 
-CleanedVersion parse_clean_json(const QString& text) { return cleaned_from_json(parse_text(text)); }
+CleanedVersion parse_clean_json(const QString& text) {
+  return parse_clean_json_utf8(text.toStdString());
+}
+
+CleanedVersion parse_clean_json_utf8(std::string_view text) {
+  return read_text(text, read_cleaned);
+}
 
 }  // namespace vantu::structure

@@ -80,45 +80,146 @@ TEST(TreeJson, CleanedVersionRoundTrip) {
   EXPECT_EQ(clean_json(back), text);
 }
 
+constexpr char kLine[] = R"({"id":0,"text":"a","raw":"a","box":{"x":0,"y":0,"w":0,"h":0}})";
+constexpr char kMeta[] =
+    R"({"wordCount":0,"lineCount":0,"blockCount":0,"capturedAt":"t","os":"linux",)"
+    R"("modelId":"m","modelVersion":"v"})";
+
+// A list of one part holding the given blocks and meta.
+std::string tree(const std::string& blocks, const std::string& meta = kMeta) {
+  return R"([{"blocks":[)" + blocks + R"(],"meta":)" + meta + "}]";
+}
+
+// A paragraph of one line, with more members after its lines.
+std::string paragraph(const std::string& more = "") {
+  return R"({"type":"paragraph","lines":[)" + std::string(kLine) + "]" + more + "}";
+}
+
+// kMeta with more members at its end.
+std::string meta(const std::string& more) {
+  return std::string(kMeta).substr(0, std::string(kMeta).size() - 1) + more + "}";
+}
+
+// Every reader gives the same records: from UTF-8, from UTF-16 and from a parsed JSON value.
+TEST(TreeJson, ReadsWhatTheJsonParserAccepts) {
+  const struct {
+    std::string text;
+    std::string written;  // tree_json of what was read
+  } cases[] = {
+      {" [ ]\n", "[]"},
+      {tree(paragraph(R"(,"level":2.0,"ordered":true)"), meta(R"(,"wordCount":1e0)")),
+       tree(paragraph(R"(,"level":2,"ordered":true)"),
+            R"({"wordCount":1,"lineCount":0,"blockCount":0,"capturedAt":"t","os":"linux",)"
+            R"("modelId":"m","modelVersion":"v"})")},
+      // A key given twice counts with its last value, even after a value of the wrong shape.
+      {tree(paragraph(R"(,"type":"code","level":null,"level":3,"extra":[1,{"x":null}])")),
+       tree(R"({"type":"code","lines":[)" + std::string(kLine) + R"(],"level":3})")},
+      {tree(R"({"\u0074ype":"heading","lines":[],"rows":[[)" + std::string(kLine) + "],[]]}"),
+       tree(R"({"type":"heading","lines":[],"rows":[[)" + std::string(kLine) + "],[]]}")},
+      {"\xEF\xBB\xBF" + tree(""), tree("")},
+      // Integers beyond 64 bits read as the nearest double.
+      {tree(R"({"type":"code","lines":[{"id":1,"text":"é","raw":" é",)"
+            R"("box":{"x":123456789012345678901234567890,"y":-0,"w":1E2,"h":0.5}}]})"),
+       tree(R"({"type":"code","lines":[{"id":1,"text":"é","raw":" é",)"
+            R"("box":{"x":1.2345678901234568e+29,"y":0,"w":100,"h":0.5}}]})")},
+      {tree("", meta(R"(,"source":{"kind":"pdf","name":"a \"b\".pdf","pages":3,"pages":4,)"
+                     R"("ocr":[0.25,-2,true,null,{}]})")),
+       tree("", meta(R"(,"source":{"kind":"pdf","name":"a \"b\".pdf","pages":4,)"
+                     R"("ocr":[0.25,-2,true,null,{}]})"))},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(tree_json(parse_tree_json_utf8(c.text)).toStdString(), c.written) << c.text;
+    EXPECT_EQ(tree_json(parse_tree_json(QString::fromStdString(c.text))).toStdString(), c.written)
+        << c.text;
+    EXPECT_EQ(tree_json(parts_from_json(json::parse(c.text))).toStdString(), c.written) << c.text;
+  }
+}
+
+// The message a reader throws for a text, or "accepted".
+template <typename Read>
+std::string refusal(Read read, const std::string& text) {
+  try {
+    read(text);
+  } catch (const Error& e) {
+    return e.message();
+  }
+  return "accepted";
+}
+
 TEST(TreeJson, RefusesBadTextAndWrongShapesByName) {
-  const std::string meta =
-      R"("meta":{"wordCount":0,"lineCount":0,"blockCount":0,"capturedAt":"t","os":"linux",)"
-      R"("modelId":"m","modelVersion":"v"})";
-  const std::string line = R"({"id":0,"text":"a","raw":"a","box":{"x":0,"y":0,"w":0,"h":0}})";
+  const std::string line(kLine);
+  const std::string deep = std::string(1100, '[') + std::string(1100, ']');
   const struct {
     std::string text;
     std::string message;
   } cases[] = {
+      {"",
+       "parse error at line 1, column 1: syntax error while parsing value - unexpected end of "
+       "input; expected '[', '{', or a literal"},
+      {"[{",
+       "parse error at line 1, column 3: syntax error while parsing object key - unexpected "
+       "end of input; expected string literal"},
+      {tree("") + " []",
+       "parse error at line 1, column 132: syntax error while parsing value - unexpected '['; "
+       "expected end of input"},
+      {"[\"\xff\"]",
+       "parse error at line 1, column 3: syntax error while parsing value - invalid string: "
+       "ill-formed UTF-8 byte; last read: '\"\xff'"},
+      {tree(R"({"type":"code","lines":[{"id":0,"text":"a","raw":"a",)"
+            R"("box":{"x":0,"y":0,"w":1,"h":1e400}}]})"),
+       "number overflow parsing '1e400'"},
       {"{}", "parts is not an array"},
       {"[1]", "parts[0] is not an object"},
       {R"([{"blocks":[]}])", "parts[0].meta is missing"},
-      {R"([{"blocks":[{"type":"poem","lines":[]}],)" + meta + "}]",
-       "parts[0].blocks[0].type is not a block type"},
-      {R"([{"blocks":[{"type":"list","lines":[{"id":0}]}],)" + meta + "}]",
+      {R"([{"blocks":{}}])", "parts[0].blocks is not an array"},
+      {tree(R"({"type":"poem","lines":[]})"), "parts[0].blocks[0].type is not a block type"},
+      {tree(R"({"type":"paragraph"})"), "parts[0].blocks[0].lines is missing"},
+      {tree(R"({"type":"list","lines":[{"id":0}]})"),
        "parts[0].blocks[0].lines[0].text is missing"},
-      {R"([{"blocks":[{"type":"list","lines":[)" + line + R"(],"level":null}],)" + meta + "}]",
-       "parts[0].blocks[0].level is not an integer"},
-      {R"([{"blocks":[{"type":"list","lines":[],"level":4}],)" + meta + "}]",
-       "parts[0].blocks[0].level is not 1, 2 or 3"},
-      {R"([{"blocks":[{"type":"table","lines":[],"rows":[[)" + line + R"(],[{"id":1.5}]]}],)" +
-           meta + "}]",
+      // Members are checked in a fixed order, whatever the order of keys in the text.
+      {tree(R"({"type":"list","lines":[{"raw":1,"text":"a"}]})"),
+       "parts[0].blocks[0].lines[0].id is missing"},
+      {tree(R"({"type":"list","lines":[{"id":0,"raw":"a","text":1}]})"),
+       "parts[0].blocks[0].lines[0].text is not a string"},
+      {tree(R"({"type":"list","lines":[{"id":0,"text":"a","raw":"a","box":{"x":0,"y":0,"w":1}}]})"),
+       "parts[0].blocks[0].lines[0].box.h is missing"},
+      {tree(R"({"type":"list","lines":[{"id":18446744073709551615,"text":"a"}]})"),
+       "parts[0].blocks[0].lines[0].id is not an integer"},
+      {tree(paragraph(R"(,"level":null)")), "parts[0].blocks[0].level is not an integer"},
+      {tree(paragraph(R"(,"level":4)")), "parts[0].blocks[0].level is not 1, 2 or 3"},
+      {tree(paragraph(R"(,"ordered":"yes")")), "parts[0].blocks[0].ordered is not a boolean"},
+      {tree(R"({"type":"table","lines":[],"rows":[[)" + line + R"(],[{"id":1.5}]]})"),
        "parts[0].blocks[0].rows[1][0].id is not an integer"},
       {R"([{"blocks":[],"meta":{"wordCount":"3"}}])", "parts[0].meta.wordCount is not an integer"},
+      {tree("", meta(R"(,"wordCount":1.5)")), "parts[0].meta.wordCount is not an integer"},
+      {tree("", meta(R"(,"source":[])")), "parts[0].meta.source is not an object"},
+      // Deeper than the stored form ever nests.
+      {tree("", meta(R"(,"source":{"a":)" + deep + "}")),
+       "The JSON document was too deep (too many nested objects and arrays)"},
   };
   for (const auto& c : cases) {
-    try {
-      parse_tree_json(QString::fromStdString(c.text));
-      ADD_FAILURE() << "accepted " << c.text;
-    } catch (const Error& e) {
-      EXPECT_EQ(e.message(), c.message) << c.text;
-    }
+    EXPECT_EQ(refusal(parse_tree_json_utf8, c.text), c.message) << c.text;
   }
-  try {
-    parse_tree_json("[{");
-    ADD_FAILURE() << "accepted broken JSON";
-  } catch (const Error& e) {
-    EXPECT_NE(e.message().find("syntax error"), std::string::npos) << e.message();
-    EXPECT_NE(e.message().find("column"), std::string::npos) << e.message();
+}
+
+TEST(TreeJson, RefusesBadCleanedVersionsByName) {
+  const struct {
+    std::string text;
+    std::string message;
+  } cases[] = {
+      {R"({"cleaners":[],"parts":[],"report":{},"at":"t")",
+       "parse error at line 1, column 47: syntax error while parsing object - unexpected end of "
+       "input; expected '}'"},
+      {"[]", "cleaned is not an object"},
+      {R"({"cleaners":[1],"parts":[],"report":null,"at":"t"})",
+       "cleaned.cleaners[0] is not a string"},
+      {R"({"cleaners":[],"parts":[1],"report":null,"at":"t"})",
+       "cleaned.parts[0] is not an object"},
+      {R"({"cleaners":[],"parts":[],"at":"t"})", "cleaned.report is missing"},
+      {R"({"cleaners":[],"parts":[],"report":null,"at":1})", "cleaned.at is not a string"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(refusal(parse_clean_json_utf8, c.text), c.message) << c.text;
   }
 }
 

@@ -6,7 +6,6 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include "core/base/json.h"
@@ -16,6 +15,7 @@
 #include "core/structure/tree_json.h"
 #include "tests/support/fake_model.h"
 #include "tests/support/standin_runner.h"
+#include "tests/support/vantu_cli.h"
 #include "tests/support/xdg_sandbox.h"
 
 namespace vantu::cli {
@@ -23,19 +23,7 @@ namespace {
 
 using structure::Format;
 
-struct Result {
-  int status = -1;
-  QString out;
-  QString err;
-};
-
-Result vantu_cli(const QStringList& args) {
-  QProcess process;
-  process.start(VANTU_BIN_DIR "/vantu-cli", args);
-  process.waitForFinished(120'000);
-  return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
-          QString::fromUtf8(process.readAllStandardError())};
-}
+using testing::vantu_cli;
 
 class StructureCommands : public ::testing::Test {
  protected:
@@ -94,7 +82,7 @@ TEST_F(StructureCommands, RenderPrintsEachFormatOfAStoredTree) {
   for (const auto& [name, format] : {std::pair{"plain", Format::Plain},
                                      {"markdown", Format::Markdown},
                                      {"visual", Format::Visual}}) {
-    const Result result = vantu_cli({"render", file, "--format", name});
+    const auto result = vantu_cli({"render", file, "--format", name});
     EXPECT_EQ(result.status, 0) << result.err.toStdString();
     EXPECT_EQ(result.out, structure::renderParts(parts, format).text + "\n") << name;
   }
@@ -103,14 +91,14 @@ TEST_F(StructureCommands, RenderPrintsEachFormatOfAStoredTree) {
             "<ol><li>&lt;first&gt;</li><li>second</li></ol>\n"
             "<ol><li>&lt;first&gt;</li><li>second</li></ol>\n");
 
-  const Result bad_format = vantu_cli({"render", file, "--format", "pdf"});
+  const auto bad_format = vantu_cli({"render", file, "--format", "pdf"});
   EXPECT_EQ(bad_format.status, 2);
   EXPECT_TRUE(bad_format.err.startsWith("usage: vantu-cli render FILE"))
       << bad_format.err.toStdString();
-  const Result broken = vantu_cli({"render", write("broken.json", "[{\"blocks\":")});
+  const auto broken = vantu_cli({"render", write("broken.json", "[{\"blocks\":")});
   EXPECT_EQ(broken.status, 1);
   EXPECT_TRUE(broken.err.contains("syntax error")) << broken.err.toStdString();
-  const Result missing = vantu_cli({"render", m_dir.filePath("none.json")});
+  const auto missing = vantu_cli({"render", m_dir.filePath("none.json")});
   EXPECT_EQ(missing.status, 1);
   EXPECT_TRUE(missing.err.startsWith("cannot read ")) << missing.err.toStdString();
 }
@@ -121,7 +109,7 @@ TEST_F(StructureCommands, CaptureStructuresAnImageWithTheRunner) {
 
   testing::install_fake_model();
   testing::StandinRunner runner;
-  const Result markdown = vantu_cli({"capture", image, "--format", "markdown"});
+  const auto markdown = vantu_cli({"capture", image, "--format", "markdown"});
   ASSERT_EQ(markdown.status, 0) << markdown.err.toStdString();
   const QStringList blocks = markdown.out.trimmed().split("\n\n");
   ASSERT_EQ(blocks.size(), 3) << markdown.out.toStdString();
@@ -131,7 +119,7 @@ TEST_F(StructureCommands, CaptureStructuresAnImageWithTheRunner) {
   EXPECT_EQ(blocks[2].count("\n- "), 1) << blocks[2].toStdString();
   EXPECT_TRUE(blocks[2].contains("Tag the release")) << blocks[2].toStdString();
 
-  const Result part = vantu_cli({"capture", image, "--json"});
+  const auto part = vantu_cli({"capture", image, "--json"});
   ASSERT_EQ(part.status, 0) << part.err.toStdString();
   const auto parts = structure::parse_tree_json("[" + part.out + "]");
   EXPECT_EQ(parts[0].meta.os, "linux");
@@ -143,13 +131,13 @@ TEST_F(StructureCommands, CaptureStructuresAnImageWithTheRunner) {
 TEST_F(StructureCommands, CaptureReportsFailuresOnStandardError) {
   testing::install_fake_model();
   testing::StandinRunner runner;
-  const Result blank = vantu_cli({"capture", draw(false)});
+  const auto blank = vantu_cli({"capture", draw(false)});
   EXPECT_EQ(blank.status, 1);
   EXPECT_EQ(blank.err, "No text found in this selection\n");
 
   runner.set_script(json::parse(R"([{"stdout": "Sure! Here is the JSON."},
       {"stderr": "loading model\nout of memory\n", "exit": 1}])"));
-  const Result failed = vantu_cli({"capture", draw(true)});
+  const auto failed = vantu_cli({"capture", draw(true)});
   EXPECT_EQ(failed.status, 1);
   EXPECT_EQ(failed.err,
             "Couldn't structure this capture. Nothing was copied.\n"

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "core/base/errors.h"
+#include "core/base/files.h"
 #include "core/base/paths.h"
 #include "core/llm/http_status_text.h"
 #include "core/llm/sha256_file.h"
@@ -49,28 +50,12 @@ constexpr char kInterrupted[] = "The model download was interrupted: ";
 constexpr char kDamaged[] = "The download arrived damaged, so it was deleted. Try again.";
 constexpr char kStopped[] = "The model download was stopped.";
 
-std::string os_error_text(int error) { return std::generic_category().message(error); }
-
 [[noreturn]] void throw_stopped() { throw Error(kStopped, kDownloadStoppedCode); }
 
 QByteArray local_path(const QString& path) { return QFile::encodeName(path); }
 
 void report(const DownloadOptions& options, std::uint64_t received, const char* phase) {
   if (options.on_progress) options.on_progress(Progress{received, options.manifest.size, phase});
-}
-
-// Writes all of the bytes; false with errno set when the system refuses.
-bool write_all(int fd, const char* data, std::size_t size) {
-  while (size > 0) {
-    const ssize_t written = ::write(fd, data, size);
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    data += written;
-    size -= static_cast<std::size_t>(written);
-  }
-  return true;
 }
 
 // VANTU_MODEL_URL when it is set and valid UTF-8, otherwise the manifest's url.
@@ -97,11 +82,12 @@ class DownloadLock {
  public:
   explicit DownloadLock(const QString& path) {
     m_fd = ::open(local_path(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-    if (m_fd < 0) throw Error(os_error_text(errno));
+    if (m_fd < 0) throw Error(files::os_error_text(errno));
     if (::flock(m_fd, LOCK_EX | LOCK_NB) != 0) {
       const int error = errno;
       ::close(m_fd);
-      throw Error(error == EWOULDBLOCK ? std::string(kDownloadRunning) : os_error_text(error));
+      throw Error(error == EWOULDBLOCK ? std::string(kDownloadRunning)
+                                       : files::os_error_text(error));
     }
   }
   ~DownloadLock() { ::close(m_fd); }
@@ -193,7 +179,7 @@ class Attempt {
     const int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (continued ? O_APPEND : O_TRUNC);
     m_fd = ::open(local_path(m_partial).constData(), flags, 0666);
     if (m_fd < 0) {
-      m_failure = os_error_text(errno);
+      m_failure = files::os_error_text(errno);
       return false;
     }
     return true;
@@ -203,8 +189,8 @@ class Attempt {
     while (!m_failure) {
       const qint64 count = m_reply->read(m_piece.data(), static_cast<qint64>(m_piece.size()));
       if (count <= 0) return;
-      if (!write_all(m_fd, m_piece.data(), static_cast<std::size_t>(count))) {
-        m_failure = os_error_text(errno);
+      if (!files::write_all(m_fd, m_piece.data(), static_cast<std::size_t>(count))) {
+        m_failure = files::os_error_text(errno);
         m_reply->abort();
         return;
       }
@@ -218,7 +204,8 @@ class Attempt {
   }
 
   void finish() {
-    if (m_stopped) throw_stopped();
+    // A stop asked for while the last pieces arrived may not have reached the loop yet.
+    if (m_stopped || m_options.stop.stop_requested()) throw_stopped();
     if (!m_failure && !m_body_started) begin_body();
     // What arrived before a failure is kept: the next attempt resumes after it.
     if (!m_failure) write_available();
@@ -233,7 +220,7 @@ class Attempt {
     }
     if (m_failure) throw Error(*m_failure);
     const int fd = std::exchange(m_fd, -1);
-    if (::close(fd) != 0) throw Error(os_error_text(errno));
+    if (::close(fd) != 0) throw Error(files::os_error_text(errno));
   }
 
   const DownloadOptions& m_options;
@@ -261,16 +248,6 @@ void wait_before_retry(const DownloadOptions& options, std::chrono::seconds dela
     never_notified.wait_for(lock, options.stop, delay, [] { return false; });
   }
   if (options.stop.stop_requested()) throw_stopped();
-}
-
-void write_marker(const QString& path, const std::string& digest) {
-  const int fd =
-      ::open(local_path(path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0) throw Error(os_error_text(errno));
-  const bool written = write_all(fd, digest.data(), digest.size());
-  const int write_error = errno;
-  if (::close(fd) != 0 && written) throw Error(os_error_text(errno));
-  if (!written) throw Error(os_error_text(write_error));
 }
 
 }  // namespace
@@ -312,9 +289,9 @@ ModelStatus download_model(const DownloadOptions& options) {
     throw Error(kDamaged);
   }
   if (::rename(local_path(partial).constData(), local_path(model_path(dir, m)).constData()) != 0) {
-    throw Error(os_error_text(errno));
+    throw Error(files::os_error_text(errno));
   }
-  write_marker(verified_marker(dir, m), m.sha256);
+  files::write_file(verified_marker(dir, m), QByteArray::fromStdString(m.sha256), 0666);
   report(options, m.size, "ready");
   return model_status(m);
 }

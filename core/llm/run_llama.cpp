@@ -1,16 +1,13 @@
 #include "core/llm/run_llama.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <QCoreApplication>
 #include <QFile>
+#include <QScopeGuard>
 #include <QStringDecoder>
 #include <atomic>
-#include <cerrno>
-#include <system_error>
 
 #include "core/base/errors.h"
+#include "core/base/files.h"
 #include "core/base/paths.h"
 #include "core/base/process.h"
 #include "core/base/text.h"
@@ -23,45 +20,6 @@ namespace {
 
 // Names the temporary files of each run, together with the process id.
 std::atomic<std::size_t> RUN_COUNTER{0};
-
-std::string os_error_text(int error) { return std::generic_category().message(error); }
-
-// Creates or truncates the file and writes the bytes. The files carry captured text, so only the
-// user may read them. Throws Error with the operating system's text.
-void write_file(const QString& path, const QByteArray& bytes) {
-  const int fd =
-      ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-  if (fd < 0) throw Error(os_error_text(errno));
-  qsizetype done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.constData() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      const int error = errno;
-      ::close(fd);
-      throw Error(os_error_text(error));
-    }
-    done += n;
-  }
-  if (::close(fd) != 0) throw Error(os_error_text(errno));
-}
-
-// Deletes the prompt file and then the schema file when the run ends, whatever the outcome.
-class TemporaryFiles {
- public:
-  TemporaryFiles(QString prompt, QString schema)
-      : m_prompt(std::move(prompt)), m_schema(std::move(schema)) {}
-  ~TemporaryFiles() {
-    QFile::remove(m_prompt);
-    QFile::remove(m_schema);
-  }
-  TemporaryFiles(const TemporaryFiles&) = delete;
-  TemporaryFiles& operator=(const TemporaryFiles&) = delete;
-
- private:
-  QString m_prompt;
-  QString m_schema;
-};
 
 // VANTU_LLAMA_BIN when set to valid UTF-8, used unchanged; otherwise llama-completion beside the
 // running executable.
@@ -104,9 +62,14 @@ QString run_llama(const QString& prompt, const QString& schema, const QStringLis
   const QString prompt_path = dir + "/prompt-" + run + ".txt";
   const QString schema_path = dir + "/schema-" + run + ".json";
 
-  const TemporaryFiles files(prompt_path, schema_path);
-  write_file(prompt_path, prompt.toUtf8());
-  write_file(schema_path, schema.toUtf8());
+  // Both files go when the run ends, however it ends: the prompt file first, then the schema file.
+  // They carry captured text, so only the user may read them.
+  const auto remove_files = qScopeGuard([&] {
+    QFile::remove(prompt_path);
+    QFile::remove(schema_path);
+  });
+  files::write_file(prompt_path, prompt.toUtf8(), 0600);
+  files::write_file(schema_path, schema.toUtf8(), 0600);
 
   const QStringList command =
       QStringList{"-m", model, "-f", prompt_path, "-jf", schema_path} + args;

@@ -8,10 +8,10 @@
 #include <array>
 #include <cerrno>
 #include <memory>
-#include <system_error>
 #include <vector>
 
 #include "core/base/errors.h"
+#include "core/base/files.h"
 
 namespace vantu::llm {
 namespace {
@@ -19,8 +19,6 @@ namespace {
 // OpenSSL rather than QCryptographicHash: OpenSSL uses the processor's SHA extensions and hashes
 // a model several times faster (bench/download/run measures both).
 using DigestContext = std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)>;
-
-[[noreturn]] void throw_os_error(int error) { throw Error(std::generic_category().message(error)); }
 
 // Closes the descriptor when the digest is done or has failed.
 struct FileCloser {
@@ -32,7 +30,7 @@ struct FileCloser {
 
 std::string sha256_file(const QString& path) {
   const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) throw_os_error(errno);
+  if (fd < 0) throw Error(files::os_error_text(errno));
   const FileCloser closer{fd};
   ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
 
@@ -45,7 +43,7 @@ std::string sha256_file(const QString& path) {
     const ssize_t count = ::read(fd, block.data(), block.size());
     if (count < 0) {
       if (errno == EINTR) continue;
-      throw_os_error(errno);
+      throw Error(files::os_error_text(errno));
     }
     if (count == 0) break;
     EVP_DigestUpdate(context.get(), block.data(), static_cast<std::size_t>(count));

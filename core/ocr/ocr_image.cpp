@@ -2,11 +2,13 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QScopeGuard>
 #include <atomic>
 #include <cstddef>
 #include <functional>
 
 #include "core/base/errors.h"
+#include "core/base/files.h"
 #include "core/base/paths.h"
 #include "core/ocr/recognise.h"
 
@@ -18,19 +20,6 @@ std::atomic<std::size_t> IMAGE_COUNTER{0};
 
 constexpr char kPngSignature[] = "\x89PNG\r\n\x1a\n";
 constexpr qsizetype kPngSignatureSize = 8;
-
-// Deletes the page file when the call ends, however it ends; a failed delete is of no concern to
-// the caller.
-class FileRemover {
- public:
-  explicit FileRemover(QString path) : m_path(std::move(path)) {}
-  ~FileRemover() { QFile::remove(m_path); }
-  FileRemover(const FileRemover&) = delete;
-  FileRemover& operator=(const FileRemover&) = delete;
-
- private:
-  QString m_path;
-};
 
 std::vector<OcrLineOut> recognise_page(
     const QByteArray& body, const std::function<std::vector<OcrLineOut>(const QString&)>& read) {
@@ -45,13 +34,13 @@ std::vector<OcrLineOut> recognise_page(
                            .arg(dir)
                            .arg(QCoreApplication::applicationPid())
                            .arg(static_cast<qulonglong>(number));
-  const FileRemover remover(path);
-  QFile file(path);
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(body) != body.size() ||
-      !file.flush()) {
-    throw Error("cannot write the page image: " + file.errorString().toStdString());
+  // The page file goes when the call ends, however it ends, a half-written one included.
+  const auto remove_page = qScopeGuard([&path] { QFile::remove(path); });
+  try {
+    files::write_file(path, body, 0666);
+  } catch (const Error& e) {
+    throw Error("cannot write the page image: " + e.message());
   }
-  file.close();
   return read(path);
 }
 

@@ -6,7 +6,6 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include "core/base/json.h"
@@ -15,6 +14,7 @@
 #include "tests/store_support/capture_parts.h"
 #include "tests/support/fake_model.h"
 #include "tests/support/standin_runner.h"
+#include "tests/support/vantu_cli.h"
 #include "tests/support/xdg_sandbox.h"
 
 namespace vantu::store {
@@ -25,19 +25,7 @@ using testing::paragraph;
 using testing::part;
 using testing::text_capture;
 
-struct Result {
-  int status = -1;
-  QString out;
-  QString err;
-};
-
-Result vantu_cli(const QStringList& args) {
-  QProcess process;
-  process.start(VANTU_BIN_DIR "/vantu-cli", args);
-  process.waitForFinished(120'000);
-  return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
-          QString::fromUtf8(process.readAllStandardError())};
-}
+using testing::vantu_cli;
 
 QString day(int n) { return QString("2026-02-%1T10:00:00.000Z").arg(n, 2, 10, QChar('0')); }
 
@@ -85,19 +73,19 @@ TEST_F(StoreCommands, ListPrintsTheTimelineOrItsRecords) {
       {{"--limit", "1"}, line(m_percent, 3, "capture", "Growth of 100% in review")},
   };
   for (const auto& c : cases) {
-    const Result result = vantu_cli(QStringList{"captures", "list"} + c.args);
+    const auto result = vantu_cli(QStringList{"captures", "list"} + c.args);
     EXPECT_EQ(result.status, 0) << result.err.toStdString();
     EXPECT_EQ(result.out, c.out) << c.args.join(' ').toStdString();
   }
 
-  const Result listed = vantu_cli({"captures", "list", "--json", "--search", "friday"});
+  const auto listed = vantu_cli({"captures", "list", "--json", "--search", "friday"});
   ASSERT_EQ(listed.status, 0) << listed.err.toStdString();
   EXPECT_EQ(json::parse(listed.out.toStdString()),
             json::Json::array({to_json(*getCapture(m_db, m_document))}));
 
   for (const QStringList& wrong :
        {QStringList{"--limit", "0"}, QStringList{"--limit"}, QStringList{"--sort"}}) {
-    const Result result = vantu_cli(QStringList{"captures", "list"} + wrong);
+    const auto result = vantu_cli(QStringList{"captures", "list"} + wrong);
     EXPECT_EQ(result.status, 2);
     EXPECT_TRUE(result.err.startsWith("usage: vantu-cli captures list"))
         << result.err.toStdString();
@@ -117,11 +105,11 @@ TEST_F(StoreCommands, ShowPrintsWhatCopyingPutsOnTheClipboard) {
       {{"--version", "original", QString::number(m_document)}, "Call Ann on Friday\n"},
   };
   for (const auto& c : cases) {
-    const Result result = vantu_cli(QStringList{"captures", "show"} + c.args);
+    const auto result = vantu_cli(QStringList{"captures", "show"} + c.args);
     EXPECT_EQ(result.status, 0) << result.err.toStdString();
     EXPECT_EQ(result.out, c.out) << c.args.join(' ').toStdString();
   }
-  const Result missing = vantu_cli({"captures", "show", "99"});
+  const auto missing = vantu_cli({"captures", "show", "99"});
   EXPECT_EQ(missing.status, 1);
   EXPECT_EQ(missing.err, "No capture with id 99.\n");
   EXPECT_EQ(vantu_cli({"captures", "show", "1", "--version", "latest"}).status, 2);
@@ -135,7 +123,7 @@ TEST_F(StoreCommands, PinDeleteAndPurgeChangeTheStore) {
 
   EXPECT_EQ(vantu_cli({"captures", "delete", QString::number(m_note)}).status, 0);
   EXPECT_EQ(getCapture(m_db, m_note), std::nullopt);
-  const Result again = vantu_cli({"captures", "delete", QString::number(m_note)});
+  const auto again = vantu_cli({"captures", "delete", QString::number(m_note)});
   EXPECT_EQ(again.status, 1);
   EXPECT_EQ(again.err, QString("No capture with id %1.\n").arg(m_note));
   EXPECT_EQ(vantu_cli({"captures", "pin", "-3"}).status, 2);
@@ -166,20 +154,20 @@ TEST_F(StoreCommands, SettingsAreReadAsTheAppReadsThemAndCheckedBeforeSaving) {
   };
   for (const auto& c : cases) {
     if (c.value) {
-      const Result set = vantu_cli({"settings", "set", c.key, c.value});
+      const auto set = vantu_cli({"settings", "set", c.key, c.value});
       EXPECT_EQ(set.status, 0) << set.err.toStdString();
     }
-    const Result get = vantu_cli({"settings", "get", c.key});
+    const auto get = vantu_cli({"settings", "get", c.key});
     EXPECT_EQ(get.status, 0) << get.err.toStdString();
     EXPECT_EQ(get.out, QString(c.shown) + "\n") << c.key;
   }
   EXPECT_EQ(readSetting(m_db, kCleanersKey), "secrets,tone");
 
-  const Result refused = vantu_cli({"settings", "set", "defaultFormat", "html"});
+  const auto refused = vantu_cli({"settings", "set", "defaultFormat", "html"});
   EXPECT_EQ(refused.status, 1);
   EXPECT_EQ(refused.err, "\"html\" is not a format. Use plain, rich, markdown or visual.\n");
   EXPECT_EQ(readSetting(m_db, kDefaultFormatKey), std::nullopt);
-  const Result unknown = vantu_cli({"settings", "get", "theme"});
+  const auto unknown = vantu_cli({"settings", "get", "theme"});
   EXPECT_EQ(unknown.status, 1);
   EXPECT_TRUE(unknown.err.startsWith("Unknown setting \"theme\".")) << unknown.err.toStdString();
 }
@@ -208,7 +196,7 @@ TEST(CaptureCommand, SavesTheCaptureInTheDefaultFormatUnlessToldNot) {
   Database db(Database::default_path());
   saveSetting(db, kDefaultFormatKey, "markdown");
 
-  const Result saved = vantu_cli({"capture", path});
+  const auto saved = vantu_cli({"capture", path});
   ASSERT_EQ(saved.status, 0) << saved.err.toStdString();
   EXPECT_EQ(saved.err, "saved capture 1\n");
   const std::optional<CaptureRecord> record = getCapture(db, 1);
@@ -218,7 +206,7 @@ TEST(CaptureCommand, SavesTheCaptureInTheDefaultFormatUnlessToldNot) {
   EXPECT_EQ(record->plainText + "\n", saved.out);  // printed in plain, the default of --format
   EXPECT_TRUE(record->plainText.contains("Invoices")) << record->plainText.toStdString();
 
-  const Result unsaved = vantu_cli({"capture", path, "--no-save"});
+  const auto unsaved = vantu_cli({"capture", path, "--no-save"});
   ASSERT_EQ(unsaved.status, 0) << unsaved.err.toStdString();
   EXPECT_EQ(unsaved.err, "");
   EXPECT_EQ(listCaptures(db).size(), 1u);

@@ -1,0 +1,40 @@
+#include "core/base/files.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <QFile>
+#include <cerrno>
+#include <system_error>
+
+#include "core/base/errors.h"
+
+namespace vantu::files {
+
+std::string os_error_text(int error) { return std::generic_category().message(error); }
+
+bool write_all(int fd, const char* data, std::size_t size) {
+  while (size > 0) {
+    const ssize_t written = ::write(fd, data, size);
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    data += written;
+    size -= static_cast<std::size_t>(written);
+  }
+  return true;
+}
+
+void write_file(const QString& path, const QByteArray& bytes, mode_t mode) {
+  const int fd =
+      ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
+  if (fd < 0) throw Error(os_error_text(errno));
+  const bool written = write_all(fd, bytes.constData(), static_cast<std::size_t>(bytes.size()));
+  const int write_error = errno;
+  const bool closed = ::close(fd) == 0;
+  if (!written) throw Error(os_error_text(write_error));
+  if (!closed) throw Error(os_error_text(errno));
+}
+
+}  // namespace vantu::files

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/base/process.h"
-#include "core/llm/loopback_http_server.h"
+#include "tests/support/loopback_http_server.h"
 #include "tests/support/xdg_sandbox.h"
 
 namespace vantu::cli {

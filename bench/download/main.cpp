@@ -24,8 +24,8 @@
 #include "core/base/errors.h"
 #include "core/base/process.h"
 #include "core/llm/download_model.h"
-#include "core/llm/loopback_http_server.h"
 #include "core/llm/sha256_file.h"
+#include "tests/support/loopback_http_server.h"
 
 namespace {
 

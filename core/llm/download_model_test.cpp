@@ -14,7 +14,7 @@
 
 #include "core/base/errors.h"
 #include "core/base/process.h"
-#include "core/llm/loopback_http_server.h"
+#include "tests/support/loopback_http_server.h"
 #include "tests/support/xdg_sandbox.h"
 
 namespace vantu::llm {

@@ -1,4 +1,4 @@
-#include "core/llm/loopback_http_server.h"
+#include "tests/support/loopback_http_server.h"
 
 #include <arpa/inet.h>
 #include <linux/sockios.h>

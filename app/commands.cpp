@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 
+#include "app/bridge/events.h"
 #include "app/capture/capture.h"
 #include "app/shortcuts/shortcuts.h"
 #include "app/system/autostart.h"
@@ -24,16 +25,6 @@ using json::Json;
 template <typename Run>
 Prepare without_args(Run run) {
   return [run](const Args&) -> Work { return run; };
-}
-
-// Sends an event to every window from any thread; it is delivered on the GUI thread.
-void emit_all_later(Windows& windows, const QString& event, Json payload) {
-  QMetaObject::invokeMethod(
-      QCoreApplication::instance(),
-      [&windows, event, text = QString::fromStdString(json::dump(payload))] {
-        windows.emit_all(event, text);
-      },
-      Qt::QueuedConnection);
 }
 
 void add_system_commands(CommandTable& table) {
@@ -73,23 +64,24 @@ void add_capture_commands(CommandTable& table, AppServices& app) {
   });
 }
 
-void add_model_commands(CommandTable& table, AppServices& app) {
+void add_model_commands(CommandTable& table) {
   table.add("model_status", Runs::Main,
             without_args([] { return llm::to_json(llm::model_status()); }));
-  table.add("download_model", Runs::Task, without_args([&app, &table] {
-              llm::DownloadOptions options;
-              options.stop = table.stop_token();
-              options.on_progress = [&app](const llm::Progress& progress) {
-                emit_all_later(app.windows, QStringLiteral("model-progress"),
-                               llm::to_json(progress));
-              };
-              return llm::to_json(llm::download_model(options));
-            }));
-  table.add("run_llama", Runs::Task, [&table](const Args& args) -> Work {
-    return [&table, prompt = args.string("prompt"), schema = args.string("schema"),
-            runner_args = args.strings("args")] {
-      return Json(llm::run_llama(prompt, schema, runner_args, llm::kRunLimit, table.stop_token())
-                      .toStdString());
+  table.add_job("download_model", [](const Args&) -> JobWork {
+    return [](const JobContext& job) {
+      llm::DownloadOptions options;
+      options.stop = job.stop;
+      options.on_progress = [&job](const llm::Progress& progress) {
+        job.progress(QString::fromLatin1(events::kModelProgress), llm::to_json(progress));
+      };
+      return llm::to_json(llm::download_model(options));
+    };
+  });
+  table.add_job("run_llama", [](const Args& args) -> JobWork {
+    return [prompt = args.string("prompt"), schema = args.string("schema"),
+            runner_args = args.strings("args")](const JobContext& job) {
+      return Json(
+          llm::run_llama(prompt, schema, runner_args, llm::kRunLimit, job.stop).toStdString());
     };
   });
 }
@@ -187,7 +179,7 @@ void add_desktop_commands(CommandTable& table, AppServices& app) {
 void add_app_commands(CommandTable& table, AppServices& app) {
   add_system_commands(table);
   add_capture_commands(table, app);
-  add_model_commands(table, app);
+  add_model_commands(table);
   add_window_commands(table, app);
   add_shortcut_commands(table, app);
   add_desktop_commands(table, app);

@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QStringList>
 
+#include "app/bridge/events.h"
 #include "app/windows/placement.h"
 #include "app/windows/windows.h"
 #include "core/base/platform.h"
@@ -94,7 +95,8 @@ void Engine::run_maintenance() {
     const store::Settings settings = store::loadSettings(m_db, kOsName);
     const auto deleted =
         store::purgeExpired(m_db, settings.retentionDays, QDateTime::currentDateTimeUtc());
-    if (deleted > 0) m_windows.emit_all(QStringLiteral("captures-changed"), QStringLiteral("null"));
+    if (deleted > 0)
+      m_windows.emit_all(QString::fromLatin1(events::kCapturesChanged), QStringLiteral("null"));
   } catch (...) {
     // Tried again at the next interval.
   }

@@ -7,8 +7,8 @@
 #include "core/base/errors.h"
 #include "core/base/platform.h"
 #include "core/llm/model_status.h"
-#include "core/llm/run_llama.h"
 #include "core/ocr/recognise.h"
+#include "core/store/accelerator_check.h"
 #include "core/store/capture_views.h"
 #include "core/store/captures.h"
 #include "core/store/clipboard.h"
@@ -88,6 +88,12 @@ void add_settings_commands(CommandTable& table, store::Database& db) {
     return [&db, key = args.string("key"), value = args.value("value")] {
       store::saveSetting(db, key, value);
       return Json(nullptr);
+    };
+  });
+  // The screens check a shortcut as it is typed with the same rule the store applies on saving.
+  table.add("validate_accelerator", Runs::Main, [](const Args& args) -> Work {
+    return [accelerator = args.string("accelerator")] {
+      return optional_text(store::validateAccelerator(accelerator));
     };
   });
   table.add("read_setting", Runs::Task, [&db](const Args& args) -> Work {
@@ -185,7 +191,7 @@ void add_structure_commands(CommandTable& table, store::Database& db, store::Cli
       return out;
     };
   });
-  table.add("structure_capture", Runs::Task, [&table](const Args& args) -> Work {
+  table.add_job("structure_capture", [](const Args& args) -> JobWork {
     ocr::SelectionResult selection = decode_document(args, "selection", [](const Json& value) {
       if (!value.is_object()) throw Error("expected the selection's lines, width and height");
       ocr::SelectionResult result;
@@ -194,13 +200,9 @@ void add_structure_commands(CommandTable& table, store::Database& db, store::Cli
       result.height = value.value("height", 0u);
       return result;
     });
-    return [&table, selection = std::move(selection)] {
-      const auto run = [&table](const QString& prompt, const QString& schema,
-                                const QStringList& runner_args) {
-        return llm::run_llama(prompt, schema, runner_args, llm::kRunLimit, table.stop_token());
-      };
-      return structure::to_json(
-          structure::structureCapture(selection, kOsName, llm::model_status(), run));
+    return [selection = std::move(selection)](const JobContext& job) {
+      return structure::to_json(structure::structureCapture(
+          selection, kOsName, llm::model_status(), structure::model_run(job.stop), job.stop));
     };
   });
 }

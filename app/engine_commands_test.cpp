@@ -1,11 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <QFileInfo>
+#include <memory>
+
 #include "app/bridge/test_call.h"
 #include "app/commands.h"
 #include "core/store/clipboard.h"
 #include "core/store/database.h"
 #include "core/structure/tree_json.h"
 #include "tests/store_support/capture_parts.h"
+#include "tests/support/fake_model.h"
+#include "tests/support/standin_runner.h"
 #include "tests/support/xdg_sandbox.h"
 
 namespace vantu::app {
@@ -92,6 +97,14 @@ TEST(EngineCommands, SettingsRoundTrip) {
   EXPECT_EQ(e.run("read_setting", {{"key", "cleaners"}}), "secrets,personal");
   EXPECT_EQ(e.run("read_setting", {{"key", "onboarded"}}), nullptr);
   EXPECT_EQ(e.run("read_last_region"), nullptr);
+
+  EXPECT_EQ(e.run("validate_accelerator", {{"accelerator", "Control+Shift+F13"}}), nullptr);
+  EXPECT_EQ(e.run("validate_accelerator", {{"accelerator", "Command+Shift"}}),
+            "Add a key after the modifiers");
+  const Answer refused = testing::call(e.table, "save_setting",
+                                       R"({"key":"collectShortcut","value":"Control+Shift+F100"})");
+  EXPECT_EQ(refused.json, "\"Key \\\"F100\\\" is not supported\"");
+  EXPECT_EQ(e.run("load_settings")["collectShortcut"], "Control+Shift+Alt+G");
 }
 
 TEST(EngineCommands, RefuseDocumentsOfTheWrongShapeBeforeRunning) {
@@ -113,6 +126,31 @@ TEST(EngineCommands, RefuseDocumentsOfTheWrongShapeBeforeRunning) {
   const Answer no_text = testing::call(e.table, "structure_capture",
                                        R"({"selection":{"lines":[],"width":10,"height":10}})");
   EXPECT_EQ(json::parse(no_text.json), "No text found in this selection");
+}
+
+TEST(EngineCommands, AStoppedStructuringEndsWithTheStopMessageAndNeverAsksAgain) {
+  Engine e;
+  vantu::testing::install_fake_model();
+  vantu::testing::StandinRunner runner;
+  runner.set_script(Json::array({{{"echo", runner.file("first").toStdString()}, {"hang", true}},
+                                 {{"echo", runner.file("second").toStdString()}}}));
+  auto answer = std::make_shared<std::optional<Answer>>();
+  e.table.dispatch(
+      "structure_capture",
+      [] {
+        return Args::from_json_text(
+            R"({"selection":{"lines":[{"text":"Hello","box":{"x":0.1,"y":0.1,"w":0.5,"h":0.1},)"
+            R"("confidence":0.9}],"width":100,"height":40}})");
+      },
+      Caller{"overlay", 3, {}}, [answer](Answer a) { *answer = std::move(a); });
+  ASSERT_TRUE(testing::turn_until([&] { return QFileInfo::exists(runner.file("first")); }));
+
+  EXPECT_EQ(testing::call(e.table, "cancel_job", R"({"jobId":3})", Caller{"overlay", 4, {}}).json,
+            "true");
+  ASSERT_TRUE(testing::turn_until([&] { return answer->has_value(); }));
+  EXPECT_FALSE((*answer)->ok);
+  EXPECT_EQ((*answer)->json, "\"Stopped. Nothing was copied.\"");
+  EXPECT_FALSE(QFileInfo::exists(runner.file("second")));
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include "app/app_state.h"
 #include "app/bridge/command_table.h"
+#include "app/bridge/events.h"
 #include "app/capture/capture.h"
 #include "app/commands.h"
 #include "app/engine.h"
@@ -82,7 +83,8 @@ struct Application {
       }
       return;
     }
-    windows->emit_to(kCollectLabel, QStringLiteral("collect-shortcut"), QStringLiteral("null"));
+    windows->emit_to(kCollectLabel, QString::fromLatin1(events::kCollectShortcut),
+                     QStringLiteral("null"));
   }
 
   void on_tray_choice(const QString& id) {

@@ -13,7 +13,6 @@
 #include "core/base/json.h"
 #include "core/base/platform.h"
 #include "core/llm/model_status.h"
-#include "core/llm/run_llama.h"
 #include "core/ocr/recognise.h"
 #include "core/structure/renderers.h"
 #include "core/structure/structure_errors.h"
@@ -81,10 +80,8 @@ structure::CapturePart structure_image(const QString& image) {
   const llm::ModelStatus model = llm::model_status();
   if (model.state != "ready") throw Error("The on-device model is not installed yet.");
   const ocr::SelectionResult selection = read_selection(image);
-  auto run = [](const QString& prompt, const QString& schema, const QStringList& args) {
-    return llm::run_llama(prompt, schema, args);
-  };
-  return structure::structureCapture(selection, QString::fromLatin1(kOsName), model, run);
+  return structure::structureCapture(selection, QString::fromLatin1(kOsName), model,
+                                     structure::model_run());
 }
 
 }  // namespace

@@ -12,6 +12,7 @@ function fakeBridge(appInfo: () => Promise<unknown>) {
       listeners.set(name, handler as EventHandler<unknown>);
       return () => listeners.delete(name);
     }) as Bridge["listen"],
+    startJob: vi.fn(),
     unlisten: vi.fn(),
     emit: vi.fn(),
     emit_to: vi.fn(),

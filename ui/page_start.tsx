@@ -5,11 +5,6 @@ import type { Bridge } from "./bridge/bridge";
 import { Page } from "./page";
 import { kFloatingPages, parseHash } from "./routes";
 
-interface AppInfo {
-  version: string;
-  os: string;
-}
-
 /** Renders into `root`; resolves once the os is recorded or app_info has failed (ignored). */
 export async function startPage(root: HTMLElement, hash: string, bridge: Bridge): Promise<void> {
   const route = parseHash(hash);
@@ -18,7 +13,7 @@ export async function startPage(root: HTMLElement, hash: string, bridge: Bridge)
   if (kFloatingPages.includes(route.page)) html.classList.add("floating");
   render(<Page route={route} bridge={bridge} />, root);
   try {
-    const info = await bridge.invoke<AppInfo>("app_info");
+    const info = await bridge.invoke("app_info");
     html.dataset.os = info.os;
   } catch {
     // Without the os name the page keeps its default look.

@@ -1,6 +1,7 @@
 #include "app/bridge/command_table.h"
 
 #include <QCoreApplication>
+#include <algorithm>
 #include <exception>
 
 #include "core/base/errors.h"
@@ -12,14 +13,22 @@ namespace {
 // the number of cores: a model download must not hold up the recognition of a selection.
 constexpr int kMaxTaskThreads = 16;
 
+constexpr char kCancelJob[] = "cancel_job";
+
 Answer failure(const std::string& message) { return {false, json::dump(json::Json(message))}; }
 
-Answer run_work(const Work& work) {
+template <typename Run>
+Answer answer_of(const Run& run) {
   try {
-    return {true, json::dump(work())};
+    return {true, json::dump(run())};
   } catch (...) {
     return failure(message_of(std::current_exception()));
   }
+}
+
+// Hands `deliver` to the GUI thread.
+void on_gui_thread(std::function<void()> deliver) {
+  QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(deliver), Qt::QueuedConnection);
 }
 
 }  // namespace
@@ -27,39 +36,79 @@ Answer run_work(const Work& work) {
 CommandTable::CommandTable() { m_pool.setMaxThreadCount(kMaxTaskThreads); }
 
 void CommandTable::add(const std::string& name, Runs runs, Prepare prepare) {
-  m_commands[name] = Command{runs, std::move(prepare)};
+  m_commands[name] = Command{runs, std::move(prepare), {}, {}};
 }
 
-void CommandTable::dispatch(const std::string& name, Args args, std::function<void(Answer)> reply) {
+void CommandTable::add_job(const std::string& name, PrepareJob prepare, std::string kind) {
+  m_commands[name] = Command{Runs::Job, {}, std::move(prepare), std::move(kind)};
+}
+
+std::vector<std::string> CommandTable::names() const {
+  std::vector<std::string> names{kCancelJob};
+  for (const auto& [name, command] : m_commands) names.push_back(name);
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+void CommandTable::dispatch(const std::string& name, const DecodeArgs& decode, Caller caller,
+                            std::function<void(Answer)> reply) {
   const auto it = m_commands.find(name);
-  if (it == m_commands.end()) {
+  if (it == m_commands.end() && name != kCancelJob) {
     reply(failure("unknown command `" + name + "`"));
     return;
   }
-  Work work;
   try {
-    work = it->second.prepare(args);
+    const Args args = decode();
+    if (it == m_commands.end()) {
+      const std::int64_t id = args.i64("jobId");
+      reply({true, json::dump(json::Json(m_jobs.cancel(caller.label, id)))});
+      return;
+    }
+    const Command& command = it->second;
+    if (command.runs == Runs::Job) {
+      start_job(command, args, caller, reply);
+      return;
+    }
+    Work work = command.prepare(args);
+    if (command.runs == Runs::Main) {
+      reply(answer_of(work));
+      return;
+    }
+    m_pool.start([work = std::move(work), reply = std::move(reply)] {
+      on_gui_thread([reply, answer = answer_of(work)] { reply(answer); });
+    });
   } catch (const ArgError& error) {
     reply(failure(rejection_message(name, error)));
-    return;
   } catch (...) {
     reply(failure(message_of(std::current_exception())));
-    return;
   }
-  if (it->second.runs == Runs::Main) {
-    reply(run_work(work));
-    return;
-  }
-  m_pool.start([work = std::move(work), reply = std::move(reply)] {
-    Answer answer = run_work(work);
-    QMetaObject::invokeMethod(
-        QCoreApplication::instance(), [reply, answer = std::move(answer)] { reply(answer); },
-        Qt::QueuedConnection);
+}
+
+void CommandTable::start_job(const Command& command, const Args& args, const Caller& caller,
+                             std::function<void(Answer)>& reply) {
+  JobWork work = command.prepare_job(args);
+  const JobRegistry::Started started = m_jobs.start(caller.label, caller.call_id, command.kind);
+  JobContext context{
+      started.stop,
+      [id = caller.call_id, notify = caller.notify](const QString& event, json::Json payload) {
+        if (payload.is_object()) payload["jobId"] = id;
+        on_gui_thread([notify, event, text = QString::fromStdString(json::dump(payload))] {
+          if (notify) notify(event, text);
+        });
+      }};
+  m_pool.start([this, work = std::move(work), context = std::move(context), caller, started,
+                reply = std::move(reply)] {
+    Answer answer = answer_of([&] { return work(context); });
+    on_gui_thread([this, caller, started, reply, answer = std::move(answer)] {
+      m_jobs.finish(caller.label, caller.call_id, started.serial);
+      reply(answer);
+    });
   });
 }
 
 void CommandTable::stop_tasks() {
   m_stop.request_stop();
+  m_jobs.stop_all();
   m_pool.waitForDone();
 }
 

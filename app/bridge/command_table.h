@@ -1,28 +1,57 @@
 // The one table of commands the pages may call: each name maps to how it runs ("main": to its end
-// on the GUI thread before the next event; "task": on a worker thread, answering when it ends) and
-// to a function that decodes the call's arguments and gives the work to run. Decoding always
-// happens on the GUI thread before anything runs, so a call with bad arguments changes nothing.
+// on the GUI thread before the next event; "task": on a worker thread, answering when it ends;
+// "job": a task that can be stopped on its own, see jobs.h) and to a function that decodes the
+// call's arguments and gives the work to run. The name is checked first, then the arguments are
+// decoded on the GUI thread before anything runs, so an unknown name or bad arguments change
+// nothing.
+//
+// The table answers one command itself: `cancel_job` with `jobId` (the id of a job the calling
+// window started) asks that job to stop and answers true, or false when the window runs no such
+// job. The stopped job answers its own call with its stop message.
 #pragma once
 
 #include <QString>
 #include <QThreadPool>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <stop_token>
 #include <string>
+#include <vector>
 
 #include "app/bridge/args.h"
+#include "app/bridge/jobs.h"
 #include "core/base/json.h"
 
 namespace vantu::app {
 
-enum class Runs { Main, Task };
+enum class Runs { Main, Task, Job };
 
 // The decoded call, ready to run: gives the JSON result or throws Error with the message.
 using Work = std::function<json::Json()>;
 // Decodes the arguments (throwing ArgError, or Error for a refusal of the call itself) and gives
 // the work. Runs on the GUI thread.
 using Prepare = std::function<Work(const Args& args)>;
+
+// What a job has while it runs, on its worker thread.
+struct JobContext {
+  // Requested by `cancel_job`, by a newer job of the same kind in the window, when the window
+  // closes, and when the application ends.
+  std::stop_token stop;
+  // Sends `event` to the page that started the job; an object payload gets the job's id as
+  // "jobId". Callable from any thread; delivered on the GUI thread.
+  std::function<void(const QString& event, json::Json payload)> progress;
+};
+using JobWork = std::function<json::Json(const JobContext& job)>;
+using PrepareJob = std::function<JobWork(const Args& args)>;
+
+// Who calls: the calling window's label, the page's number for the call (the id of the job it
+// starts) and how to reach that page with an event (GUI thread).
+struct Caller {
+  QString label;
+  std::int64_t call_id = 0;
+  std::function<void(const QString& event, const QString& payload_json)> notify;
+};
 
 // What a call answers: ok with the JSON text of the result, or not ok with the JSON text of the
 // message string.
@@ -31,24 +60,39 @@ struct Answer {
   std::string json;
 };
 
+// The arguments of a call, decoded only once its name is known. Throws ArgError.
+using DecodeArgs = std::function<Args()>;
+
 class CommandTable {
  public:
   CommandTable();
 
-  // Adds a command; a name given twice replaces the earlier entry.
+  // Adds a command that runs as Runs::Main or Runs::Task; a name given twice replaces the earlier
+  // entry.
   void add(const std::string& name, Runs runs, Prepare prepare);
+  // Adds a command that runs as a job. With a non-empty `kind`, a window runs at most one job of
+  // that kind: starting one stops the window's earlier one.
+  void add_job(const std::string& name, PrepareJob prepare, std::string kind = {});
 
   bool contains(const std::string& name) const { return m_commands.count(name) > 0; }
 
-  // Runs command `name` with the arguments and hands the answer to `reply`, exactly once, on the
-  // GUI thread: at once for main commands and rejected calls, later for tasks. An unknown name is
-  // rejected with "unknown command `<name>`". Call on the GUI thread.
-  void dispatch(const std::string& name, Args args, std::function<void(Answer)> reply);
+  // The names of every command the pages may call, `cancel_job` included, in name order.
+  std::vector<std::string> names() const;
 
-  // Requested when the application ends: long tasks (a download, a model run) watch it and stop.
+  // Runs command `name` for `caller` and hands the answer to `reply`, exactly once, on the GUI
+  // thread: at once for main commands and rejected calls, later for tasks and jobs. An unknown
+  // name is rejected with "unknown command `<name>`" before the arguments are decoded. Call on the
+  // GUI thread.
+  void dispatch(const std::string& name, const DecodeArgs& decode, Caller caller,
+                std::function<void(Answer)> reply);
+
+  // The calling window is gone: its jobs are asked to stop and forgotten. GUI thread.
+  void abandon_jobs(const QString& label) { m_jobs.abandon(label); }
+
+  // Requested when the application ends: long tasks (a model run) watch it and stop.
   std::stop_token stop_token() const { return m_stop.get_token(); }
 
-  // Asks running tasks to stop and waits until every task has ended; for an orderly exit.
+  // Asks running tasks and jobs to stop and waits until every one has ended; for an orderly exit.
   void stop_tasks();
 
   // Waits until every task started so far has ended. For tests.
@@ -58,9 +102,16 @@ class CommandTable {
   struct Command {
     Runs runs;
     Prepare prepare;
+    PrepareJob prepare_job;
+    std::string kind;
   };
 
+  // Takes `reply` only once the job is under way; a refused start leaves it to the caller.
+  void start_job(const Command& command, const Args& args, const Caller& caller,
+                 std::function<void(Answer)>& reply);
+
   std::map<std::string, Command> m_commands;
+  JobRegistry m_jobs;
   std::stop_source m_stop;
   QThreadPool m_pool;
 };

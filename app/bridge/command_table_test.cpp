@@ -8,7 +8,10 @@
 #include <QDeadlineTimer>
 #include <QThread>
 #include <atomic>
+#include <memory>
+#include <vector>
 
+#include "app/bridge/native_bridge.h"
 #include "app/bridge/test_call.h"
 #include "core/base/errors.h"
 
@@ -83,10 +86,12 @@ TEST(CommandTable, TasksRunAtOnceAndAnswerOnTheGuiThread) {
   std::vector<Qt::HANDLE> answered_on;
   std::vector<std::string> answers;
   for (int i = 0; i < 2; ++i) {
-    table.dispatch("meet", Args::from_json_text(""), [&](Answer a) {
-      answered_on.push_back(QThread::currentThreadId());
-      answers.push_back(a.json);
-    });
+    table.dispatch(
+        "meet", [] { return Args::from_json_text(""); }, testing::main_page(i),
+        [&](Answer a) {
+          answered_on.push_back(QThread::currentThreadId());
+          answers.push_back(a.json);
+        });
   }
   QDeadlineTimer deadline(10000);
   while (answers.size() < 2 && !deadline.hasExpired()) {
@@ -94,6 +99,124 @@ TEST(CommandTable, TasksRunAtOnceAndAnswerOnTheGuiThread) {
   }
   EXPECT_EQ(answers, (std::vector<std::string>{"true", "true"}));
   for (Qt::HANDLE thread : answered_on) EXPECT_EQ(thread, QThread::currentThreadId());
+}
+
+// A call that is still running: its answer, once it has come.
+using Pending = std::shared_ptr<std::optional<Answer>>;
+
+Pending start(CommandTable& table, const std::string& name, const Caller& caller,
+              const QString& body = "{}") {
+  auto pending = std::make_shared<std::optional<Answer>>();
+  table.dispatch(
+      name, [body] { return Args::from_json_text(body); }, caller,
+      [pending](Answer a) { *pending = std::move(a); });
+  return pending;
+}
+
+Answer cancel(CommandTable& table, const QString& label, std::int64_t id) {
+  return call(table, "cancel_job", QString(R"({"jobId":%1})").arg(id), Caller{label, 100, {}});
+}
+
+constexpr char kStopped[] = "\"Stopped. Nothing was copied.\"";
+
+// A job that reports once and then runs until it is stopped.
+void add_waiting_job(CommandTable& table, const std::string& name, const std::string& kind = {}) {
+  table.add_job(
+      name,
+      [](const Args&) -> JobWork {
+        return [](const JobContext& job) -> json::Json {
+          job.progress("model-progress", json::Json{{"received", 1}});
+          QDeadlineTimer deadline(10000);
+          while (!job.stop.stop_requested() && !deadline.hasExpired()) QThread::msleep(1);
+          throw Error("Stopped. Nothing was copied.");
+        };
+      },
+      kind);
+}
+
+TEST(CommandTableJobs, CancelStopsOnlyTheCallingWindowsJob) {
+  CommandTable table;
+  add_waiting_job(table, "download");
+  std::vector<std::pair<QString, QString>> main_events;
+  const Caller main{"main", 7, [&](const QString& event, const QString& payload) {
+                      main_events.emplace_back(event, payload);
+                    }};
+  const Pending in_main = start(table, "download", main);
+  const Pending in_panel = start(table, "download", Caller{"panel", 7, {}});
+  ASSERT_TRUE(testing::turn_until([&] { return !main_events.empty(); }));
+  EXPECT_EQ(main_events[0],
+            (std::pair<QString, QString>{"model-progress", R"({"received":1,"jobId":7})"}));
+
+  const Answer again = call(table, "download", "{}", Caller{"main", 7, {}});
+  EXPECT_EQ(again.json, "\"job 7 is already running in this window\"");
+
+  // Another window's id, or an id the window never used, stops nothing.
+  EXPECT_EQ(cancel(table, "collect", 7).json, "false");
+  EXPECT_EQ(cancel(table, "main", 8).json, "false");
+  EXPECT_EQ(cancel(table, "main", 7).json, "true");
+  ASSERT_TRUE(testing::turn_until([&] { return in_main->has_value(); }));
+  EXPECT_EQ((*in_main)->json, kStopped);
+  EXPECT_FALSE(in_panel->has_value());
+
+  // An ended job is forgotten; its id is free again.
+  EXPECT_EQ(cancel(table, "main", 7).json, "false");
+  EXPECT_EQ(cancel(table, "panel", 7).json, "true");
+  ASSERT_TRUE(testing::turn_until([&] { return in_panel->has_value(); }));
+  EXPECT_EQ((*in_panel)->json, kStopped);
+
+  const Answer bad = call(table, "cancel_job", R"({"jobId":"7"})");
+  EXPECT_EQ(bad.json,
+            "\"invalid args `jobId` for command `cancel_job`: invalid type: string \\\"7\\\", "
+            "expected i64\"");
+}
+
+TEST(CommandTableJobs, ANewJobOfAKindStopsTheWindowsEarlierOne) {
+  CommandTable table;
+  add_waiting_job(table, "clean", "cleaning");
+  const Pending first = start(table, "clean", Caller{"main", 1, {}});
+  const Pending elsewhere = start(table, "clean", Caller{"panel", 1, {}});
+  const Pending second = start(table, "clean", Caller{"main", 2, {}});
+  ASSERT_TRUE(testing::turn_until([&] { return first->has_value(); }));
+  EXPECT_EQ((*first)->json, kStopped);
+  QThread::msleep(50);
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(second->has_value());
+  EXPECT_FALSE(elsewhere->has_value());
+
+  // A closed window's jobs stop and are forgotten; the other window's job runs on.
+  table.abandon_jobs("main");
+  ASSERT_TRUE(testing::turn_until([&] { return second->has_value(); }));
+  EXPECT_EQ((*second)->json, kStopped);
+  EXPECT_EQ(cancel(table, "main", 2).json, "false");
+  EXPECT_FALSE(elsewhere->has_value());
+  table.stop_tasks();
+  ASSERT_TRUE(testing::turn_until([&] { return elsewhere->has_value(); }));
+}
+
+class NoEvents : public EventHub {
+ public:
+  void emit_all(const QString&, const QString&) override {}
+  void emit_to(const QString&, const QString&, const QString&) override {}
+};
+
+TEST(NativeBridge, ChecksTheCommandNameBeforeTheArguments) {
+  CommandTable table;
+  table.add("echo", Runs::Main, [](const Args& args) -> Work {
+    return [text = args.string("text")] { return json::Json(text.toStdString()); };
+  });
+  NoEvents events;
+  NativeBridge bridge("main", table, events);
+  std::vector<QString> answers;
+  QObject::connect(&bridge, &NativeBridge::answered,
+                   [&answers](int, bool, const QString& json) { answers.push_back(json); });
+  bridge.call(1, "nope", "[not json");
+  bridge.callBytes(2, "nope", "%%%");
+  bridge.call(3, "echo", "[not json");
+  ASSERT_EQ(answers.size(), 3u);
+  EXPECT_EQ(answers[0], "\"unknown command `nope`\"");
+  EXPECT_EQ(answers[1], "\"unknown command `nope`\"");
+  EXPECT_TRUE(answers[2].startsWith("\"invalid args for command `echo`: "))
+      << answers[2].toStdString();
 }
 
 }  // namespace

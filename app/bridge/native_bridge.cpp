@@ -7,38 +7,33 @@ namespace vantu::app {
 NativeBridge::NativeBridge(QString label, CommandTable& commands, EventHub& events, QObject* parent)
     : QObject(parent), m_label(std::move(label)), m_commands(commands), m_events(events) {}
 
+NativeBridge::~NativeBridge() { m_commands.abandon_jobs(m_label); }
+
 void NativeBridge::call(int callId, const QString& name, const QString& argsJson) {
-  Args args = Args::from_bytes({});
-  try {
-    args = Args::from_json_text(argsJson);
-  } catch (const ArgError& error) {
-    Q_EMIT answered(
-        callId, false,
-        QString::fromStdString(json::dump(rejection_message(name.toStdString(), error))));
-    return;
-  }
-  dispatch(callId, name, std::move(args));
+  dispatch(callId, name, [argsJson] { return Args::from_json_text(argsJson); });
 }
 
 void NativeBridge::callBytes(int callId, const QString& name, const QString& base64) {
-  auto decoded =
-      QByteArray::fromBase64Encoding(base64.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
-  if (!decoded) {
-    const ArgError error{{}, "the body is not valid base64"};
-    Q_EMIT answered(
-        callId, false,
-        QString::fromStdString(json::dump(rejection_message(name.toStdString(), error))));
-    return;
-  }
-  dispatch(callId, name, Args::from_bytes(std::move(*decoded)));
+  dispatch(callId, name, [base64] {
+    auto decoded =
+        QByteArray::fromBase64Encoding(base64.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+    if (!decoded) throw ArgError{{}, "the body is not valid base64"};
+    return Args::from_bytes(std::move(*decoded));
+  });
 }
 
-void NativeBridge::dispatch(int call_id, const QString& name, Args args) {
-  // The window may close while a task runs; its answer then has nowhere to go.
+void NativeBridge::dispatch(int call_id, const QString& name, const DecodeArgs& decode) {
+  // The window may close while a task runs; its answer and events then have nowhere to go.
   QPointer<NativeBridge> self(this);
-  m_commands.dispatch(name.toStdString(), std::move(args), [self, call_id](const Answer& answer) {
-    if (self) Q_EMIT self->answered(call_id, answer.ok, QString::fromStdString(answer.json));
-  });
+  Caller caller{m_label, call_id, [self](const QString& event, const QString& payload_json) {
+                  if (self) self->deliver(event, payload_json);
+                }};
+  m_commands.dispatch(
+      name.toStdString(), decode, std::move(caller), [self, call_id](const Answer& answer) {
+        if (self) {
+          Q_EMIT self->answered(call_id, answer.ok, QString::fromStdString(answer.json));
+        }
+      });
 }
 
 void NativeBridge::emitAll(const QString& name, const QString& payloadJson) {

@@ -16,6 +16,8 @@ class NativeBridge : public QObject {
 
  public:
   NativeBridge(QString label, CommandTable& commands, EventHub& events, QObject* parent = nullptr);
+  // The window's page is gone: the jobs it started stop.
+  ~NativeBridge() override;
 
   const QString& label() const { return m_label; }
 
@@ -42,7 +44,7 @@ class NativeBridge : public QObject {
   void event(const QString& name, const QString& payloadJson);
 
  private:
-  void dispatch(int call_id, const QString& name, Args args);
+  void dispatch(int call_id, const QString& name, const DecodeArgs& decode);
 
   QString m_label;
   CommandTable& m_commands;

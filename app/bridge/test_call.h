@@ -13,14 +13,27 @@
 
 namespace vantu::app::testing {
 
-inline Answer call(CommandTable& table, const std::string& name, const QString& body) {
-  std::optional<Answer> answer;
-  table.dispatch(name, Args::from_json_text(body), [&answer](Answer a) { answer = std::move(a); });
+// Turns the event loop until `done` holds or ten seconds have passed.
+template <typename Done>
+bool turn_until(const Done& done) {
   QDeadlineTimer deadline(10000);
-  while (!answer && !deadline.hasExpired()) {
+  while (!done() && !deadline.hasExpired()) {
     QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
   }
-  EXPECT_TRUE(answer.has_value()) << name << " was never answered";
+  return done();
+}
+
+// A page of the window "main" whose events go nowhere.
+inline Caller main_page(std::int64_t call_id = 1) { return Caller{"main", call_id, {}}; }
+
+inline Answer call(CommandTable& table, const std::string& name, const QString& body,
+                   const Caller& caller = main_page()) {
+  std::optional<Answer> answer;
+  table.dispatch(
+      name, [&body] { return Args::from_json_text(body); }, caller,
+      [&answer](Answer a) { answer = std::move(a); });
+  EXPECT_TRUE(turn_until([&answer] { return answer.has_value(); }))
+      << name << " was never answered";
   return answer.value_or(Answer{});
 }
 

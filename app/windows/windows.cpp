@@ -7,6 +7,7 @@
 #include <QThread>
 #include <QTimer>
 
+#include "app/bridge/events.h"
 #include "app/windows/placement.h"
 #include "core/base/errors.h"
 
@@ -109,7 +110,7 @@ AppWindow* Windows::create(const QString& label, const QString& route, bool hide
 void Windows::show_main(const QString& route) {
   if (AppWindow* main = window(kMainLabel)) {
     main->bring_to_front();
-    main->bridge()->deliver(QStringLiteral("navigate"),
+    main->bridge()->deliver(QString::fromLatin1(events::kNavigate),
                             QString::fromStdString(json::dump(route.toStdString())));
     return;
   }

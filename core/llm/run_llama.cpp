@@ -48,6 +48,8 @@ QString last_line(const QByteArray& err) {
   return text.mid(text.lastIndexOf('\n') + 1);
 }
 
+[[noreturn]] void throw_stopped() { throw Error("Stopped. Nothing was copied.", kRunStoppedCode); }
+
 }  // namespace
 
 QString run_llama(const QString& prompt, const QString& schema, const QStringList& args,
@@ -55,6 +57,8 @@ QString run_llama(const QString& prompt, const QString& schema, const QStringLis
   validate_args(args);
   if (model_status().state != "ready") throw Error("The on-device model is not installed yet.");
   const QString model = model_path(model_dir(), manifest());
+  // A run stopped before it began never starts the runner.
+  if (stop.stop_requested()) throw_stopped();
 
   const QString dir = paths::cache_dir() + "/llama";
   paths::make_dirs(dir);
@@ -91,7 +95,7 @@ QString run_llama(const QString& prompt, const QString& schema, const QStringLis
     case ProcessResult::End::Stopped:
       break;
   }
-  throw Error("Stopped. Nothing was copied.", kRunStoppedCode);
+  throw_stopped();
 }
 
 }  // namespace vantu::llm

@@ -22,8 +22,9 @@ inline constexpr char kRunStoppedCode[] = "stopped";
 // Throws Error with the message the user sees: an argument refused, "The on-device model is not
 // installed yet.", a directory or file error, "The model runtime is missing: ...", "cannot start
 // the model runtime: ...", "The model runtime stopped: <last stderr line>", "Structuring took too
-// long and was stopped." after `time_limit`, or code kRunStoppedCode when `stop` is requested (the
-// runner is killed in both cases). Blocks the calling thread; several runs may go on at once.
+// long and was stopped." after `time_limit`, or "Stopped. Nothing was copied." with code
+// kRunStoppedCode when `stop` is requested (the runner is killed in both cases, and never started
+// when the stop came first). Blocks the calling thread; several runs may go on at once.
 QString run_llama(const QString& prompt, const QString& schema, const QStringList& args,
                   std::chrono::milliseconds time_limit = kRunLimit, std::stop_token stop = {});
 

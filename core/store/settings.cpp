@@ -9,6 +9,7 @@
 
 #include "core/base/errors.h"
 #include "core/base/text.h"
+#include "core/store/accelerator_check.h"
 
 namespace vantu::store {
 namespace {
@@ -179,6 +180,12 @@ QString encodeSettingValue(const Json& value) {
 }
 
 void saveSetting(Database& db, const QString& key, const Json& value) {
+  // A shortcut that cannot be registered must never reach the store.
+  if (key == kCaptureShortcutKey || key == kCollectShortcutKey) {
+    if (!value.is_string()) throw Error("A shortcut is a text such as Control+Shift+G");
+    const auto problem = validateAccelerator(QString::fromStdString(value.get<std::string>()));
+    if (problem) throw Error(problem->toStdString());
+  }
   db.execute(
       "INSERT INTO settings (key, value) VALUES (?, ?) ON CONFLICT(key) DO UPDATE SET value = "
       "excluded.value",

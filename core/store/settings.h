@@ -70,7 +70,9 @@ json::Json to_json(const Settings& settings);
 // decimal, a list as its items' texts joined with commas, an object (or null) as compact JSON.
 QString encodeSettingValue(const json::Json& value);
 
-// Stores the encoded value under the key, replacing any earlier value.
+// Stores the encoded value under the key, replacing any earlier value. A shortcut key takes only a
+// text that passes validateAccelerator; anything else is refused with its message (Error) and
+// nothing is stored.
 void saveSetting(Database& db, const QString& key, const json::Json& value);
 
 // The stored text of a key, or nothing when the key has no row.

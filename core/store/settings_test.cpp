@@ -93,6 +93,24 @@ TEST_F(SettingsTest, ValuesAreStoredAsTextAndReadBack) {
   EXPECT_EQ(loadSettings(m_db, "linux").retentionDays, 90);
 }
 
+TEST_F(SettingsTest, AShortcutThatWouldNotRegisterIsNeverStored) {
+  saveSetting(m_db, kCaptureShortcutKey, "Control+Alt+K");
+  const std::pair<Json, const char*> refused[] = {
+      {"Hyper+K", "Unknown modifier. Use Command, Control, Alt, Option or Shift"},
+      {"K", "Use at least one modifier and a key, for example Command+Shift+G"},
+      {7, "A shortcut is a text such as Control+Shift+G"},
+  };
+  for (const auto& [value, message] : refused) {
+    try {
+      saveSetting(m_db, kCaptureShortcutKey, value);
+      ADD_FAILURE() << value << " was stored";
+    } catch (const Error& e) {
+      EXPECT_EQ(e.message(), message);
+    }
+  }
+  EXPECT_EQ(readSetting(m_db, kCaptureShortcutKey), "Control+Alt+K");
+}
+
 TEST_F(SettingsTest, LastRegionIsReadOnlyWhenEveryNumberIsThere) {
   EXPECT_EQ(readLastRegion(m_db), std::nullopt);
   const struct {

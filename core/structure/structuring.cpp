@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "core/llm/run_llama.h"
 #include "core/structure/build_tree.h"
 #include "core/structure/layout_request.h"
 #include "core/structure/structure_errors.h"
@@ -13,6 +14,12 @@ namespace {
 constexpr int kAttempts = 2;
 
 }  // namespace
+
+RunFunction model_run(std::stop_token stop) {
+  return [stop](const QString& prompt, const QString& schema, const QStringList& args) {
+    return llm::run_llama(prompt, schema, args, llm::kRunLimit, stop);
+  };
+}
 
 QString isoTimestamp(const QDateTime& time) { return time.toUTC().toString(Qt::ISODateWithMs); }
 
@@ -31,13 +38,14 @@ CapturePart buildCapturePart(const std::vector<InputLine>& lines, const QString&
 }
 
 CapturePart structureLines(const std::vector<InputLine>& lines, const AskFunction& ask,
-                           const StructureContext& context) {
+                           const StructureContext& context, std::stop_token stop) {
   if (lines.empty()) throw NoTextError();
   std::exception_ptr last_error;
   for (int attempt = 0; attempt < kAttempts; ++attempt) {
     try {
       return buildCapturePart(lines, ask(lines), context);
     } catch (...) {
+      if (stop.stop_requested()) throw;
       last_error = std::current_exception();
     }
   }
@@ -45,7 +53,8 @@ CapturePart structureLines(const std::vector<InputLine>& lines, const AskFunctio
 }
 
 CapturePart structureCapture(const ocr::SelectionResult& selection, const QString& os,
-                             const llm::ModelStatus& model, const RunFunction& run) {
+                             const llm::ModelStatus& model, const RunFunction& run,
+                             std::stop_token stop) {
   std::vector<InputLine> lines;
   lines.reserve(selection.lines.size());
   for (std::size_t i = 0; i < selection.lines.size(); ++i) {
@@ -59,7 +68,7 @@ CapturePart structureCapture(const ocr::SelectionResult& selection, const QStrin
     const LayoutRequest request = buildLayoutRequest(input);
     return cleanModelOutput(run(request.prompt, request.schema, request.args));
   };
-  return structureLines(lines, ask, context);
+  return structureLines(lines, ask, context, stop);
 }
 
 }  // namespace vantu::structure

@@ -1,5 +1,5 @@
 import { describe, expect, it, vi } from "vitest";
-import { createBridge, kScreenshotUrl, type ByteLoader, type NativeObject } from "./bridge";
+import { createBridge, kScreenshotUrl, type Bridge, type ByteLoader, type NativeObject } from "./bridge";
 
 /** A stand-in for the app's "native" object that records what the page sends. */
 class FakeNative implements NativeObject {
@@ -31,6 +31,16 @@ class FakeNative implements NativeObject {
   }
 }
 
+const meta = {
+  wordCount: 0,
+  lineCount: 0,
+  blockCount: 0,
+  capturedAt: "2026-01-01T00:00:00.000Z",
+  os: "linux",
+  modelId: "m",
+  modelVersion: "1",
+};
+
 const noLoad: ByteLoader = () => Promise.reject(new Error("no load expected"));
 
 function setup(load: ByteLoader = noLoad) {
@@ -50,12 +60,12 @@ describe("invoke", () => {
     ["a message", false, '"No screenshot is held"', { rejects: "No screenshot is held" }],
     ["an unknown command", false, '"unknown command `nope`"', { rejects: "unknown command `nope`" }],
     ["a non-string failure", false, "{\"x\":1}", { rejects: '{"x":1}' }],
-    ["an unreadable answer", true, "{oops", { rejectsMatching: /^invalid answer to `cmd`: / }],
+    ["an unreadable answer", true, "{oops", { rejectsMatching: /^invalid answer to `get_capture`: / }],
   ])("hands on %s", async (_what, ok, json, expected) => {
     const { native, bridge } = setup();
-    const answer = bridge.invoke("cmd", { captureId: 7 });
+    const answer = bridge.invoke("get_capture", { id: 7 });
     await settled();
-    expect(native.calls).toEqual([{ callId: 1, name: "cmd", body: '{"captureId":7}', bytes: false }]);
+    expect(native.calls).toEqual([{ callId: 1, name: "get_capture", body: '{"id":7}', bytes: false }]);
     native.answer(1, ok, json);
     if ("resolves" in expected) await expect(answer).resolves.toEqual(expected.resolves);
     else if ("rejects" in expected) await expect(answer).rejects.toBe(expected.rejects);
@@ -133,6 +143,26 @@ describe("get_screenshot", () => {
   });
 });
 
+describe("jobs", () => {
+  it("knows a job's id before the call leaves, so it can stop it before the answer", async () => {
+    const { native, bridge } = setup();
+    const first = bridge.startJob("download_model");
+    const second = bridge.startJob("structure_capture", { selection: { lines: [], width: 4, height: 4 } });
+    expect([first.id, second.id]).toEqual([1, 2]);
+    const stopped = first.cancel();
+    await settled();
+    expect(native.calls.map((c) => [c.callId, c.name, c.body])).toEqual([
+      [1, "download_model", "{}"],
+      [2, "structure_capture", '{"selection":{"lines":[],"width":4,"height":4}}'],
+      [3, "cancel_job", '{"jobId":1}'],
+    ]);
+    native.answer(3, true, "true");
+    native.answer(1, false, '"The model download was stopped."');
+    await expect(stopped).resolves.toBe(true);
+    await expect(first.result).rejects.toBe("The model download was stopped.");
+  });
+});
+
 describe("events", () => {
   it("delivers events by name until unlistened", async () => {
     const { native, bridge } = setup();
@@ -176,12 +206,30 @@ describe("events", () => {
   it("sends events to every window or to one label as JSON", async () => {
     const { native, bridge } = setup();
     await bridge.emit("captures-changed");
-    await bridge.emit("settings-changed", { key: "theme" });
-    await bridge.emit_to("collect", "collect-region", { kind: "region", text: "a" });
+    await bridge.emit("settings-changed");
+    await bridge.emit_to("collect", "collect-region", { blocks: [], meta: meta });
     expect(native.sent).toEqual([
       ["*", "captures-changed", "null"],
-      ["*", "settings-changed", '{"key":"theme"}'],
-      ["collect", "collect-region", '{"kind":"region","text":"a"}'],
+      ["*", "settings-changed", "null"],
+      ["collect", "collect-region", JSON.stringify({ blocks: [], meta })],
     ]);
   });
 });
+
+// Checked by the type check of `npm test`: each marked line must be refused, or tsc fails.
+export function refusedByTheTypeCheck(bridge: Bridge) {
+  // @ts-expect-error an unknown command
+  void bridge.invoke("nope");
+  // @ts-expect-error a missing argument
+  void bridge.invoke("get_capture");
+  // @ts-expect-error an argument of the wrong type
+  void bridge.invoke("get_capture", { id: "7" });
+  // @ts-expect-error a command that does not run as a job
+  bridge.startJob("app_info");
+  // @ts-expect-error an unknown event
+  void bridge.listen("nope", () => {});
+  // @ts-expect-error a payload of the wrong type
+  void bridge.emit("navigate", 3);
+  const os: Promise<string> = bridge.invoke("app_info").then((info) => info.os);
+  return os;
+}

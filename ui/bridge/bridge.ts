@@ -1,6 +1,7 @@
 // The pages' side of the command channel: commands with promised answers, and events to and from
 // other windows, over the "native" object that the app registers on each page's QWebChannel.
 // Rejections carry the native side's message string unchanged, so screens can show it as is.
+import type { ArgsOf, CommandName, EventName, Events, JobCommand, ResultOf } from "./channel";
 
 /** A Qt signal as QWebChannel exposes it to the page. */
 export interface Signal<A extends unknown[]> {
@@ -34,15 +35,30 @@ export interface BridgeEvent<T> {
 
 export type EventHandler<T> = (event: BridgeEvent<T>) => void;
 
+/** A command's arguments as a parameter list: optional when the command needs none. */
+export type CallArgs<K extends CommandName> = Record<string, never> extends ArgsOf<K> ? [args?: ArgsOf<K>] : [args: ArgsOf<K>];
+
+/** A long job started by a page: its id is known at once, so it can be stopped before it answers. */
+export interface Job<T> {
+  /** The job's id: the number of the call that started it, unique within this page. */
+  id: number;
+  /** The job's answer; a stopped job rejects with its stop message. */
+  result: Promise<T>;
+  /** Asks the native side to stop this job; resolves with whether it was still running. */
+  cancel(): Promise<boolean>;
+}
+
 export interface Bridge {
-  /** Runs a command. A byte array as `args` travels as the command's raw body (`ocr_image`). */
-  invoke<T>(name: string, args?: Record<string, unknown> | Uint8Array): Promise<T>;
-  listen<T>(name: string, handler: EventHandler<T>): Promise<() => void>;
-  unlisten<T>(name: string, handler: EventHandler<T>): void;
+  /** Runs a command. `ocr_image` takes its raw body as a byte array. */
+  invoke<K extends CommandName>(name: K, ...args: CallArgs<K>): Promise<ResultOf<K>>;
+  /** Starts a command that runs as a job (see `JobCommand`). */
+  startJob<K extends JobCommand>(name: K, ...args: CallArgs<K>): Job<ResultOf<K>>;
+  listen<K extends EventName>(name: K, handler: EventHandler<Events[K]>): Promise<() => void>;
+  unlisten<K extends EventName>(name: K, handler: EventHandler<Events[K]>): void;
   /** Sends an event to every window, this one included. */
-  emit(name: string, payload?: unknown): Promise<void>;
+  emit<K extends EventName>(name: K, payload?: Events[K]): Promise<void>;
   /** Sends an event to the window with the given label. */
-  emit_to(label: string, name: string, payload?: unknown): Promise<void>;
+  emit_to<K extends EventName>(label: string, name: K, payload?: Events[K]): Promise<void>;
 }
 
 /** Where the page fetches the held screenshot; relative to the page, which the app serves. */
@@ -149,22 +165,39 @@ export function createBridge(connect: () => Promise<NativeObject>, load: ByteLoa
     });
   }
 
-  async function invoke<T>(name: string, args?: Record<string, unknown> | Uint8Array): Promise<T> {
-    if (name === "get_screenshot") return (await loadScreenshot(load)) as T;
-    const object = await channel();
-    return new Promise<T>((resolve, reject) => {
-      const callId = nextCallId++;
-      pending.set(callId, { name, resolve: resolve as (value: unknown) => void, reject });
-      if (args instanceof Uint8Array) object.callBytes(callId, name, toBase64(args));
-      else object.call(callId, name, JSON.stringify(args ?? {}));
-    });
+  // The call id is taken before the channel is ready, so a job's id is known at once.
+  function call(name: string, args: unknown): { callId: number; result: Promise<unknown> } {
+    const callId = nextCallId++;
+    const result = channel().then(
+      (object) =>
+        new Promise<unknown>((resolve, reject) => {
+          pending.set(callId, { name, resolve, reject });
+          if (args instanceof Uint8Array) object.callBytes(callId, name, toBase64(args));
+          else object.call(callId, name, JSON.stringify(args ?? {}));
+        }),
+    );
+    return { callId, result };
   }
 
-  function unlisten<T>(name: string, handler: EventHandler<T>) {
+  async function invoke<K extends CommandName>(name: K, ...args: CallArgs<K>): Promise<ResultOf<K>> {
+    if (name === "get_screenshot") return (await loadScreenshot(load)) as ResultOf<K>;
+    return call(name, args[0]).result as Promise<ResultOf<K>>;
+  }
+
+  function startJob<K extends JobCommand>(name: K, ...args: CallArgs<K>): Job<ResultOf<K>> {
+    const { callId, result } = call(name, args[0]);
+    return {
+      id: callId,
+      result: result as Promise<ResultOf<K>>,
+      cancel: () => invoke("cancel_job", { jobId: callId }),
+    };
+  }
+
+  function unlisten<K extends EventName>(name: K, handler: EventHandler<Events[K]>) {
     handlers.get(name)?.delete(handler as EventHandler<unknown>);
   }
 
-  async function listen<T>(name: string, handler: EventHandler<T>): Promise<() => void> {
+  async function listen<K extends EventName>(name: K, handler: EventHandler<Events[K]>): Promise<() => void> {
     await channel();
     let listeners = handlers.get(name);
     if (!listeners) handlers.set(name, (listeners = new Set()));
@@ -172,13 +205,13 @@ export function createBridge(connect: () => Promise<NativeObject>, load: ByteLoa
     return () => unlisten(name, handler);
   }
 
-  async function emit(name: string, payload?: unknown) {
+  async function emit<K extends EventName>(name: K, payload?: Events[K]) {
     (await channel()).emitAll(name, JSON.stringify(payload ?? null));
   }
 
-  async function emit_to(label: string, name: string, payload?: unknown) {
+  async function emit_to<K extends EventName>(label: string, name: K, payload?: Events[K]) {
     (await channel()).emitTo(label, name, JSON.stringify(payload ?? null));
   }
 
-  return { invoke, listen, unlisten, emit, emit_to };
+  return { invoke, startJob, listen, unlisten, emit, emit_to };
 }

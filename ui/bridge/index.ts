@@ -3,7 +3,8 @@ import { createBridge } from "./bridge";
 import { loadBytes } from "./load_bytes";
 import { connectNative } from "./native";
 
-export type { Bridge, BridgeEvent, EventHandler } from "./bridge";
+export type { Bridge, BridgeEvent, EventHandler, Job } from "./bridge";
+export type * from "./channel";
 
 export const bridge = createBridge(connectNative, loadBytes);
-export const { invoke, listen, unlisten, emit, emit_to } = bridge;
+export const { invoke, startJob, listen, unlisten, emit, emit_to } = bridge;

@@ -1,0 +1,24 @@
+// The names of every event that crosses between the pages and the native side, in one place. The
+// pages' typed map of the same events is ui/bridge/channel.ts; a test keeps the two lists equal.
+#pragma once
+
+namespace vantu::app::events {
+
+// A main-window route for the window "main" (payload: the route text).
+inline constexpr char kNavigate[] = "navigate";
+// The collect shortcut, pressed while the window "collect" is open (payload: null).
+inline constexpr char kCollectShortcut[] = "collect-shortcut";
+// The model download's progress, to the page that started it (payload: the progress with
+// "jobId").
+inline constexpr char kModelProgress[] = "model-progress";
+// One structured area for the window "collect", sent by the overlay page (payload: one part).
+inline constexpr char kCollectRegion[] = "collect-region";
+// Stored captures changed; lists reload (payload: null).
+inline constexpr char kCapturesChanged[] = "captures-changed";
+// Settings changed; windows read them afresh (payload: null).
+inline constexpr char kSettingsChanged[] = "settings-changed";
+
+inline constexpr const char* kAll[] = {kNavigate,      kCollectShortcut, kModelProgress,
+                                       kCollectRegion, kCapturesChanged, kSettingsChanged};
+
+}  // namespace vantu::app::events

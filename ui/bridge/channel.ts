@@ -1,0 +1,238 @@
+// Every command a page may call and every event that crosses the channel, with their argument,
+// result and payload types, so that `invoke`, `startJob`, `listen` and `emit` are checked by
+// TypeScript. The native side holds the same names (its command table and app/bridge/events.h);
+// app/bridge/channel_names_test.cpp keeps the lists equal. A screen that needs a new command adds
+// it here and to the native table.
+
+export type Format = "plain" | "rich" | "markdown" | "visual";
+
+export interface AppInfo {
+  version: string;
+  os: string;
+}
+
+export type Permission = "granted" | "denied" | "not_required";
+
+export interface OcrBox {
+  x: number;
+  y: number;
+  w: number;
+  h: number;
+}
+
+export interface OcrLineOut {
+  text: string;
+  box: OcrBox;
+  confidence: number | null;
+}
+
+export interface SelectionResult {
+  lines: OcrLineOut[];
+  width: number;
+  height: number;
+}
+
+export interface ModelStatus {
+  state: "ready" | "partial" | "missing";
+  id: string;
+  version: string;
+  size: number;
+  error: string | null;
+}
+
+/** "model-progress": the download's progress, for the page that started it. */
+export interface Progress {
+  received: number;
+  total: number;
+  phase: string;
+  jobId: number;
+}
+
+export interface Rect {
+  x: number;
+  y: number;
+  w: number;
+  h: number;
+}
+
+export interface ShortcutConflict {
+  action: "capture" | "collect";
+  accelerator: string;
+  reason: string;
+}
+
+export interface Settings {
+  captureShortcut: string;
+  collectShortcut: string;
+  defaultFormat: Format;
+  retentionDays: 7 | 30 | 90 | 0;
+  launchAtLogin: boolean;
+  cleaners: string[];
+}
+
+export interface LastRegion {
+  x: number;
+  y: number;
+  w: number;
+  h: number;
+  viewW: number;
+  viewH: number;
+}
+
+export interface LastAutoCopy {
+  id: number;
+  auto: "copied" | "cleaning" | "clipboard" | "error";
+  message: string | null;
+}
+
+export interface BlockLine {
+  id: number;
+  text: string;
+  raw: string;
+  box: OcrBox;
+}
+
+export interface Block {
+  type: string;
+  lines: BlockLine[];
+  level?: number;
+  ordered?: boolean;
+  rows?: number[][];
+}
+
+export interface CaptureMeta {
+  wordCount: number;
+  lineCount: number;
+  blockCount: number;
+  capturedAt: string;
+  os: string;
+  modelId: string;
+  modelVersion: string;
+  source?: unknown;
+}
+
+export interface CapturePart {
+  blocks: Block[];
+  meta: CaptureMeta;
+}
+
+export interface CleanedVersion {
+  cleaners: string[];
+  parts: CapturePart[];
+  report: unknown;
+  at: string;
+}
+
+/** A stored capture as the lists and screens receive it, with its derived views. */
+export interface CaptureRecord {
+  id: number;
+  createdAt: string;
+  kind: string;
+  format: Format;
+  wordCount: number;
+  lineCount: number;
+  blockCount: number;
+  os: string;
+  modelId: string;
+  modelVersion: string;
+  plainText: string;
+  parts: CapturePart[];
+  pinned: boolean;
+  sourceName: string | null;
+  cleaned: CleanedVersion | null;
+  title: string;
+  shownPlainText: string;
+}
+
+export type CopyResult =
+  | { copied: true; format: Format; words: number }
+  | { copied: false; reason: string; message: string };
+
+export interface RenderedText {
+  format: Format;
+  text: string;
+  html: string | null;
+}
+
+type None = Record<string, never>;
+
+/** Command name to its arguments and result. */
+export interface Commands {
+  app_info: { args: None; result: AppInfo };
+  screen_permission: { args: None; result: Permission };
+  open_screen_settings: { args: None; result: null };
+  start_capture: { args: { mode: string }; result: null };
+  get_screenshot: { args: None; result: Uint8Array };
+  capture_selection: {
+    args: { x: number; y: number; w: number; h: number; viewWidth: number };
+    result: SelectionResult;
+  };
+  close_overlay: { args: None; result: null };
+  ocr_image: { args: Uint8Array; result: OcrLineOut[] };
+  model_status: { args: None; result: ModelStatus };
+  download_model: { args: None; result: ModelStatus };
+  run_llama: { args: { prompt: string; schema: string; args: string[] }; result: string };
+  cancel_job: { args: { jobId: number }; result: boolean };
+  open_main: { args: { route: string }; result: null };
+  show_panel: { args: { captureId: number; selection: Rect }; result: null };
+  open_collect: { args: None; result: null };
+  open_documents: { args: None; result: null };
+  close_window: { args: { label: string }; result: null };
+  move_window: { args: { label: string; x: number; y: number }; result: null };
+  resize_window: { args: { label: string; width: number; height: number }; result: null };
+  set_shortcuts: { args: { capture: string; collect: string }; result: ShortcutConflict[] };
+  pause_shortcuts: { args: None; result: null };
+  clipboard_write_text: { args: { text: string }; result: null };
+  clipboard_write_html: { args: { html: string; altText: string }; result: null };
+  autostart_enable: { args: None; result: null };
+  autostart_disable: { args: None; result: null };
+  autostart_is_enabled: { args: None; result: boolean };
+  open_url: { args: { url: string }; result: null };
+  load_settings: { args: None; result: Settings };
+  save_setting: { args: { key: string; value: unknown }; result: null };
+  read_setting: { args: { key: string }; result: string | null };
+  validate_accelerator: { args: { accelerator: string }; result: string | null };
+  read_last_region: { args: None; result: LastRegion | null };
+  read_last_auto_copy: { args: None; result: LastAutoCopy | null };
+  save_capture: {
+    args: { parts: CapturePart[]; format: Format; kind?: string; sourceName?: string | null };
+    result: number;
+  };
+  get_capture: { args: { id: number }; result: CaptureRecord | null };
+  get_captures: { args: { ids: number[] }; result: CaptureRecord[] };
+  list_captures: {
+    args: { search?: string; pinnedOnly?: boolean; limit?: number };
+    result: CaptureRecord[];
+  };
+  replace_parts: { args: { id: number; parts: CapturePart[]; format: Format }; result: boolean };
+  set_pinned: { args: { id: number; pinned: boolean }; result: boolean };
+  delete_capture: { args: { id: number }; result: boolean };
+  restore_capture: { args: { record: CaptureRecord }; result: null };
+  delete_all_captures: { args: { includePinned: boolean }; result: number };
+  count_expired: { args: { days: number }; result: number };
+  purge_expired: { args: { days: number }; result: number };
+  copy_captures: {
+    args: { ids: number[]; format: Format; version?: "cleaned" | "original" };
+    result: CopyResult;
+  };
+  render_parts: { args: { parts: CapturePart[]; format: Format }; result: RenderedText };
+  structure_capture: { args: { selection: SelectionResult }; result: CapturePart };
+}
+
+/** The commands that run as jobs: started with `startJob`, stoppable with `cancel_job`. */
+export type JobCommand = "download_model" | "run_llama" | "structure_capture";
+
+/** Event name to its payload. */
+export interface Events {
+  navigate: string;
+  "collect-shortcut": null;
+  "model-progress": Progress;
+  "collect-region": CapturePart;
+  "captures-changed": null;
+  "settings-changed": null;
+}
+
+export type CommandName = keyof Commands;
+export type ArgsOf<K extends CommandName> = Commands[K]["args"];
+export type ResultOf<K extends CommandName> = Commands[K]["result"];
+export type EventName = keyof Events;

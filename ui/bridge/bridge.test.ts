@@ -1,5 +1,11 @@
 import { describe, expect, it, vi } from "vitest";
-import { createBridge, kScreenshotUrl, type Bridge, type ByteLoader, type NativeObject } from "./bridge";
+import {
+  createBridge,
+  kScreenshotUrl,
+  type Bridge,
+  type ByteLoader,
+  type NativeObject,
+} from "./bridge";
 
 /** A stand-in for the app's "native" object that records what the page sends. */
 class FakeNative implements NativeObject {
@@ -8,7 +14,9 @@ class FakeNative implements NativeObject {
   private answerHandlers: ((id: number, ok: boolean, json: string) => void)[] = [];
   private eventHandlers: ((name: string, payload: string) => void)[] = [];
 
-  answered = { connect: (h: (id: number, ok: boolean, json: string) => void) => this.answerHandlers.push(h) };
+  answered = {
+    connect: (h: (id: number, ok: boolean, json: string) => void) => this.answerHandlers.push(h),
+  };
   event = { connect: (h: (name: string, payload: string) => void) => this.eventHandlers.push(h) };
 
   call(callId: number, name: string, argsJson: string) {
@@ -55,17 +63,34 @@ async function settled() {
 
 describe("invoke", () => {
   it.each([
-    ["a result", true, '{"version":"0.1.0","os":"linux"}', { resolves: { version: "0.1.0", os: "linux" } }],
+    [
+      "a result",
+      true,
+      '{"version":"0.1.0","os":"linux"}',
+      { resolves: { version: "0.1.0", os: "linux" } },
+    ],
     ["null", true, "null", { resolves: null }],
     ["a message", false, '"No screenshot is held"', { rejects: "No screenshot is held" }],
-    ["an unknown command", false, '"unknown command `nope`"', { rejects: "unknown command `nope`" }],
-    ["a non-string failure", false, "{\"x\":1}", { rejects: '{"x":1}' }],
-    ["an unreadable answer", true, "{oops", { rejectsMatching: /^invalid answer to `get_capture`: / }],
+    [
+      "an unknown command",
+      false,
+      '"unknown command `nope`"',
+      { rejects: "unknown command `nope`" },
+    ],
+    ["a non-string failure", false, '{"x":1}', { rejects: '{"x":1}' }],
+    [
+      "an unreadable answer",
+      true,
+      "{oops",
+      { rejectsMatching: /^invalid answer to `get_capture`: / },
+    ],
   ])("hands on %s", async (_what, ok, json, expected) => {
     const { native, bridge } = setup();
     const answer = bridge.invoke("get_capture", { id: 7 });
     await settled();
-    expect(native.calls).toEqual([{ callId: 1, name: "get_capture", body: '{"id":7}', bytes: false }]);
+    expect(native.calls).toEqual([
+      { callId: 1, name: "get_capture", body: '{"id":7}', bytes: false },
+    ]);
     native.answer(1, ok, json);
     if ("resolves" in expected) await expect(answer).resolves.toEqual(expected.resolves);
     else if ("rejects" in expected) await expect(answer).rejects.toBe(expected.rejects);
@@ -103,9 +128,14 @@ describe("invoke", () => {
   });
 
   it("rejects every call with the message when the channel is missing", async () => {
-    const bridge = createBridge(() => Promise.reject("The command channel is not available"), noLoad);
+    const bridge = createBridge(
+      () => Promise.reject("The command channel is not available"),
+      noLoad,
+    );
     await expect(bridge.invoke("app_info")).rejects.toBe("The command channel is not available");
-    await expect(bridge.emit("captures-changed")).rejects.toBe("The command channel is not available");
+    await expect(bridge.emit("captures-changed")).rejects.toBe(
+      "The command channel is not available",
+    );
   });
 });
 
@@ -121,7 +151,11 @@ describe("get_screenshot", () => {
       served(200, "text/plain; charset=utf-8", text("No screenshot is held")),
       { rejects: "No screenshot is held" },
     ],
-    ["a message with an error status", served(404, "text/plain", text("gone")), { rejects: "gone" }],
+    [
+      "a message with an error status",
+      served(404, "text/plain", text("gone")),
+      { rejects: "gone" },
+    ],
     [
       "an empty error",
       served(500, "", new ArrayBuffer(0)),
@@ -147,7 +181,9 @@ describe("jobs", () => {
   it("knows a job's id before the call leaves, so it can stop it before the answer", async () => {
     const { native, bridge } = setup();
     const first = bridge.startJob("download_model");
-    const second = bridge.startJob("structure_capture", { selection: { lines: [], width: 4, height: 4 } });
+    const second = bridge.startJob("structure_capture", {
+      selection: { lines: [], width: 4, height: 4 },
+    });
     expect([first.id, second.id]).toEqual([1, 2]);
     const stopped = first.cancel();
     await settled();

@@ -36,7 +36,8 @@ export interface BridgeEvent<T> {
 export type EventHandler<T> = (event: BridgeEvent<T>) => void;
 
 /** A command's arguments as a parameter list: optional when the command needs none. */
-export type CallArgs<K extends CommandName> = Record<string, never> extends ArgsOf<K> ? [args?: ArgsOf<K>] : [args: ArgsOf<K>];
+export type CallArgs<K extends CommandName> =
+  Record<string, never> extends ArgsOf<K> ? [args?: ArgsOf<K>] : [args: ArgsOf<K>];
 
 /** A long job started by a page: its id is known at once, so it can be stopped before it answers. */
 export interface Job<T> {
@@ -179,7 +180,10 @@ export function createBridge(connect: () => Promise<NativeObject>, load: ByteLoa
     return { callId, result };
   }
 
-  async function invoke<K extends CommandName>(name: K, ...args: CallArgs<K>): Promise<ResultOf<K>> {
+  async function invoke<K extends CommandName>(
+    name: K,
+    ...args: CallArgs<K>
+  ): Promise<ResultOf<K>> {
     if (name === "get_screenshot") return (await loadScreenshot(load)) as ResultOf<K>;
     return call(name, args[0]).result as Promise<ResultOf<K>>;
   }
@@ -197,7 +201,10 @@ export function createBridge(connect: () => Promise<NativeObject>, load: ByteLoa
     handlers.get(name)?.delete(handler as EventHandler<unknown>);
   }
 
-  async function listen<K extends EventName>(name: K, handler: EventHandler<Events[K]>): Promise<() => void> {
+  async function listen<K extends EventName>(
+    name: K,
+    handler: EventHandler<Events[K]>,
+  ): Promise<() => void> {
     await channel();
     let listeners = handlers.get(name);
     if (!listeners) handlers.set(name, (listeners = new Set()));

@@ -10,11 +10,11 @@ namespace vantu::cleaners {
 
 struct CleanerInfo {
   QString id;
-  QString label;    // the name in lists and in error messages
+  QString label;       // the name in lists and in error messages
   QString short_name;  // "short": a short name
-  QString detail;   // the one-line explanation under the label
-  QString working;  // the progress text while the cleaner runs
-  bool rewrites;    // takes part in the rewriting stage
+  QString detail;      // the one-line explanation under the label
+  QString working;     // the progress text while the cleaner runs
+  bool rewrites;       // takes part in the rewriting stage
 };
 
 inline constexpr char kSecrets[] = "secrets";

@@ -21,11 +21,11 @@ struct CleaningProgress {
 };
 
 struct CleaningReport {
-  QStringList cleaners;                          // applied, in catalogue order
+  QStringList cleaners;                           // applied, in catalogue order
   std::vector<std::pair<QString, int>> replaced;  // kind -> distinct stand-ins used
-  int terms = 0;                                 // company details made generic
-  int rewritten = 0;                             // passages the rewriting changed
-  std::optional<double> changed;                 // "reword": share of words changed, 0..1
+  int terms = 0;                                  // company details made generic
+  int rewritten = 0;                              // passages the rewriting changed
+  std::optional<double> changed;                  // "reword": share of words changed, 0..1
   bool operator==(const CleaningReport&) const = default;
 };
 

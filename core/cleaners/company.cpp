@@ -22,7 +22,8 @@ const QString kReplacementRules = QStringLiteral(
     "For each one give a generic replacement that keeps its role in the story and fits the "
     "sentence, for example: \"Northwind Traders\" -> \"the company\", \"Project Falcon\" -> \"the "
     "new product\", \"Globex\" -> \"a large customer\", \"$4.2M\" -> \"a seven-figure sum\", \"Q3 "
-    "2027\" -> \"next year\", \"Germany\" -> \"a new market\", \"Dana Wu, our CTO\" -> \"the CTO\". "
+    "2027\" -> \"next year\", \"Germany\" -> \"a new market\", \"Dana Wu, our CTO\" -> \"the "
+    "CTO\". "
     "A person becomes their role only when the text states it, otherwise \"a colleague\". A "
     "replacement must stay true to the original: keep a figure's rough size (\"£18,400\" -> \"a "
     "five-figure sum\") and a customer a customer.");
@@ -55,8 +56,7 @@ QString letter(int k) { return QString(QChar(u'A' + k % 26)); }
 
 // The generic without a leading article, lower-cased and trimmed.
 QString bare_generic(const QString& generic) {
-  static const QRegularExpression article =
-      compile_pattern(u"\\A(?:a|an|the|another|some)\\s+");
+  static const QRegularExpression article = compile_pattern(u"\\A(?:a|an|the|another|some)\\s+");
   return text::trimmed(generic.toLower()).remove(article);
 }
 
@@ -141,8 +141,8 @@ Mapping findCompanyDetails(const Passages& batch, const GuardedRun& run, int pas
     if (!missing.isEmpty() && !last_attempt) {
       last_error =
           QString::number(missing.size()) + " detail(s) were not in their passage as written";
-      retry_note = "Last time these were not in their passage as written: " +
-                   missing.join(", ") + ". Copy exactly.";
+      retry_note = "Last time these were not in their passage as written: " + missing.join(", ") +
+                   ". Copy exactly.";
       continue;
     }
     std::erase_if(found, [](const auto& entry) {
@@ -153,8 +153,8 @@ Mapping findCompanyDetails(const Passages& batch, const GuardedRun& run, int pas
     });
     return found;
   }
-  throw CleanerError(kCompany, "Couldn't find the company details: " + last_error +
-                                   ". Nothing was copied.");
+  throw CleanerError(kCompany,
+                     "Couldn't find the company details: " + last_error + ". Nothing was copied.");
 }
 
 Mapping letterSharedGenerics(Mapping mapping) {
@@ -200,10 +200,10 @@ Mapping addFirstWordTerms(Mapping mapping, const Passages& passages) {
     if (words.size() < 2 || has_ascii_digit(value)) continue;
     const QString& first = words.front();
     if (!first_word_form.match(first).hasMatch() || contains_key(mapping, first)) continue;
-    const QRegularExpression alone(
-        "(?<=[\\p{Ll}\\p{N},;)] )" + QRegularExpression::escape(first) +
-            "(?![\\p{L}'’-]| " + QRegularExpression::escape(words[1]) + ")",
-        QRegularExpression::UseUnicodePropertiesOption);
+    const QRegularExpression alone("(?<=[\\p{Ll}\\p{N},;)] )" + QRegularExpression::escape(first) +
+                                       "(?![\\p{L}'’-]| " + QRegularExpression::escape(words[1]) +
+                                       ")",
+                                   QRegularExpression::UseUnicodePropertiesOption);
     const bool used_alone = std::any_of(passages.begin(), passages.end(), [&](const Passage& p) {
       return alone.match(p.text).hasMatch();
     });
@@ -213,8 +213,7 @@ Mapping addFirstWordTerms(Mapping mapping, const Passages& passages) {
 }
 
 QString hideCompanyLinks(const QString& text, const QStringList& values) {
-  static const QRegularExpression email =
-      compile_pattern(QStringView(kEmailPattern));
+  static const QRegularExpression email = compile_pattern(QStringView(kEmailPattern));
   static const QRegularExpression link =
       compile_pattern(u"\\b(?:https?:\\/\\/|www\\.)[^\\s)]+[^\\s).,;:!?]");
   QStringList needles;

@@ -22,8 +22,9 @@ Json found_schema(const Passages& batch, const QStringList& kinds) {
   properties["id"] = id_schema(batch);
   properties["text"] = type_schema("string");
   properties["kind"] = enum_schema(kinds);
-  return object_schema({"found"}, {{"found", array_schema(object_schema({"id", "text", "kind"},
-                                                                         std::move(properties)))}});
+  return object_schema(
+      {"found"},
+      {{"found", array_schema(object_schema({"id", "text", "kind"}, std::move(properties)))}});
 }
 
 QString quoted_item(const Json& item) {
@@ -124,9 +125,10 @@ std::vector<Detail> extractDetails(const ExtractionPass& pass, const Passages& b
       located.push_back(Detail{*value, string_member(item, "kind").value_or(QString())});
     }
     if (!missing.isEmpty()) {
-      last_error = QString::number(missing.size()) + " item(s) were not in their passage as written";
-      retry_note = "Last time these were not in their passage as written: " +
-                   missing.join(", ") + ". Copy exactly.";
+      last_error =
+          QString::number(missing.size()) + " item(s) were not in their passage as written";
+      retry_note = "Last time these were not in their passage as written: " + missing.join(", ") +
+                   ". Copy exactly.";
       continue;
     }
     std::vector<Detail> kept;
@@ -158,11 +160,12 @@ QSet<QString> confirmDetails(const Passages& batch, const std::vector<Detail>& i
       "For each numbered question, answer yes only if the passages clearly say so.")};
   for (int n = 0; n < count; ++n) {
     const QString note = needs_confirmation(items[n].kind)
-                             ? QStringLiteral(" (the day someone was born, not a deadline, "
-                                              "meeting or other date)")
+                             ? QStringLiteral(
+                                   " (the day someone was born, not a deadline, "
+                                   "meeting or other date)")
                              : QString();
-    lines.append(QString::number(n) + ". Is \"" + items[n].value + "\" a " + items[n].kind +
-                 note + u'?');
+    lines.append(QString::number(n) + ". Is \"" + items[n].value + "\" a " + items[n].kind + note +
+                 u'?');
   }
   lines << QStringLiteral("PASSAGES:") << formatPassages(batch) << QString()
         << QStringLiteral("JSON:");

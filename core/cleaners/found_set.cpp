@@ -36,16 +36,15 @@ std::vector<Labelled> label(const std::vector<Detail>& chosen) {
         const auto earlier = std::find_if(named.begin(), named.end(), [&](const Labelled& l) {
           return structure::splitWords(l.value).contains(value.value);
         });
-        named.push_back({value.value, kind,
-                         earlier != named.end() ? earlier->stand_in : personLabel(next++)});
+        named.push_back(
+            {value.value, kind, earlier != named.end() ? earlier->stand_in : personLabel(next++)});
       }
       out.insert(out.end(), named.begin(), named.end());
       continue;
     }
     for (std::size_t i = 0; i < values.size(); ++i) {
-      const QString blank = values.size() == 1
-                                ? u'[' + kind + u']'
-                                : u'[' + kind + u' ' + QString::number(i + 1) + u']';
+      const QString blank = values.size() == 1 ? u'[' + kind + u']'
+                                               : u'[' + kind + u' ' + QString::number(i + 1) + u']';
       out.push_back({values[i].value, kind, blank});
     }
   }
@@ -69,10 +68,9 @@ Mapping FoundSet::map(const std::optional<QString>& text) const {
   if (text) {
     std::vector<const Detail*> longest_first;
     for (const auto& item : m_items) longest_first.push_back(&item);
-    std::stable_sort(longest_first.begin(), longest_first.end(),
-                     [](const Detail* a, const Detail* b) {
-                       return a->value.size() > b->value.size();
-                     });
+    std::stable_sort(
+        longest_first.begin(), longest_first.end(),
+        [](const Detail* a, const Detail* b) { return a->value.size() > b->value.size(); });
     QString copy = *text;
     QSet<QString> occurring;
     for (const Detail* item : longest_first) {

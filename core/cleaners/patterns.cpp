@@ -112,9 +112,8 @@ const QStringList& secret_kinds() {
 }
 
 const QStringList& personal_kinds() {
-  static const QStringList kinds = {"name",        "email",          "phone",
-                                    "address",     "ID number",      "card number",
-                                    "account number", "date of birth"};
+  static const QStringList kinds = {"name",      "email",       "phone",          "address",
+                                    "ID number", "card number", "account number", "date of birth"};
   return kinds;
 }
 
@@ -270,9 +269,8 @@ bool validateFound(const QString& kind, const QString& value_in) {
     return digits >= 7 && digits <= 15;
   }
   if (kind == "card number") {
-    return digits >= 13 && digits <= 19 && only([](QChar c) {
-             return (c >= u'0' && c <= u'9') || text::is_space(c) || c == u'-';
-           });
+    return digits >= 13 && digits <= 19 &&
+           only([](QChar c) { return (c >= u'0' && c <= u'9') || text::is_space(c) || c == u'-'; });
   }
   if (kind == "account number") {
     return digits >= 6 && only([](QChar c) {

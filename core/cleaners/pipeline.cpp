@@ -37,8 +37,8 @@ QStringList checked_cleaners(const QStringList& ids) {
   if (!unknown.isEmpty()) {
     QStringList valid;
     for (const auto& info : cleanerCatalogue()) valid.append(info.id);
-    throw Error(QString("Unknown cleaner \"" + unknown.front() + "\". Choose from: " +
-                        valid.join(", ") + u'.')
+    throw Error(QString("Unknown cleaner \"" + unknown.front() +
+                        "\". Choose from: " + valid.join(", ") + u'.')
                     .toStdString());
   }
   return catalogue_order(ids);

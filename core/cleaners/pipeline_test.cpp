@@ -7,6 +7,7 @@
 
 #include "core/cleaners/catalogue.h"
 #include "core/cleaners/cleaner_errors.h"
+#include "core/cleaners/cleaning_test_support.h"
 #include "core/cleaners/company.h"
 #include "core/cleaners/detection.h"
 #include "core/cleaners/rewriting.h"
@@ -16,95 +17,13 @@
 namespace vantu::cleaners {
 namespace {
 
-using structure::Block;
-using structure::BlockLine;
 using structure::BlockType;
 using structure::CapturePart;
 using structure::LayoutRequest;
-
-// A request as the fake model sees it.
-struct Seen {
-  QString system;
-  QString user;
-  json::Json schema;
-  std::map<int, QString> passages;  // the "[id] text" lines after PASSAGES:
-};
-
-Seen read_request(const LayoutRequest& request) {
-  Seen seen;
-  static const QRegularExpression chat(
-      "<\\|im_start\\|>system\\n(.*)<\\|im_end\\|>\\n<\\|im_start\\|>user\\n(.*)<\\|im_end\\|>",
-      QRegularExpression::DotMatchesEverythingOption);
-  const auto match = chat.match(request.prompt);
-  seen.system = match.captured(1);
-  seen.user = match.captured(2);
-  seen.schema = json::parse(request.schema.toStdString());
-  const qsizetype from = seen.user.indexOf("PASSAGES:\n");
-  if (from >= 0) {
-    static const QRegularExpression line("^\\[(\\d+)\\] (.*)$");
-    for (const auto& text : seen.user.mid(from + 10).split('\n')) {
-      const auto m = line.match(text);
-      if (m.hasMatch()) seen.passages[m.captured(1).toInt()] = m.captured(2);
-    }
-  }
-  return seen;
-}
-
-// Answers by request type; every request is kept for later checks.
-struct FakeModel {
-  std::function<QString(const Seen&)> detect = [](const Seen&) { return R"({"found":[]})"; };
-  std::function<QString(const Seen&)> confirm = [](const Seen&) { return R"({"answers":[]})"; };
-  std::function<QString(const Seen&)> company = [](const Seen&) { return R"({"terms":[]})"; };
-  // Default rewrite: every passage back as it was.
-  std::function<QString(const Seen&)> rewrite = [](const Seen& seen) {
-    json::Json list = json::Json::array();
-    for (const auto& [id, text] : seen.passages) {
-      list.push_back({{"id", id}, {"text", text.toStdString()}});
-    }
-    return QString::fromStdString(json::dump({{"passages", list}}));
-  };
-  std::function<QString(const Seen&)> swap = [](const Seen&) { return R"({"swaps":[]})"; };
-  std::vector<Seen> requests;
-
-  ModelRun run() {
-    return [this](const LayoutRequest& request) {
-      Seen seen = read_request(request);
-      requests.push_back(seen);
-      if (seen.system == kDetectionSystemPrompt) return detect(seen);
-      if (seen.system == kConfirmSystemPrompt) return confirm(seen);
-      if (seen.system == kCompanySystemPrompt) return company(seen);
-      if (seen.system == kRewriteSystemPrompt) return rewrite(seen);
-      return swap(seen);
-    };
-  }
-};
-
-BlockLine line(std::int64_t id, const QString& text) {
-  return BlockLine{id, structure::normaliseText(text), text, {}};
-}
-
-CapturePart part_of(const std::vector<std::pair<BlockType, QStringList>>& blocks) {
-  CapturePart part;
-  std::int64_t id = 0;
-  for (const auto& [type, texts] : blocks) {
-    Block block;
-    block.type = type;
-    for (const auto& text : texts) block.lines.push_back(line(id++, text));
-    part.blocks.push_back(block);
-  }
-  part.meta.wordCount = structure::countTreeWords(part.blocks);
-  part.meta.lineCount = structure::countTreeLines(part.blocks);
-  part.meta.blockCount = std::int64_t(part.blocks.size());
-  return part;
-}
-
-QStringList texts_of(const std::vector<CapturePart>& parts) {
-  QStringList out;
-  for (const auto& part : parts) {
-    for (const auto& block : part.blocks) out.append(structure::blockText(block));
-  }
-  return out;
-}
+using testing::FakeModel;
+using testing::part_of;
+using testing::Seen;
+using testing::texts_of;
 
 std::string failure_of(const std::function<void()>& action) {
   try {
@@ -130,8 +49,8 @@ TEST(PipelineTest, NoCleanersOrNoLettersMakeNoRequest) {
   EXPECT_EQ(texts_of(none.parts), texts_of(parts));
   EXPECT_EQ(describeReport(none.report), "Nothing needed changing");
 
-  const auto all = cleanParts(parts, {{"reword", "tone", "company", "personal", "secrets"},
-                                      model.run(), {}, {}});
+  const auto all = cleanParts(
+      parts, {{"reword", "tone", "company", "personal", "secrets"}, model.run(), {}, {}});
   EXPECT_TRUE(model.requests.empty());
   EXPECT_EQ(all.report.cleaners, (QStringList{"secrets", "personal", "company", "tone", "reword"}));
   EXPECT_EQ(describeReport(all.report), "Nothing needed changing");
@@ -140,7 +59,9 @@ TEST(PipelineTest, NoCleanersOrNoLettersMakeNoRequest) {
 
 TEST(PipelineTest, UnknownCleanerIsRefusedWithTheValidIds) {
   FakeModel model;
-  EXPECT_EQ(failure_of([&] { cleanParts({}, {{"secrets", "tidy"}, model.run(), {}, {}}); }),
+  EXPECT_EQ(failure_of([&] {
+              cleanParts({}, {{"secrets", "tidy"}, model.run(), {}, {}});
+            }),
             "Error: Unknown cleaner \"tidy\". Choose from: secrets, personal, company, tone, "
             "reword.");
 }
@@ -151,12 +72,12 @@ TEST(PipelineTest, DetectionHidesEverythingOnceAndLaterPromptsNeverSeeIt) {
   FakeModel model;
   model.detect = [](const Seen& seen) {
     if (seen.user.startsWith("List every person's name")) {
-      return QString::fromStdString(json::dump(
-          found({{0, "Tom Reed", "name"}, {1, "reed", "name"}})));
+      return QString::fromStdString(
+          json::dump(found({{0, "Tom Reed", "name"}, {1, "reed", "name"}})));
     }
     if (seen.user.startsWith("List every personal contact")) {
-      return QString::fromStdString(json::dump(
-          found({{1, "9 May 1990", "date of birth"}, {2, "tom@globex.com", "email"}})));
+      return QString::fromStdString(
+          json::dump(found({{1, "9 May 1990", "date of birth"}, {2, "tom@globex.com", "email"}})));
     }
     return QString::fromStdString(json::dump(found({{0, "pink-Meadow4", "password"}})));
   };
@@ -167,16 +88,18 @@ TEST(PipelineTest, DetectionHidesEverythingOnceAndLaterPromptsNeverSeeIt) {
       part_of({{BlockType::Paragraph, {"Write to tom@globex.com or ask Tom Reed again."}}})};
 
   std::vector<CleaningProgress> progress;
-  const auto result = cleanParts(
-      parts, {{"secrets", "personal", "tone"}, model.run(),
-              [&progress](const CleaningProgress& p) { progress.push_back(p); }, {}});
+  const auto result =
+      cleanParts(parts, {{"secrets", "personal", "tone"},
+                         model.run(),
+                         [&progress](const CleaningProgress& p) { progress.push_back(p); },
+                         {}});
 
   EXPECT_EQ(texts_of(result.parts),
             (QStringList{"Person A logs in with password: [password] daily.",
                          "Person A was born 9 May 1990 and started in May.",
                          "Write to [email] or ask Person A again."}));
-  EXPECT_EQ(result.report.replaced, (std::vector<std::pair<QString, int>>{
-                                        {"password", 1}, {"email", 1}, {"name", 1}}));
+  EXPECT_EQ(result.report.replaced,
+            (std::vector<std::pair<QString, int>>{{"password", 1}, {"email", 1}, {"name", 1}}));
   EXPECT_EQ(describeReport(result.report), "3 details hidden");
 
   bool past_detection = false;
@@ -204,7 +127,9 @@ TEST(PipelineTest, ExtractionRetriesOnceWithTheNoteThenFails) {
     return QString::fromStdString(json::dump(found({{0, "Tom Reid", "name"}})));
   };
   const std::vector<CapturePart> parts = {part_of({{BlockType::Paragraph, {"Ask Tom Reed."}}})};
-  EXPECT_EQ(failure_of([&] { cleanParts(parts, {{"personal"}, model.run(), {}, {}}); }),
+  EXPECT_EQ(failure_of([&] {
+              cleanParts(parts, {{"personal"}, model.run(), {}, {}});
+            }),
             "CleanerError: Couldn't check this for personal details: 1 item(s) were not in their "
             "passage as written. Nothing was copied.");
   ASSERT_EQ(model.requests.size(), 2u);
@@ -231,8 +156,9 @@ TEST(PipelineTest, AnyDetectionAnswerIsHandled) {
   const std::string no_list =
       "CleanerError: Couldn't check this for secrets: the answer had no list. Nothing was copied.";
   const std::vector<Case> cases = {
-      {"not json", "Sure! {", "CleanerError: Couldn't check this for secrets: The model's answer "
-                              "was not valid JSON: "},
+      {"not json", "Sure! {",
+       "CleanerError: Couldn't check this for secrets: The model's answer "
+       "was not valid JSON: "},
       {"array", "[1,2]", no_list},
       {"found is an object", R"({"found":{"id":0}})", no_list},
       {"items of the wrong shape", R"({"found":[1, "x", null, {"text": 5}]})",
@@ -249,8 +175,7 @@ TEST(PipelineTest, AnyDetectionAnswerIsHandled) {
        "written. Nothing was copied."},
       {"id out of range and unknown kind",
        R"({"found":[{"id":99,"text":"deploy","kind":"spaceship"}]})", ""},
-      {"implausible value", R"({"found":[{"id":-1,"text":"Deploy the","kind":"IP address"}]})",
-       ""},
+      {"implausible value", R"({"found":[{"id":-1,"text":"Deploy the","kind":"IP address"}]})", ""},
       {"too short", R"({"found":[{"id":0,"text":"d","kind":"password"}]})", ""},
   };
   const std::vector<CapturePart> parts = {
@@ -259,8 +184,9 @@ TEST(PipelineTest, AnyDetectionAnswerIsHandled) {
     FakeModel model;
     model.detect = [&c](const Seen&) { return c.answer; };
     std::vector<CapturePart> cleaned;
-    const std::string failure = failure_of(
-        [&] { cleaned = cleanParts(parts, {{"secrets"}, model.run(), {}, {}}).parts; });
+    const std::string failure = failure_of([&] {
+      cleaned = cleanParts(parts, {{"secrets"}, model.run(), {}, {}}).parts;
+    });
     if (c.failure.empty()) {
       EXPECT_EQ(failure, "no error") << c.name;
       EXPECT_EQ(texts_of(cleaned), texts_of(parts)) << c.name;
@@ -281,7 +207,9 @@ TEST(PipelineTest, AStopDuringARequestThrowsTheAnswerAway) {
     return QString(R"({"found":[]})");
   };
   const std::vector<CapturePart> parts = {part_of({{BlockType::Paragraph, {"Ask Tom Reed."}}})};
-  EXPECT_EQ(failure_of([&] { cleanParts(parts, {{"secrets", "personal"}, run, {}, stop.get_token()}); }),
+  EXPECT_EQ(failure_of([&] {
+              cleanParts(parts, {{"secrets", "personal"}, run, {}, stop.get_token()});
+            }),
             "CleanAbortedError: Stopped. Nothing was copied.");
   EXPECT_EQ(asked, 1);
 
@@ -291,13 +219,17 @@ TEST(PipelineTest, AStopDuringARequestThrowsTheAnswerAway) {
     killed.request_stop();
     throw Error("The model runtime stopped: killed");
   };
-  EXPECT_EQ(failure_of([&] { cleanParts(parts, {{"tone"}, failing, {}, killed.get_token()}); }),
+  EXPECT_EQ(failure_of([&] {
+              cleanParts(parts, {{"tone"}, failing, {}, killed.get_token()});
+            }),
             "CleanAbortedError: Stopped. Nothing was copied.");
   // Without a stop, a failing runner's error passes through unchanged.
   const ModelRun broken = [](const LayoutRequest&) -> QString {
     throw Error("The model runtime is missing: /x");
   };
-  EXPECT_EQ(failure_of([&] { cleanParts(parts, {{"tone"}, broken, {}, {}}); }),
+  EXPECT_EQ(failure_of([&] {
+              cleanParts(parts, {{"tone"}, broken, {}, {}});
+            }),
             "Error: The model runtime is missing: /x");
 }
 

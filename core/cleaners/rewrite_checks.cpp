@@ -58,18 +58,48 @@ QString blank_kind(const QString& stand_in) {
 }  // namespace
 
 const QStringList& stockPhrases() {
-  static const QStringList phrases = {
-      "delve",         "delves",        "delving",         "tapestry",
-      "testament to",  "in the realm of", "ever-evolving", "ever-changing",
-      "seamless",      "seamlessly",    "leverage",        "leveraging",
-      "pivotal",       "game-changer",  "game changer",    "cutting-edge",
-      "furthermore",   "moreover",      "in conclusion",   "it's important to note",
-      "it is important to note", "it's worth noting", "it is worth noting", "navigate the",
-      "navigating the", "unlock the",   "unlocking the",   "elevate your",
-      "embark on",     "a rich tapestry", "in today's fast-paced", "in today's digital",
-      "plays a crucial role", "plays a vital role", "a myriad of", "underscores",
-      "showcasing",    "foster a",      "fostering",       "holistic",
-      "synergy",       "synergies"};
+  static const QStringList phrases = {"delve",
+                                      "delves",
+                                      "delving",
+                                      "tapestry",
+                                      "testament to",
+                                      "in the realm of",
+                                      "ever-evolving",
+                                      "ever-changing",
+                                      "seamless",
+                                      "seamlessly",
+                                      "leverage",
+                                      "leveraging",
+                                      "pivotal",
+                                      "game-changer",
+                                      "game changer",
+                                      "cutting-edge",
+                                      "furthermore",
+                                      "moreover",
+                                      "in conclusion",
+                                      "it's important to note",
+                                      "it is important to note",
+                                      "it's worth noting",
+                                      "it is worth noting",
+                                      "navigate the",
+                                      "navigating the",
+                                      "unlock the",
+                                      "unlocking the",
+                                      "elevate your",
+                                      "embark on",
+                                      "a rich tapestry",
+                                      "in today's fast-paced",
+                                      "in today's digital",
+                                      "plays a crucial role",
+                                      "plays a vital role",
+                                      "a myriad of",
+                                      "underscores",
+                                      "showcasing",
+                                      "foster a",
+                                      "fostering",
+                                      "holistic",
+                                      "synergy",
+                                      "synergies"};
   return phrases;
 }
 
@@ -114,8 +144,7 @@ QStringList protectedSpecifics(const QString& text, PassageKind kind, bool prote
   add_matches(out, stand_in_regex(), text);
   if (!protect_specifics) return out;
   for (const auto& pattern : specific_patterns()) add_matches(out, pattern, text);
-  if (kind == PassageKind::Paragraph || kind == PassageKind::Item ||
-      kind == PassageKind::Caption) {
+  if (kind == PassageKind::Paragraph || kind == PassageKind::Item || kind == PassageKind::Caption) {
     add_matches(out, mid_sentence_names(), text, true);
   }
   return out;
@@ -174,7 +203,8 @@ bool phrase_found(const QString& text, const QString& phrase) {
 QStringList checkRewrite(const QString& original, const QString& rewritten, PassageKind kind,
                          const RewriteOptions& options) {
   const QString candidate = text::trimmed(rewritten);
-  if (candidate.isEmpty()) return {QStringLiteral("It came back empty. Rewrite the whole passage.")};
+  if (candidate.isEmpty())
+    return {QStringLiteral("It came back empty. Rewrite the whole passage.")};
   const qsizetype d = structure::countWords(original);
   const qsizetype n = structure::countWords(candidate);
   QStringList problems;
@@ -187,8 +217,10 @@ QStringList checkRewrite(const QString& original, const QString& rewritten, Pass
   if (d < 6 && n > d + 4) {
     const QString what =
         kind == PassageKind::Heading ? QStringLiteral("heading") : QStringLiteral("label");
-    problems.append(
-        QStringLiteral("It turned a %1-word %2 into %3 words. Keep it short.").arg(d).arg(what).arg(n));
+    problems.append(QStringLiteral("It turned a %1-word %2 into %3 words. Keep it short.")
+                        .arg(d)
+                        .arg(what)
+                        .arg(n));
   }
   const QString original_blanked = lower_in_place(mask_stand_ins(original));
   const QString rewritten_lower = rewritten.toLower();
@@ -215,11 +247,10 @@ QStringList checkRewrite(const QString& original, const QString& rewritten, Pass
       const qsizetype k = std::max<qsizetype>(2, qsizetype(std::ceil(0.2 * double(d))));
       QStringList choices = swapCandidates(original, kind, !options.company).mid(0, 16);
       for (auto& choice : choices) choice = quoted(choice);
-      problems.append("Only " + QString::number(std::llround(p * 100)) +
-                      "% of the words changed. Replace or reorder at least " +
-                      QString::number(k) + " words" +
-                      (choices.isEmpty() ? QString() : ", choosing from: " + choices.join(", ")) +
-                      u'.');
+      problems.append(
+          "Only " + QString::number(std::llround(p * 100)) +
+          "% of the words changed. Replace or reorder at least " + QString::number(k) + " words" +
+          (choices.isEmpty() ? QString() : ", choosing from: " + choices.join(", ")) + u'.');
     }
   }
   if (options.company) {

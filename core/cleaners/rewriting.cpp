@@ -79,13 +79,14 @@ QStringList rewriteInstructions(const RewriteOptions& options) {
   if (options.tone) {
     QStringList phrases = stockPhrases().mid(0, 18);
     for (auto& phrase : phrases) phrase = quoted(phrase);
-    lines.append("Make it read as if a person wrote it, not a language model. Never use em "
-                 "dashes or en dashes: use commas, full stops or brackets. Avoid stock phrases "
-                 "such as " +
-                 phrases.join(", ") +
-                 ". No lists of three added for rhythm, no rhetorical questions, fewer adverbs, "
-                 "plain verbs. Mix short and long sentences. Use contractions where they sound "
-                 "natural.");
+    lines.append(
+        "Make it read as if a person wrote it, not a language model. Never use em "
+        "dashes or en dashes: use commas, full stops or brackets. Avoid stock phrases "
+        "such as " +
+        phrases.join(", ") +
+        ". No lists of three added for rhythm, no rhetorical questions, fewer adverbs, "
+        "plain verbs. Mix short and long sentences. Use contractions where they sound "
+        "natural.");
   }
   if (options.reword) {
     lines.append(QStringLiteral(
@@ -109,25 +110,27 @@ RewriteAnswer requestRewrite(const Passages& group, const RewriteOptions& option
   QStringList lines = {QStringLiteral("Rewrite each passage below.")};
   lines += rewriteInstructions(options);
   lines << QStringLiteral("Always:")
-        << QStringLiteral("- Keep the meaning and every fact. Add nothing: no new facts, "
-                          "opinions, greetings or summaries.")
-        << QString("- Keep anything in square brackets, and names like \"Person A\", exactly "
-                   "as written." +
-                   (options.company
-                        ? QString()
-                        : QStringLiteral(" Keep names of people, places, products and "
-                                         "organisations, numbers, URLs and technical terms "
-                                         "exactly as written.")))
-        << QStringLiteral("- Keep about the same length, the same language and any list or "
-                          "heading style. A short heading or label may stay as it is.")
+        << QStringLiteral(
+               "- Keep the meaning and every fact. Add nothing: no new facts, "
+               "opinions, greetings or summaries.")
+        << QString(
+               "- Keep anything in square brackets, and names like \"Person A\", exactly "
+               "as written." +
+               (options.company ? QString()
+                                : QStringLiteral(" Keep names of people, places, products and "
+                                                 "organisations, numbers, URLs and technical terms "
+                                                 "exactly as written.")))
+        << QStringLiteral(
+               "- Keep about the same length, the same language and any list or "
+               "heading style. A short heading or label may stay as it is.")
         << QStringLiteral("- Return every passage id exactly once, with its rewritten text.");
   qsizetype words = 0;
   for (const auto& passage : group) {
     words += structure::countWords(passage.text);
     const auto earlier = history.find(passage.id);
     if (earlier == history.end() || earlier->second.isEmpty()) continue;
-    lines.append("Passage [" + QString::number(passage.id) + "] earlier tries: " +
-                 earlier->second.join(u' ') + " Fix all of these at once.");
+    lines.append("Passage [" + QString::number(passage.id) +
+                 "] earlier tries: " + earlier->second.join(u' ') + " Fix all of these at once.");
   }
   lines << QStringLiteral("PASSAGES:") << formatPassages(group) << QString()
         << QStringLiteral("JSON:");
@@ -136,8 +139,7 @@ RewriteAnswer requestRewrite(const Passages& group, const RewriteOptions& option
   request.system = QString::fromUtf8(kRewriteSystemPrompt);
   request.user = lines.join(u'\n');
   request.schema = object_schema({"passages"}, {{"passages", std::move(list)}});
-  request.temperature =
-      options.reword || options.tone ? std::min(1.0, (7 + attempt) / 10.0) : 0.3;
+  request.temperature = options.reword || options.tone ? std::min(1.0, (7 + attempt) / 10.0) : 0.3;
   request.seed = 1 + attempt;
   request.maxTokens = std::min<std::int64_t>(4096, std::llround(double(words) * 2.6) + 300);
   const QString answer = run(structure::buildModelRequest(request));
@@ -181,8 +183,8 @@ std::map<int, QString> rewriteBatch(const Passages& batch, const RewriteOptions&
       const RewriteAnswer answer = requestRewrite(group, options, run, attempt, history);
       for (const auto& passage : group) {
         const auto text = answer.texts.find(passage.id);
-        QString candidate = answer.error || text == answer.texts.end() ? QString()
-                                                                       : collapsed(text->second);
+        QString candidate =
+            answer.error || text == answer.texts.end() ? QString() : collapsed(text->second);
         candidate = restoreStandIns(passage.text, candidate);
         if (options.tone) candidate = removeDashes(candidate);
         QStringList problems;
@@ -234,8 +236,8 @@ std::map<int, QString> rewriteBatch(const Passages& batch, const RewriteOptions&
 
 std::optional<QString> forceWordSwaps(const Passage& passage, const RewriteOptions& options,
                                       const GuardedRun& run) {
-  static const QRegularExpression phrase = compile_pattern(
-      u"(\\p{L}+)[ -](over|up|off|out|down|away|back)(?!\\p{L})");
+  static const QRegularExpression phrase =
+      compile_pattern(u"(\\p{L}+)[ -](over|up|off|out|down|away|back)(?!\\p{L})");
   static const QRegularExpression single_word = compile_pattern(u"\\A[\\p{L}'’-]+\\z");
 
   QSet<QString> phrase_words;
@@ -293,7 +295,8 @@ std::optional<QString> forceWordSwaps(const Passage& passage, const RewriteOptio
     const qsizetype at = whole_word_at(working, *word);
     if (at < 0) continue;
     QString put = replacement;
-    if (QChar::isUpper(code_point_at(working, at))) put = matchCapitalisation(QStringLiteral("A"), put);
+    if (QChar::isUpper(code_point_at(working, at)))
+      put = matchCapitalisation(QStringLiteral("A"), put);
     const QString before = working;
     working.replace(at, word->size(), put);
     if (!has_doubled_word(before) && has_doubled_word(working)) {

@@ -12,8 +12,8 @@ namespace {
 bool is_word_like(char32_t c) { return c == U'_' || is_letter_or_number(c); }
 
 const QRegularExpression& whole_stand_in_regex() {
-  static const QRegularExpression regex = compile_pattern(
-      QString("\\A(?:" + QString::fromUtf16(STAND_IN_PATTERN) + ")\\z"));
+  static const QRegularExpression regex =
+      compile_pattern(QString("\\A(?:" + QString::fromUtf16(STAND_IN_PATTERN) + ")\\z"));
   return regex;
 }
 
@@ -45,10 +45,9 @@ FoundReplacer::FoundReplacer(const Mapping& mapping) {
                    [](const auto& a, const auto& b) { return a.first.size() > b.first.size(); });
   QString pattern = "(" + ascii_pattern(QStringView(STAND_IN_PATTERN)) + ")";
   for (const auto& [value, replacement] : ordered) {
-    if (value.isEmpty() || m_by_value.end() != std::find_if(m_by_value.begin(), m_by_value.end(),
-                                                            [&](const auto& entry) {
-                                                              return entry.first == value;
-                                                            })) {
+    if (value.isEmpty() ||
+        m_by_value.end() != std::find_if(m_by_value.begin(), m_by_value.end(),
+                                         [&](const auto& entry) { return entry.first == value; })) {
       continue;
     }
     m_by_value.emplace_back(value, replacement);

@@ -15,10 +15,10 @@ TEST(StandInsTest, IsStandInTakesOnlyOneWholeStandIn) {
     bool stand_in;
   };
   const std::vector<Case> cases = {
-      {"[password]", true},   {" [email 2] ", true},  {"[card number]", true},
-      {"Person A", true},     {"Person ZZ", true},     {"Person AAA", false},
-      {"[2fa]", false},       {"[email] [name]", false}, {"a [name]", false},
-      {"Persons A", false},   {"person A", false},     {"[]", false},
+      {"[password]", true}, {" [email 2] ", true},     {"[card number]", true},
+      {"Person A", true},   {"Person ZZ", true},       {"Person AAA", false},
+      {"[2fa]", false},     {"[email] [name]", false}, {"a [name]", false},
+      {"Persons A", false}, {"person A", false},       {"[]", false},
   };
   for (const auto& c : cases) EXPECT_EQ(isStandIn(c.text), c.stand_in) << c.text.toStdString();
 }
@@ -49,9 +49,9 @@ TEST(StandInsTest, MatchCapitalisationAndPersonLabels) {
   EXPECT_EQ(matchCapitalisation("globex sells", "a large customer"), "a large customer");
   EXPECT_EQ(matchCapitalisation("Globex", "[name]"), "[name]");
   EXPECT_EQ(matchCapitalisation("Élan", "étoile"), "Étoile");
-  const std::vector<std::pair<int, QString>> labels = {
-      {0, "Person A"}, {25, "Person Z"}, {26, "Person AA"}, {27, "Person AB"},
-      {701, "Person ZZ"}, {702, "Person AAA"}};
+  const std::vector<std::pair<int, QString>> labels = {{0, "Person A"},    {25, "Person Z"},
+                                                       {26, "Person AA"},  {27, "Person AB"},
+                                                       {701, "Person ZZ"}, {702, "Person AAA"}};
   for (const auto& [n, label] : labels) EXPECT_EQ(personLabel(n), label) << n;
 }
 

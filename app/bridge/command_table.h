@@ -65,6 +65,7 @@ using DecodeArgs = std::function<Args()>;
 
 class CommandTable {
  public:
+  // The table starts with "command_names", which answers the names of every command it holds.
   CommandTable();
 
   // Adds a command that runs as Runs::Main or Runs::Task; a name given twice replaces the earlier

@@ -4,6 +4,8 @@
 // app/bridge/channel_names_test.cpp keeps the lists equal. A screen that needs a new command adds
 // it here and to the native table.
 
+import type { CleaningProgress } from "../screens/common/cleaners";
+
 export type Format = "plain" | "rich" | "markdown" | "visual";
 
 export interface AppInfo {
@@ -158,6 +160,7 @@ type None = Record<string, never>;
 
 /** Command name to its arguments and result. */
 export interface Commands {
+  command_names: { args: None; result: string[] };
   app_info: { args: None; result: AppInfo };
   screen_permission: { args: None; result: Permission };
   open_screen_settings: { args: None; result: null };
@@ -179,6 +182,7 @@ export interface Commands {
   open_documents: { args: None; result: null };
   close_window: { args: { label: string }; result: null };
   move_window: { args: { label: string; x: number; y: number }; result: null };
+  start_window_move: { args: { label: string }; result: null };
   resize_window: { args: { label: string; width: number; height: number }; result: null };
   set_shortcuts: { args: { capture: string; collect: string }; result: ShortcutConflict[] };
   pause_shortcuts: { args: None; result: null };
@@ -230,6 +234,7 @@ export interface Events {
   "collect-region": CapturePart;
   "captures-changed": null;
   "settings-changed": null;
+  "cleaning-progress": CleaningProgress & { jobId: number };
 }
 
 export type CommandName = keyof Commands;

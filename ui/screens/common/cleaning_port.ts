@@ -2,7 +2,7 @@
 // stored capture, `clean_parts` for a collect session's areas); progress arrives as events to this
 // window, and `cancel_job` stops the job. Until the app has the commands, `available` says no and
 // the Clean controls stay disabled.
-import type { Bridge } from "../../bridge/bridge";
+import type { Bridge, Job } from "../../bridge/bridge";
 import type { CleaningProgress } from "./cleaners";
 import type { CaptureRecord, CapturePart, CleanedVersion } from "./records";
 
@@ -26,31 +26,30 @@ export interface CleaningPort {
   ): CleaningJob<CleanedVersion>;
 }
 
-type PortBridge = Pick<Bridge, "invoke" | "listen">;
+type PortBridge = Pick<Bridge, "invoke" | "listen" | "startJob">;
+
+// The cleaning commands join the typed channel (bridge/channel.ts) together with their native side;
+// until then `available` keeps them from being called and they are started by name.
+type CleaningCommand = "clean_capture" | "clean_parts";
+type StartByName = (name: CleaningCommand, args: Record<string, unknown>) => Job<unknown>;
 
 export const kCleaningProgressEvent = "cleaning-progress";
 
-let nextJob = 1;
-
-function startJob<T>(
+function startCleaning<T>(
   bridge: PortBridge,
-  command: string,
+  command: CleaningCommand,
   args: Record<string, unknown>,
   onProgress: (progress: CleaningProgress) => void,
 ): CleaningJob<T> {
-  const job = `${command}-${nextJob++}`;
+  const job = (bridge.startJob as unknown as StartByName)(command, args);
+  // Progress events of a job go to this window only and carry the job's id.
   const listening = bridge
-    .listen<CleaningProgress & { job?: string }>(kCleaningProgressEvent, ({ payload }) => {
-      if (payload && (payload.job === undefined || payload.job === job)) onProgress(payload);
+    .listen(kCleaningProgressEvent, ({ payload }) => {
+      if (payload?.jobId === job.id) onProgress(payload);
     })
     .catch(() => () => {});
-  const result = bridge
-    .invoke<T>(command, { ...args, job })
-    .finally(async () => (await listening)());
-  return {
-    result,
-    cancel: () => void bridge.invoke("cancel_job", { job }).catch(() => {}),
-  };
+  const result = (job.result as Promise<T>).finally(async () => (await listening)());
+  return { result, cancel: () => void job.cancel().catch(() => {}) };
 }
 
 export function nativeCleaning(bridge: PortBridge): CleaningPort {
@@ -58,14 +57,14 @@ export function nativeCleaning(bridge: PortBridge): CleaningPort {
   return {
     available() {
       known ??= bridge
-        .invoke<string[]>("command_names")
+        .invoke("command_names")
         .then((names) => names.includes("clean_capture") && names.includes("clean_parts"))
         .catch(() => false);
       return known;
     },
     cleanCapture: (id, cleaners, onProgress) =>
-      startJob(bridge, "clean_capture", { id, cleaners }, onProgress),
+      startCleaning(bridge, "clean_capture", { id, cleaners }, onProgress),
     cleanParts: (parts, cleaners, onProgress) =>
-      startJob(bridge, "clean_parts", { parts, cleaners }, onProgress),
+      startCleaning(bridge, "clean_parts", { parts, cleaners }, onProgress),
   };
 }

@@ -18,7 +18,11 @@ inline constexpr char kCapturesChanged[] = "captures-changed";
 // Settings changed; windows read them afresh (payload: null).
 inline constexpr char kSettingsChanged[] = "settings-changed";
 
-inline constexpr const char* kAll[] = {kNavigate,      kCollectShortcut, kModelProgress,
-                                       kCollectRegion, kCapturesChanged, kSettingsChanged};
+// A cleaning job's progress, to the page that started it (payload: the progress with "jobId").
+inline constexpr char kCleaningProgress[] = "cleaning-progress";
+
+inline constexpr const char* kAll[] = {kNavigate,        kCollectShortcut, kModelProgress,
+                                       kCollectRegion,   kCapturesChanged, kSettingsChanged,
+                                       kCleaningProgress};
 
 }  // namespace vantu::app::events

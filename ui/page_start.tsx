@@ -4,6 +4,8 @@ import { render } from "preact";
 import type { Bridge } from "./bridge/bridge";
 import { Page } from "./page";
 import { kFloatingPages, parseHash } from "./routes";
+import { startErrorReporting } from "./screens/common/error_reporting";
+import { ToastProvider } from "./screens/common/toasts";
 
 /** Renders into `root`; resolves once the os is recorded or app_info has failed (ignored). */
 export async function startPage(root: HTMLElement, hash: string, bridge: Bridge): Promise<void> {
@@ -11,10 +13,16 @@ export async function startPage(root: HTMLElement, hash: string, bridge: Bridge)
   const html = root.ownerDocument.documentElement;
   html.dataset.page = route.page;
   if (kFloatingPages.includes(route.page)) html.classList.add("floating");
-  render(<Page route={route} bridge={bridge} />, root);
+  render(
+    <ToastProvider>
+      <Page route={route} bridge={bridge} />
+    </ToastProvider>,
+    root,
+  );
   try {
     const info = await bridge.invoke("app_info");
     html.dataset.os = info.os;
+    await startErrorReporting(info);
   } catch {
     // Without the os name the page keeps its default look.
   }

@@ -5,13 +5,16 @@
 // it here and to the native table.
 
 import type { CleaningProgress } from "../screens/common/cleaners";
-
-export type Format = "plain" | "rich" | "markdown" | "visual";
-
-export interface AppInfo {
-  version: string;
-  os: string;
-}
+import type {
+  AppInfo,
+  CapturePart,
+  CaptureRecord,
+  CleanedVersion,
+  CopyResult,
+  Format,
+  RenderedText,
+  Settings,
+} from "../screens/common/records";
 
 export type Permission = "granted" | "denied" | "not_required";
 
@@ -63,15 +66,6 @@ export interface ShortcutConflict {
   reason: string;
 }
 
-export interface Settings {
-  captureShortcut: string;
-  collectShortcut: string;
-  defaultFormat: Format;
-  retentionDays: 7 | 30 | 90 | 0;
-  launchAtLogin: boolean;
-  cleaners: string[];
-}
-
 export interface LastRegion {
   x: number;
   y: number;
@@ -85,75 +79,6 @@ export interface LastAutoCopy {
   id: number;
   auto: "copied" | "cleaning" | "clipboard" | "error";
   message: string | null;
-}
-
-export interface BlockLine {
-  id: number;
-  text: string;
-  raw: string;
-  box: OcrBox;
-}
-
-export interface Block {
-  type: string;
-  lines: BlockLine[];
-  level?: number;
-  ordered?: boolean;
-  rows?: number[][];
-}
-
-export interface CaptureMeta {
-  wordCount: number;
-  lineCount: number;
-  blockCount: number;
-  capturedAt: string;
-  os: string;
-  modelId: string;
-  modelVersion: string;
-  source?: unknown;
-}
-
-export interface CapturePart {
-  blocks: Block[];
-  meta: CaptureMeta;
-}
-
-export interface CleanedVersion {
-  cleaners: string[];
-  parts: CapturePart[];
-  report: unknown;
-  at: string;
-}
-
-/** A stored capture as the lists and screens receive it, with its derived views. */
-export interface CaptureRecord {
-  id: number;
-  createdAt: string;
-  kind: string;
-  format: Format;
-  wordCount: number;
-  lineCount: number;
-  blockCount: number;
-  os: string;
-  modelId: string;
-  modelVersion: string;
-  plainText: string;
-  parts: CapturePart[];
-  pinned: boolean;
-  sourceName: string | null;
-  cleaned: CleanedVersion | null;
-  title: string;
-  shownPlainText: string;
-}
-
-export type CopyResult =
-  | { copied: true; format: Format; words: number }
-  | { copied: false; reason: string; message: string };
-
-export interface RenderedText {
-  format: Format;
-  text: string;
-  html: string | null;
 }
 
 type None = Record<string, never>;
@@ -197,6 +122,10 @@ export interface Commands {
   read_setting: { args: { key: string }; result: string | null };
   validate_accelerator: { args: { accelerator: string }; result: string | null };
   read_last_region: { args: None; result: LastRegion | null };
+  read_repeat_region: {
+    args: { width: number; height: number };
+    result: { region: LastRegion | null; fits: boolean };
+  };
   read_last_auto_copy: { args: None; result: LastAutoCopy | null };
   save_capture: {
     args: { parts: CapturePart[]; format: Format; kind?: string; sourceName?: string | null };
@@ -211,6 +140,7 @@ export interface Commands {
   replace_parts: { args: { id: number; parts: CapturePart[]; format: Format }; result: boolean };
   set_pinned: { args: { id: number; pinned: boolean }; result: boolean };
   delete_capture: { args: { id: number }; result: boolean };
+  set_cleaned: { args: { id: number; cleaned: CleanedVersion | null }; result: boolean };
   restore_capture: { args: { record: CaptureRecord }; result: null };
   delete_all_captures: { args: { includePinned: boolean }; result: number };
   count_expired: { args: { days: number }; result: number };
@@ -219,6 +149,7 @@ export interface Commands {
     args: { ids: number[]; format: Format; version?: "cleaned" | "original" };
     result: CopyResult;
   };
+  area_views: { args: { parts: CapturePart[] }; result: { title: string; plain: string }[] };
   render_parts: { args: { parts: CapturePart[]; format: Format }; result: RenderedText };
   structure_capture: { args: { selection: SelectionResult }; result: CapturePart };
 }

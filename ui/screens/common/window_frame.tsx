@@ -8,10 +8,7 @@ type MoveBridge = Pick<Bridge, "invoke">;
 // Presses on controls inside a drag region keep their own meaning.
 const kInteractive = "button, a, input, select, textarea, [role=tab], [role=switch], [tabindex]";
 
-/**
- * Mouse-down handler that hands a press on a header over to the window manager as a move of the
- * window with that label.
- */
+/** Mouse-down handler that hands a press on a header over to the window manager as a move. */
 export function dragRegion(bridge: MoveBridge, label: string) {
   return (event: MouseEvent) => {
     if (event.button !== 0) return;

@@ -93,6 +93,8 @@ const std::vector<CompiledRow>& table_rows(PatternTable table) {
   return table == PatternTable::Secrets ? secrets : personal;
 }
 
+bool is_ascii_digit(QChar c) { return c >= u'0' && c <= u'9'; }
+
 qsizetype count_ascii_digits(const QString& text) {
   return std::count_if(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
 }
@@ -117,6 +119,22 @@ const QStringList& personal_kinds() {
   return kinds;
 }
 
+QStringList pattern_sources(PatternTable table) {
+  QStringList sources;
+  auto add = [&sources](const auto& rows) {
+    for (const auto& row : rows) {
+      const QString pattern = QString::fromUtf16(row.pattern);
+      sources.append(row.case_insensitive ? "(?i:" + pattern + ")" : pattern);
+    }
+  };
+  if (table == PatternTable::Secrets) {
+    add(kSecretRows);
+  } else {
+    add(kPersonalRows);
+  }
+  return sources;
+}
+
 std::vector<Span> runPatterns(PatternTable table, const QString& text) {
   std::vector<Span> spans;
   for (const auto& row : table_rows(table)) {
@@ -124,9 +142,9 @@ std::vector<Span> runPatterns(PatternTable table, const QString& text) {
     auto found = row.regex.globalMatch(text);
     while (found.hasNext()) {
       const auto match = found.next();
-      const QString value = captures ? match.captured(1) : match.captured(0);
-      if (value.isEmpty() || (row.test && !row.test(value))) continue;
-      const qsizetype offset = captures ? match.captured(0).indexOf(value) : 0;
+      const QStringView value = match.capturedView(captures ? 1 : 0);
+      if (value.isEmpty() || (row.test && !row.test(value.toString()))) continue;
+      const qsizetype offset = captures ? match.capturedView(0).indexOf(value) : 0;
       const qsizetype start = match.capturedStart(0) + offset;
       spans.push_back(Span{start, start + value.size(), row.kind});
     }
@@ -156,7 +174,10 @@ std::vector<Span> mergeSpans(std::vector<Span> spans) {
 }
 
 std::vector<Span> findHighEntropy(const QString& text) {
-  static const QRegularExpression run = compile_pattern(u"[A-Za-z0-9+/_-]{32,}={0,2}");
+  // Only from the start of a run: a match always takes its run whole from the run's first
+  // character, and without this a run of 31 costs 31 tries of up to 31 characters.
+  static const QRegularExpression run =
+      compile_pattern(u"(?<![A-Za-z0-9+/_-])[A-Za-z0-9+/_-]{32,}={0,2}");
   std::vector<Span> spans;
   auto found = run.globalMatch(text);
   while (found.hasNext()) {
@@ -234,12 +255,36 @@ bool ibanValid(const QString& match) {
   return remainder == 1;
 }
 
+// Four digits, a hyphen, two digits, a hyphen, two digits, and nothing else. Written out rather
+// than matched: it runs for every phone-like number of a text.
+bool date_form(const QString& text) {
+  if (text.size() != 10 || text[4] != u'-' || text[7] != u'-') return false;
+  for (qsizetype i : {0, 1, 2, 3, 5, 6, 8, 9}) {
+    if (!is_ascii_digit(text[i])) return false;
+  }
+  return true;
+}
+
+// Digits, then one or more groups of a full stop and digits, and nothing else.
+bool dotted_number(const QString& text) {
+  bool after_dot = true;  // a run of digits must start here
+  bool dots = false;
+  for (QChar c : text) {
+    if (is_ascii_digit(c)) {
+      after_dot = false;
+    } else if (c == u'.' && !after_dot) {
+      after_dot = dots = true;
+    } else {
+      return false;
+    }
+  }
+  return dots && !after_dot;
+}
+
 bool phoneLooksReal(const QString& match) {
-  static const QRegularExpression date = compile_pattern(u"\\A\\d{4}-\\d{2}-\\d{2}\\z");
-  static const QRegularExpression dotted = compile_pattern(u"\\A\\d+(?:\\.\\d+)+\\z");
   const qsizetype digits = count_ascii_digits(match);
   if (digits < 9 || digits > 15) return false;
-  if (matches(date, match) || matches(dotted, match)) return false;
+  if (date_form(match) || dotted_number(match)) return false;
   return match.startsWith(u'+') || match.contains(u'(') || match.contains(u' ') ||
          match.contains(u'.') || match.contains(u'-');
 }

@@ -207,21 +207,22 @@ void add_structure_commands(CommandTable& table, store::Database& db, store::Cli
   // The captures list's preview: the parts to show of every capture, in the order given, rendered
   // together as a copy would put them on the clipboard.
   table.add("preview_captures", Runs::Task, [&db](const Args& args) -> Work {
-    return [&db, ids = args.i64_list("ids"), format = format_arg(args), version = version_arg(args)] {
-      std::vector<structure::CapturePart> parts;
-      bool cleaned = false;
-      for (const auto& record : store::getCaptures(db, ids)) {
-        cleaned = cleaned || record.cleaned.has_value();
-        const auto& shown = store::partsToShow(record, version);
-        parts.insert(parts.end(), shown.begin(), shown.end());
-      }
-      const structure::RenderedText rendered = structure::renderParts(parts, format);
-      Json out;
-      out["text"] = rendered.text.toStdString();
-      out["html"] = optional_text(rendered.html);
-      out["hasCleaned"] = cleaned;
-      return out;
-    };
+    return
+        [&db, ids = args.i64_list("ids"), format = format_arg(args), version = version_arg(args)] {
+          std::vector<structure::CapturePart> parts;
+          bool cleaned = false;
+          for (const auto& record : store::getCaptures(db, ids)) {
+            cleaned = cleaned || record.cleaned.has_value();
+            const auto& shown = store::partsToShow(record, version);
+            parts.insert(parts.end(), shown.begin(), shown.end());
+          }
+          const structure::RenderedText rendered = structure::renderParts(parts, format);
+          Json out;
+          out["text"] = rendered.text.toStdString();
+          out["html"] = optional_text(rendered.html);
+          out["hasCleaned"] = cleaned;
+          return out;
+        };
   });
   table.add("render_parts", Runs::Task, [](const Args& args) -> Work {
     return [parts = parts_arg(args), format = format_arg(args)] {

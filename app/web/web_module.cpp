@@ -92,8 +92,8 @@ class Host : public WebHost {
  public:
   explicit Host(WebHostSetup setup) : m_setup(std::move(setup)) {}
 
-  QWidget* create_view(QWidget* window, QObject* bridge, const QString& address,
-                       bool transparent, TakeFile take_file) override {
+  QWidget* create_view(QWidget* window, QObject* bridge, const QString& address, bool transparent,
+                       TakeFile take_file) override {
     auto* view = new AppView(window, take_file);
     auto* page = new AppPage(profile(), m_setup, std::move(take_file), view);
     if (transparent) page->setBackgroundColor(Qt::transparent);

@@ -99,7 +99,7 @@ TEST(CaptureViews, SnippetDropsTheTitleAndCollapsesWhitespace) {
       {"cleaned text",
        with_cleaned(record_of({part(kAt, {heading("Ann"), paragraph("Ann called")})}),
                     {part(kAt, {heading("[name]"), paragraph("[name] called")})}),
-       "called"},
+       "[name] called"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(captureSnippet(c.record, captureTitle(c.record)), c.snippet) << c.name;

@@ -44,7 +44,11 @@ export function readDocumentFile(
 export function toFailure(rejection: unknown): Failure {
   if (typeof rejection === "string") return { message: rejection };
   if (rejection && typeof rejection === "object" && "message" in rejection) {
-    const { name, code, message } = rejection as { name?: unknown; code?: unknown; message: unknown };
+    const { name, code, message } = rejection as {
+      name?: unknown;
+      code?: unknown;
+      message: unknown;
+    };
     return {
       name: typeof name === "string" ? name : undefined,
       code: typeof code === "string" ? code : undefined,

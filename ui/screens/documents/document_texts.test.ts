@@ -41,18 +41,27 @@ describe("documentErrorView", () => {
     ["stopped", "Stopped"],
     ["structure_failed", "Couldn't lay this out"],
   ])("%s reads %s over its message", (code, headline) => {
-    expect(documentErrorView({ name: "DocumentError", code, message: "The reader's words." })).toEqual({
+    expect(
+      documentErrorView({ name: "DocumentError", code, message: "The reader's words." }),
+    ).toEqual({
       headline,
       sentence: "The reader's words.",
     });
   });
 
   it.each([
-    ["another error", { name: "Error", code: "damaged", message: "cannot open: disk gone" }, "cannot open: disk gone"],
+    [
+      "another error",
+      { name: "Error", code: "damaged", message: "cannot open: disk gone" },
+      "cannot open: disk gone",
+    ],
     ["an unknown code", { name: "DocumentError", code: "new_code", message: "Odd." }, "Odd."],
     ["no message at all", { message: "" }, "Something went wrong"],
   ])("%s reads Couldn't read this document", (_what, failure, sentence) => {
-    expect(documentErrorView(failure)).toEqual({ headline: "Couldn't read this document", sentence });
+    expect(documentErrorView(failure)).toEqual({
+      headline: "Couldn't read this document",
+      sentence,
+    });
   });
 });
 
@@ -63,11 +72,31 @@ describe("reading view", () => {
   };
   it.each<[string, ReadingProgress | null, [string[], number | null]]>([
     ["before any progress", null, [["current: Opening the file", "next: "], null]],
-    ["reading without a page count", { phase: "reading", done: 0, total: 0, ocrPages: 0 }, [["current: Opening the file", "next: "], null]],
-    ["page 2 of 2 being read", { phase: "reading", done: 1, total: 2, ocrPages: 0 }, [["current: Page 2 of 2", "next: "], 50]],
-    ["the last page read", { phase: "reading", done: 2, total: 2, ocrPages: 1 }, [["current: Page 2 of 2", "next: "], 100]],
-    ["structuring chunks", { phase: "structuring", done: 1, total: 3, ocrPages: 0 }, [["done: Done", "current: Part 2 of 3"], 33]],
-    ["structure from the file", { phase: "structuring", done: 0, total: 0, ocrPages: 0 }, [["done: Done", "current: Taken from the file"], null]],
+    [
+      "reading without a page count",
+      { phase: "reading", done: 0, total: 0, ocrPages: 0 },
+      [["current: Opening the file", "next: "], null],
+    ],
+    [
+      "page 2 of 2 being read",
+      { phase: "reading", done: 1, total: 2, ocrPages: 0 },
+      [["current: Page 2 of 2", "next: "], 50],
+    ],
+    [
+      "the last page read",
+      { phase: "reading", done: 2, total: 2, ocrPages: 1 },
+      [["current: Page 2 of 2", "next: "], 100],
+    ],
+    [
+      "structuring chunks",
+      { phase: "structuring", done: 1, total: 3, ocrPages: 0 },
+      [["done: Done", "current: Part 2 of 3"], 33],
+    ],
+    [
+      "structure from the file",
+      { phase: "structuring", done: 0, total: 0, ocrPages: 0 },
+      [["done: Done", "current: Taken from the file"], null],
+    ],
   ])("%s", (_what, progress, expected) => {
     expect(view(progress)).toEqual(expected);
   });
@@ -81,7 +110,11 @@ describe("reading view", () => {
 
 describe("documentSummary", () => {
   it.each([
-    [{ format: "pdf", pages: 12, ocrPages: 3 }, 4210, "PDF · 12 pages · 3 recognised from images · 4210 words"],
+    [
+      { format: "pdf", pages: 12, ocrPages: 3 },
+      4210,
+      "PDF · 12 pages · 3 recognised from images · 4210 words",
+    ],
     [{ format: "pdf", pages: 1, ocrPages: 0 }, 1, "PDF · 1 page · 1 word"],
     [{ format: "pptx", pages: 4, ocrPages: 0 }, 90, "PowerPoint · 4 slides · 90 words"],
     [{ format: "docx", pages: 1, ocrPages: 0 }, 300, "Word · 300 words"],

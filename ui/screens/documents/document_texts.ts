@@ -2,7 +2,14 @@
 // failure, the reading steps and the one-line summary of a read document.
 
 /** The labels of the readable document kinds, in the order every list of kinds uses. */
-export const kDocumentKindLabels = ["PDF", "Word", "PowerPoint", "Markdown", "Plain text", "Rich text"] as const;
+export const kDocumentKindLabels = [
+  "PDF",
+  "Word",
+  "PowerPoint",
+  "Markdown",
+  "Plain text",
+  "Rich text",
+] as const;
 
 /** What the file chooser accepts. */
 export const kDocumentAccept = ".pdf,.docx,.pptx,.md,.markdown,.txt,.text,.rtf";
@@ -46,9 +53,13 @@ export interface ErrorView {
 
 /** The headline of a reading failure by its DocumentError code, with its message under it. */
 export function documentErrorView(failure: Failure): ErrorView {
-  const headline = failure.name === "DocumentError" && failure.code ? kHeadlines[failure.code] : undefined;
+  const headline =
+    failure.name === "DocumentError" && failure.code ? kHeadlines[failure.code] : undefined;
   if (headline) return { headline, sentence: failure.message };
-  return { headline: "Couldn't read this document", sentence: failure.message || "Something went wrong" };
+  return {
+    headline: "Couldn't read this document",
+    sentence: failure.message || "Something went wrong",
+  };
 }
 
 /** `ReadingProgress` as the native reading reports it. */
@@ -66,7 +77,10 @@ export interface ReadingStep {
 }
 
 /** The two steps of the reading view and its bar (null: indeterminate). */
-export function readingView(progress: ReadingProgress | null): { steps: [ReadingStep, ReadingStep]; value: number | null } {
+export function readingView(progress: ReadingProgress | null): {
+  steps: [ReadingStep, ReadingStep];
+  value: number | null;
+} {
   const structuring = progress?.phase === "structuring";
   let readDetail = "Opening the file";
   if (structuring) readDetail = "Done";
@@ -80,11 +94,16 @@ export function readingView(progress: ReadingProgress | null): { steps: [Reading
         ? `Part ${Math.min(progress.done + 1, progress.total)} of ${progress.total}`
         : "Taken from the file";
   }
-  const value = progress && progress.total > 0 ? Math.round((progress.done / progress.total) * 100) : null;
+  const value =
+    progress && progress.total > 0 ? Math.round((progress.done / progress.total) * 100) : null;
   return {
     steps: [
       { label: "Reading", detail: readDetail, state: structuring ? "done" : "current" },
-      { label: "Finding headings, lists and tables", detail: structureDetail, state: structuring ? "current" : "next" },
+      {
+        label: "Finding headings, lists and tables",
+        detail: structureDetail,
+        state: structuring ? "current" : "next",
+      },
     ],
     value,
   };

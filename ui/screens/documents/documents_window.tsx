@@ -21,7 +21,13 @@ import {
 import { StateCard } from "../common/state_card";
 import type { Version } from "../common/version_switch";
 import { dragRegion, FloatingWindow } from "../common/window_frame";
-import { kDocumentAccept, kindsSentence, documentErrorView, type ErrorView, type ReadingProgress } from "./document_texts";
+import {
+  kDocumentAccept,
+  kindsSentence,
+  documentErrorView,
+  type ErrorView,
+  type ReadingProgress,
+} from "./document_texts";
 import { readDocumentFile, toFailure, type ChosenFile, type ReadingJob } from "./document_reading";
 import { DocumentResult } from "./document_result";
 import { ReadingView } from "./reading_view";
@@ -148,7 +154,8 @@ export function DocumentsWindow({ bridge }: { bridge: Bridge }) {
         cleaner.setError(null);
         setStatus({ kind: "working", name: file.name, size: file.size, progress: null });
         run.job = readDocumentFile(bridge, file, (progress) => {
-          if (!run.cancelled) setStatus({ kind: "working", name: file.name, size: file.size, progress });
+          if (!run.cancelled)
+            setStatus({ kind: "working", name: file.name, size: file.size, progress });
         });
         const part = await run.job.result;
         if (run.cancelled) return;
@@ -325,12 +332,20 @@ export function DocumentsWindow({ bridge }: { bridge: Bridge }) {
               chosen={cleaner.chosen}
               onChange={cleaner.choose}
               disabled={!cleaner.available || cleaning || working}
-              onApply={done && capture && cleaner.stale(capture) ? () => void cleanAgain() : undefined}
+              onApply={
+                done && capture && cleaner.stale(capture) ? () => void cleanAgain() : undefined
+              }
               applyLabel={cleaner.active.length > 0 ? "Clean this document" : "Show the original"}
             />
             {done && capture && (
               <>
-                <button type="button" class="btn btn-icon btn-quiet" title="Read another document" aria-label="Read another document" onClick={reset}>
+                <button
+                  type="button"
+                  class="btn btn-icon btn-quiet"
+                  title="Read another document"
+                  aria-label="Read another document"
+                  onClick={reset}
+                >
                   <Icon name="plus" />
                 </button>
                 <button
@@ -348,7 +363,13 @@ export function DocumentsWindow({ bridge }: { bridge: Bridge }) {
                 </button>
               </>
             )}
-            <button type="button" class="btn btn-icon btn-quiet" title="Close" aria-label="Close" onClick={close}>
+            <button
+              type="button"
+              class="btn btn-icon btn-quiet"
+              title="Close"
+              aria-label="Close"
+              onClick={close}
+            >
               <Icon name="close" />
             </button>
           </div>
@@ -377,7 +398,9 @@ export function DocumentsWindow({ bridge }: { bridge: Bridge }) {
                   Choose a file <KeyCaps accelerator="CommandOrControl+O" os={os} />
                 </span>
               </button>
-              <p class="muted drop-note">Read on this device, page by page. Long files take a minute or two.</p>
+              <p class="muted drop-note">
+                Read on this device, page by page. Long files take a minute or two.
+              </p>
             </div>
           )}
           {status.kind === "no-model" && (
@@ -397,7 +420,12 @@ export function DocumentsWindow({ bridge }: { bridge: Bridge }) {
             />
           )}
           {status.kind === "working" && (
-            <ReadingView name={status.name} size={status.size} progress={status.progress} onStop={reset} />
+            <ReadingView
+              name={status.name}
+              size={status.size}
+              progress={status.progress}
+              onStop={reset}
+            />
           )}
           {status.kind === "error" && (
             <StateCard

@@ -12,7 +12,9 @@ function localMidnight(date: Date): Date {
 export function dayLabel(createdAt: string, now: Date): string {
   const created = new Date(createdAt);
   // Rounding absorbs the hour a daylight-saving change adds to or takes from a day.
-  const days = Math.round((localMidnight(now).getTime() - localMidnight(created).getTime()) / kDayMs);
+  const days = Math.round(
+    (localMidnight(now).getTime() - localMidnight(created).getTime()) / kDayMs,
+  );
   if (days <= 0) return "Today";
   if (days === 1) return "Yesterday";
   if (days <= 6) return created.toLocaleDateString("en-GB", { weekday: "long" });
@@ -36,7 +38,10 @@ export interface DayGroup<T> {
 }
 
 /** Consecutive items with the same day label form one group, in list order. */
-export function groupByDay<T extends { createdAt: string }>(items: readonly T[], now: Date): DayGroup<T>[] {
+export function groupByDay<T extends { createdAt: string }>(
+  items: readonly T[],
+  now: Date,
+): DayGroup<T>[] {
   const groups: DayGroup<T>[] = [];
   for (const item of items) {
     const label = dayLabel(item.createdAt, now);

@@ -61,9 +61,7 @@ export function Feedback({ bridge }: { bridge: Bridge }) {
             onInput={(event) => setEmail(event.currentTarget.value)}
           />
         </label>
-        <p class="muted note">
-          Includes Vantu {info.version} and your system name, nothing else.
-        </p>
+        <p class="muted note">Includes Vantu {info.version} and your system name, nothing else.</p>
         <div class="notice" role="note">
           This build of Vantu sends no reports. Copy your message and send it to us yourself.
         </div>
@@ -73,12 +71,7 @@ export function Feedback({ bridge }: { bridge: Bridge }) {
           </button>
           {outcome && (
             <p class={`outcome ${outcome.tone}`} role={outcome.tone === "err" ? "alert" : "status"}>
-              {outcome.tone === "ok" ? (
-                <Icon name="check" />
-              ) : (
-                <Icon name="alert" />
-              )}{" "}
-              {outcome.text}
+              {outcome.tone === "ok" ? <Icon name="check" /> : <Icon name="alert" />} {outcome.text}
             </p>
           )}
         </div>

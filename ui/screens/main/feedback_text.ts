@@ -4,7 +4,12 @@
 export const kTooShort = "Write a few words first.";
 
 /** The feedback to send or copy, or null when the message is too short to mean anything. */
-export function feedbackText(message: string, email: string, version: string, os: string): string | null {
+export function feedbackText(
+  message: string,
+  email: string,
+  version: string,
+  os: string,
+): string | null {
   const text = message.trim();
   if (text.length < 3) return null;
   const reply = email.trim();

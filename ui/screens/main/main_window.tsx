@@ -70,7 +70,9 @@ function Sidebar({
   useEvent(bridge, "settings-changed", loadShortcut);
 
   const run = (command: string, args?: Record<string, unknown>) =>
-    bridge.invoke(command, args).catch((error) => showToast({ text: failureText(error), tone: "err" }));
+    bridge
+      .invoke(command, args)
+      .catch((error) => showToast({ text: failureText(error), tone: "err" }));
 
   return (
     <nav class="sidebar" aria-label="Vantu">
@@ -89,7 +91,11 @@ function Sidebar({
         ))}
       </ul>
       <div class="sidebar-actions">
-        <button type="button" class="btn btn-primary sidebar-capture" onClick={() => void run("start_capture", { mode: "single" })}>
+        <button
+          type="button"
+          class="btn btn-primary sidebar-capture"
+          onClick={() => void run("start_capture", { mode: "single" })}
+        >
           <Icon name="capture" /> Capture{" "}
           {shortcut && <KeyCaps accelerator={shortcut} os={os} variant="on-accent" />}
         </button>

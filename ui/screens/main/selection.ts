@@ -22,7 +22,12 @@ export function inListOrder(list: readonly number[], ids: readonly number[]): nu
 }
 
 /** The selection after a click on `id` with the given keys. */
-export function clickSelection(list: readonly number[], current: Selection, id: number, keys: ClickKeys): Selection {
+export function clickSelection(
+  list: readonly number[],
+  current: Selection,
+  id: number,
+  keys: ClickKeys,
+): Selection {
   if (keys.range && current.anchor !== null) {
     const from = list.indexOf(current.anchor);
     const to = list.indexOf(id);
@@ -32,7 +37,8 @@ export function clickSelection(list: readonly number[], current: Selection, id: 
     }
   }
   if (keys.toggle) {
-    if (!current.ids.includes(id)) return { ids: inListOrder(list, [...current.ids, id]), anchor: id };
+    if (!current.ids.includes(id))
+      return { ids: inListOrder(list, [...current.ids, id]), anchor: id };
     // The last selected capture stays: a selection never empties by a toggle.
     if (current.ids.length === 1) return { ids: current.ids, anchor: id };
     return { ids: current.ids.filter((other) => other !== id), anchor: id };
@@ -44,7 +50,11 @@ export function clickSelection(list: readonly number[], current: Selection, id: 
  * The selection after the up (-1) or down (+1) arrow: the neighbour of the last selected capture
  * in list order, stopping at either end; with nothing selected, the first capture.
  */
-export function stepSelection(list: readonly number[], current: Selection, step: -1 | 1): Selection {
+export function stepSelection(
+  list: readonly number[],
+  current: Selection,
+  step: -1 | 1,
+): Selection {
   if (list.length === 0) return kNoSelection;
   const selected = inListOrder(list, current.ids);
   if (selected.length === 0) return { ids: [list[0]], anchor: list[0] };
@@ -62,7 +72,10 @@ export function selectAll(list: readonly number[], current: Selection): Selectio
 export function keepListed(list: readonly number[], current: Selection): Selection {
   const kept = inListOrder(list, current.ids);
   if (kept.length > 0) {
-    return { ids: kept, anchor: current.anchor !== null && list.includes(current.anchor) ? current.anchor : kept[0] };
+    return {
+      ids: kept,
+      anchor: current.anchor !== null && list.includes(current.anchor) ? current.anchor : kept[0],
+    };
   }
   return list.length > 0 ? { ids: [list[0]], anchor: list[0] } : kNoSelection;
 }
@@ -71,7 +84,10 @@ export function keepListed(list: readonly number[], current: Selection): Selecti
  * After deleting the selected captures: the capture now standing where the first deleted one was,
  * or the last one when that position is past the end; nothing when the list is empty.
  */
-export function selectionAfterDelete(listBefore: readonly number[], deleted: readonly number[]): Selection {
+export function selectionAfterDelete(
+  listBefore: readonly number[],
+  deleted: readonly number[],
+): Selection {
   const gone = new Set(deleted);
   const position = listBefore.findIndex((id) => gone.has(id));
   const after = listBefore.filter((id) => !gone.has(id));

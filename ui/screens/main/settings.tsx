@@ -47,7 +47,15 @@ function conflictLine(conflict: ShortcutConflict): string {
 
 const plural = (count: number, word: string) => `${count} ${word}${count === 1 ? "" : "s"}`;
 
-function Row({ title, hint, children }: { title: string; hint?: ComponentChildren; children?: ComponentChildren }) {
+function Row({
+  title,
+  hint,
+  children,
+}: {
+  title: string;
+  hint?: ComponentChildren;
+  children?: ComponentChildren;
+}) {
   return (
     <div class="settings-row">
       <div class="settings-row-text">
@@ -81,7 +89,9 @@ export function Settings({ bridge, banner }: { bridge: Bridge; banner: string | 
   const [downloading, setDownloading] = useState(false);
   const [downloadError, setDownloadError] = useState<string | null>(null);
   const [pageError, setPageError] = useState<string | null>(null);
-  const [pendingRetention, setPendingRetention] = useState<{ days: number; count: number } | null>(null);
+  const [pendingRetention, setPendingRetention] = useState<{ days: number; count: number } | null>(
+    null,
+  );
   const [deleteAllOpen, setDeleteAllOpen] = useState(false);
 
   useEffect(() => {
@@ -130,7 +140,10 @@ export function Settings({ bridge, banner }: { bridge: Bridge; banner: string | 
 
   const register = useCallback(
     async (pair: Pair) =>
-      bridge.invoke<ShortcutConflict[]>("set_shortcuts", { capture: pair.capture, collect: pair.collect }),
+      bridge.invoke<ShortcutConflict[]>("set_shortcuts", {
+        capture: pair.capture,
+        collect: pair.collect,
+      }),
     [bridge],
   );
 
@@ -178,8 +191,13 @@ export function Settings({ bridge, banner }: { bridge: Bridge; banner: string | 
         setPageError(failureText(error));
         await register(lastGood).catch(() => {});
       }
-      setSettings((current) =>
-        current && { ...current, captureShortcut: lastGood.capture, collectShortcut: lastGood.collect },
+      setSettings(
+        (current) =>
+          current && {
+            ...current,
+            captureShortcut: lastGood.capture,
+            collectShortcut: lastGood.collect,
+          },
       );
     },
     [bridge, settings, lastGood, register, save],
@@ -235,7 +253,9 @@ export function Settings({ bridge, banner }: { bridge: Bridge; banner: string | 
     try {
       const deleted = await bridge.invoke<number>("delete_all_captures", { includePinned: false });
       await bridge.emit("captures-changed");
-      showToast({ text: deleted > 0 ? `Deleted ${plural(deleted, "capture")}` : "Nothing to delete" });
+      showToast({
+        text: deleted > 0 ? `Deleted ${plural(deleted, "capture")}` : "Nothing to delete",
+      });
     } catch (error) {
       setPageError(failureText(error));
     }
@@ -345,10 +365,13 @@ export function Settings({ bridge, banner }: { bridge: Bridge; banner: string | 
           </Group>
 
           <Group title="Cleaning">
-            <CleanersList chosen={settings.cleaners} onChange={(ids) => void changeSetting("cleaners", ids)} />
+            <CleanersList
+              chosen={settings.cleaners}
+              onChange={(ids) => void changeSetting("cleaners", ids)}
+            />
             <p class="settings-note muted">
-              Applied to captures, Collect sessions and documents before anything is copied. It all runs
-              on this device, and the original is kept in Captures.
+              Applied to captures, Collect sessions and documents before anything is copied. It all
+              runs on this device, and the original is kept in Captures.
             </p>
           </Group>
 
@@ -385,7 +408,11 @@ export function Settings({ bridge, banner }: { bridge: Bridge; banner: string | 
               </select>
             </Row>
             <Row title="Delete captures" hint="Removes everything except pinned captures.">
-              <button type="button" class="btn btn-danger-quiet" onClick={() => setDeleteAllOpen(true)}>
+              <button
+                type="button"
+                class="btn btn-danger-quiet"
+                onClick={() => setDeleteAllOpen(true)}
+              >
                 Delete…
               </button>
             </Row>
@@ -394,7 +421,11 @@ export function Settings({ bridge, banner }: { bridge: Bridge; banner: string | 
           <Group title="General">
             <Row
               title="Open at login"
-              hint={info.os === "macos" ? "Vantu waits in the menu bar." : "Vantu waits in the system tray."}
+              hint={
+                info.os === "macos"
+                  ? "Vantu waits in the menu bar."
+                  : "Vantu waits in the system tray."
+              }
             >
               <Switch
                 checked={settings.launchAtLogin}
@@ -406,7 +437,10 @@ export function Settings({ bridge, banner }: { bridge: Bridge; banner: string | 
 
           <Group title="Reading model">
             {model?.state === "ready" ? (
-              <Row title="Installed and verified" hint={`${model.id}, ${model.version}. Works offline.`}>
+              <Row
+                title="Installed and verified"
+                hint={`${model.id}, ${model.version}. Works offline.`}
+              >
                 <span class="badge ok">
                   <Icon name="check" size={14} /> Ready
                 </span>
@@ -421,7 +455,11 @@ export function Settings({ bridge, banner }: { bridge: Bridge; banner: string | 
                 {!view.running && (
                   <button type="button" class="btn btn-primary" onClick={() => void download()}>
                     <Icon name="download" />{" "}
-                    {model?.state === "partial" ? "Resume download" : downloadError ? "Try again" : "Download"}
+                    {model?.state === "partial"
+                      ? "Resume download"
+                      : downloadError
+                        ? "Try again"
+                        : "Download"}
                   </button>
                 )}
               </Row>
@@ -440,8 +478,15 @@ export function Settings({ bridge, banner }: { bridge: Bridge; banner: string | 
           </Group>
 
           <Group title="About">
-            <Row title={`Vantu ${info.version}`} hint={`${systemName}. What you capture never leaves this device.`}>
-              <button type="button" class="btn btn-quiet" onClick={() => void bridge.invoke("open_url", { url: kPrivacyUrl })}>
+            <Row
+              title={`Vantu ${info.version}`}
+              hint={`${systemName}. What you capture never leaves this device.`}
+            >
+              <button
+                type="button"
+                class="btn btn-quiet"
+                onClick={() => void bridge.invoke("open_url", { url: kPrivacyUrl })}
+              >
                 Privacy <Icon name="open" size={14} />
               </button>
             </Row>

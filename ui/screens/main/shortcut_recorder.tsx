@@ -83,7 +83,9 @@ export function ShortcutRecorder(props: ShortcutRecorderProps) {
         type="button"
         class={`recorder-button${recording ? " recording" : ""}`}
         aria-label={
-          recording ? `${label} shortcut: recording` : `${label} shortcut: ${accelerator}. Click to change.`
+          recording
+            ? `${label} shortcut: recording`
+            : `${label} shortcut: ${accelerator}. Click to change.`
         }
         aria-describedby={error ? `${label}-recorder-error` : undefined}
         onClick={start}
@@ -91,7 +93,11 @@ export function ShortcutRecorder(props: ShortcutRecorderProps) {
         onKeyUp={onKeyUp}
         onBlur={() => end(null)}
       >
-        {recording ? <span class="recorder-held">{held}</span> : <KeyCaps accelerator={accelerator} os={os} />}
+        {recording ? (
+          <span class="recorder-held">{held}</span>
+        ) : (
+          <KeyCaps accelerator={accelerator} os={os} />
+        )}
       </button>
       {error && (
         <p class="field-error" id={`${label}-recorder-error`} role="alert">

@@ -58,7 +58,8 @@ export type RecorderStep =
 
 export function recorderStep(press: KeyPress): RecorderStep {
   if (press.key === "Escape") return { kind: "cancel" };
-  if (press.key === "Backspace" && !press.metaKey && !press.ctrlKey && !press.altKey) return { kind: "cancel" };
+  if (press.key === "Backspace" && !press.metaKey && !press.ctrlKey && !press.altKey)
+    return { kind: "cancel" };
   const accelerator = acceleratorFromKeys(press);
   if (accelerator === null) return { kind: "held", text: heldText(press) };
   return { kind: "accelerator", accelerator };

@@ -145,10 +145,12 @@ export function Timeline({
   useEffect(() => {
     let stop: (() => void) | null = null;
     let gone = false;
-    bridge.listen("captures-changed", () => void load()).then(
-      (unlisten) => (gone ? unlisten() : (stop = unlisten)),
-      () => {},
-    );
+    bridge
+      .listen("captures-changed", () => void load())
+      .then(
+        (unlisten) => (gone ? unlisten() : (stop = unlisten)),
+        () => {},
+      );
     const onFocus = () => void load();
     window.addEventListener("focus", onFocus);
     return () => {
@@ -170,12 +172,10 @@ export function Timeline({
       return;
     }
     let current = true;
-    bridge
-      .invoke<Preview>("preview_captures", { ids: selectedIds, format, version })
-      .then(
-        (shown) => current && setPreview(shown),
-        (error) => current && setLoadError(failureText(error)),
-      );
+    bridge.invoke<Preview>("preview_captures", { ids: selectedIds, format, version }).then(
+      (shown) => current && setPreview(shown),
+      (error) => current && setLoadError(failureText(error)),
+    );
     return () => {
       current = false;
     };
@@ -242,7 +242,9 @@ export function Timeline({
     try {
       await bridge.invoke("set_pinned", { id: row.id, pinned: !row.pinned });
       await load();
-      showToast({ text: row.pinned ? "Unpinned" : "Pinned. It stays whatever your retention setting." });
+      showToast({
+        text: row.pinned ? "Unpinned" : "Pinned. It stays whatever your retention setting.",
+      });
     } catch (error) {
       showToast({ text: failureText(error), tone: "err" });
     }
@@ -255,7 +257,8 @@ export function Timeline({
   }, [bridge, showToast]);
 
   const pick = useCallback(
-    (id: number, keys: ClickKeys) => setSelection((current) => clickSelection(ids, current, id, keys)),
+    (id: number, keys: ClickKeys) =>
+      setSelection((current) => clickSelection(ids, current, id, keys)),
     [ids],
   );
 

@@ -65,7 +65,9 @@ export function TimelineList({
   useEffect(() => {
     if (last === undefined || scrolled.current === last) return;
     scrolled.current = last;
-    listRef.current?.querySelector(`#${rowElementId(last)}`)?.scrollIntoView?.({ block: "nearest" });
+    listRef.current
+      ?.querySelector(`#${rowElementId(last)}`)
+      ?.scrollIntoView?.({ block: "nearest" });
   }, [last, listRef]);
 
   return (

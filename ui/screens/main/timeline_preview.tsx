@@ -67,12 +67,7 @@ export function TimelinePreview({
         </div>
         <div class="preview-actions">
           {single && (
-            <button
-              type="button"
-              class="btn"
-              aria-pressed={single.pinned}
-              onClick={onPin}
-            >
+            <button type="button" class="btn" aria-pressed={single.pinned} onClick={onPin}>
               <Icon name="pin" /> {single.pinned ? "Unpin" : "Pin"}
             </button>
           )}
@@ -90,7 +85,8 @@ export function TimelinePreview({
       <div class="preview-bar">
         <FormatTabs value={format} onChange={onFormat} />
         <button type="button" class="btn btn-primary" onClick={onCopy}>
-          {single ? "Copy" : `Copy ${count}`} <KeyCaps accelerator="CommandOrControl+C" os={os} variant="on-accent" />
+          {single ? "Copy" : `Copy ${count}`}{" "}
+          <KeyCaps accelerator="CommandOrControl+C" os={os} variant="on-accent" />
         </button>
       </div>
       {selected.some((row) => row.cleaned) && (

@@ -53,7 +53,9 @@ export function Welcome({ bridge, onFinish }: { bridge: Bridge; onFinish: () => 
     const stops: (() => void)[] = [];
     let gone = false;
     const keep = (unlisten: () => void) => (gone ? unlisten() : stops.push(unlisten));
-    bridge.listen<ModelProgress>("model-progress", ({ payload }) => setProgress(payload)).then(keep, () => {});
+    bridge
+      .listen<ModelProgress>("model-progress", ({ payload }) => setProgress(payload))
+      .then(keep, () => {});
     bridge.listen("captures-changed", checkCaptures).then(keep, () => {});
     return () => {
       gone = true;
@@ -126,7 +128,8 @@ export function Welcome({ bridge, onFinish }: { bridge: Bridge; onFinish: () => 
           </>
         );
       case "permission":
-        if (step.done) return <p>Allowed. Vantu only looks at the screen when you press the shortcut.</p>;
+        if (step.done)
+          return <p>Allowed. Vantu only looks at the screen when you press the shortcut.</p>;
         return (
           <>
             <p>

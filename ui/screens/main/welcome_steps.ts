@@ -31,7 +31,13 @@ export function currentStep(facts: WelcomeFacts): 1 | 2 | 3 {
 export function welcomeSteps(facts: WelcomeFacts): WelcomeStep[] {
   const current = currentStep(facts);
   const steps: WelcomeStep[] = [
-    { id: "model", number: 1, title: "Download the reading model", done: facts.modelReady, current: current === 1 },
+    {
+      id: "model",
+      number: 1,
+      title: "Download the reading model",
+      done: facts.modelReady,
+      current: current === 1,
+    },
   ];
   if (facts.os === "macos") {
     steps.push({

@@ -3,6 +3,7 @@
 // format, and shown in a preview that switches format and version, cleans and copies again.
 import { useCallback, useEffect, useRef, useState } from "preact/hooks";
 import type { Bridge } from "../../bridge/bridge";
+import "./documents.css";
 import { CleanButton } from "../common/clean_button";
 import { useCleaningController } from "../common/cleaning_controller";
 import { nativeCleaning } from "../common/cleaning_port";

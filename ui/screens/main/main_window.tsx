@@ -2,6 +2,7 @@
 // across the whole window. The route changes only by navigation: the "navigate" event of the
 // native side, or an entry chosen in the window (which clears the banner and the selection).
 import { useCallback, useEffect, useState } from "preact/hooks";
+import "./main.css";
 import type { Bridge, BridgeEvent } from "../../bridge/bridge";
 import { parseMainRoute, type MainRoute, type MainRouteName } from "../../routes";
 import { Icon, type IconName } from "../common/icons";

@@ -262,8 +262,12 @@ export function Timeline({
     [ids],
   );
 
+  // The page's keys act on what is shown now, not on what was shown when they were bound.
+  const keys = useRef({ ids, copy, remove });
+  keys.current = { ids, copy, remove };
   useEffect(() => {
     const onKey = (event: KeyboardEvent) => {
+      const { ids, copy, remove } = keys.current;
       if (document.querySelector("[role=dialog][aria-modal=true]")) return;
       const command = event.ctrlKey || event.metaKey;
       const key = event.key.toLowerCase();
@@ -300,7 +304,7 @@ export function Timeline({
     };
     document.addEventListener("keydown", onKey);
     return () => document.removeEventListener("keydown", onKey);
-  }, [ids, copy, remove]);
+  }, []);
 
   return (
     <section class="page timeline" aria-labelledby="timeline-heading">

@@ -197,13 +197,16 @@ export function DocumentsWindow({ bridge }: { bridge: Bridge }) {
     [bridge, ready, status.kind, cleaner, copy],
   );
 
+  // One subscription for the window's life: a file chosen while it re-subscribed would be lost.
+  const latestRead = useRef(read);
+  latestRead.current = read;
   useEffect(() => {
     let stop: (() => void) | null = null;
     let gone = false;
     bridge
       .listen<ChosenFile>("file-chosen", ({ payload }) => {
         setDragging(false);
-        if (payload) void read(payload);
+        if (payload) void latestRead.current(payload);
       })
       .then(
         (unlisten) => (gone ? unlisten() : (stop = unlisten)),
@@ -213,7 +216,7 @@ export function DocumentsWindow({ bridge }: { bridge: Bridge }) {
       gone = true;
       stop?.();
     };
-  }, [bridge, read]);
+  }, [bridge]);
 
   const openChooser = useCallback(() => {
     const input = chooser.current;

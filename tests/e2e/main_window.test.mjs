@@ -44,8 +44,8 @@ function typeSearch(page, text) {
 }
 
 async function look(page, name) {
-  await snapshot(page, name);
   assert.deepEqual(await accessibilityFindings(page), [], `accessibility of ${name}`);
+  await snapshot(page, name);
 }
 
 describe("main window", () => {
@@ -83,8 +83,8 @@ describe("main window", () => {
       await run(join(helperDir, "vantu-e2e-text-window"), ["--png", image, 0, 0, 900, 120, text]);
       await run(join(binDir, "vantu-cli"), ["capture", image, "--format", "plain"], { env, timeout: 60000 });
     }
-    // vantu-cli tells no window; the list reloads when its window gains the focus or reloads.
-    await main.send("Page.reload");
+    // vantu-cli tells no window; announce the new captures as the app's own capture flow does.
+    await main.evaluate(`window.__e2eNative.emitAll("captures-changed", "null"), true`);
     await waitFor("three captures listed", async () => (await rowTitles(main)).length === 3);
     assert.match((await rowTitles(main))[0], /Charlie/);
     await look(main, "captures");

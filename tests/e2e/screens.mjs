@@ -40,6 +40,7 @@ export async function snapshot(page, name) {
   } finally {
     await page.send("Emulation.clearDeviceMetricsOverride");
     await page.send("Emulation.setEmulatedMedia", { features: [] });
+    await sleep(250);
   }
 }
 

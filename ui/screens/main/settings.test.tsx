@@ -42,11 +42,11 @@ describe("shortcut recorder", () => {
           : [],
       validate_accelerator: () => null,
     });
-    const button = await waitFor(() => recorder(/^Capture shortcut: Control\+Shift\+G/));
+    const button = await waitFor(() => recorder(/^Capture shortcut: Control Shift G/));
     fireEvent.click(button);
     expect(store.callsOf("pause_shortcuts")).toHaveLength(1);
     fireEvent.keyDown(button, { key: "Control", code: "ControlLeft", ctrlKey: true });
-    expect(button.textContent).toBe("Control+…");
+    expect(button.textContent).toBe("Capture shortcut: Control+…");
     fireEvent.keyDown(button, { key: "k", code: "KeyK", ctrlKey: true, altKey: true });
     await waitFor(() =>
       expect(
@@ -59,7 +59,7 @@ describe("shortcut recorder", () => {
       { capture: "Control+Alt+K", collect: "Control+Shift+Alt+G" },
       { capture: "Control+Shift+G", collect: "Control+Shift+Alt+G" },
     ]);
-    await waitFor(() => recorder(/^Capture shortcut: Control\+Shift\+G/));
+    await waitFor(() => recorder(/^Capture shortcut: Control Shift G/));
     expect(store.callsOf("save_setting")).toEqual([]);
   });
 
@@ -86,14 +86,14 @@ describe("shortcut recorder", () => {
     await waitFor(() =>
       expect(screen.getByRole("alert").textContent).toBe('Key "ArrowUp" is not supported'),
     );
-    expect(button.getAttribute("aria-label")).toBe("Capture shortcut: recording");
+    expect(button.textContent).toBe("Capture shortcut: Type a shortcut");
     fireEvent.keyDown(button, { key: "Escape", code: "Escape" });
     await waitFor(() =>
       expect(store.callsOf("set_shortcuts")).toEqual([
         { capture: "Control+Shift+G", collect: "Control+Shift+Alt+G" },
       ]),
     );
-    expect(recorder(/^Capture shortcut: Control\+Shift\+G/)).toBeTruthy();
+    expect(recorder(/^Capture shortcut: Control Shift G/)).toBeTruthy();
   });
 });
 

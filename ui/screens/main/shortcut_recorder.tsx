@@ -82,21 +82,21 @@ export function ShortcutRecorder(props: ShortcutRecorderProps) {
       <button
         type="button"
         class={`recorder-button${recording ? " recording" : ""}`}
-        aria-label={
-          recording
-            ? `${label} shortcut: recording`
-            : `${label} shortcut: ${accelerator}. Click to change.`
-        }
         aria-describedby={error ? `${label}-recorder-error` : undefined}
         onClick={start}
         onKeyDown={(event) => void onKeyDown(event)}
         onKeyUp={onKeyUp}
         onBlur={() => end(null)}
       >
+        {/* The name is read from the content, so that it holds the visible key caps' words. */}
+        <span class="visually-hidden">{label} shortcut: </span>
         {recording ? (
           <span class="recorder-held">{held}</span>
         ) : (
-          <KeyCaps accelerator={accelerator} os={os} />
+          <>
+            <KeyCaps accelerator={accelerator} os={os} />
+            <span class="visually-hidden">. Click to change.</span>
+          </>
         )}
       </button>
       {error && (

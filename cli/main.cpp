@@ -29,6 +29,14 @@ const Command kCommands[] = {
      "structure an image file as a capture; print it in format F (plain, rich, markdown, "
      "visual) or as JSON; save it to the timeline and print its id on stderr",
      capture_command},
+    {"document", "FILE [--format F] [--json] [--no-save] [--clean LIST]",
+     "read a PDF, Word, PowerPoint, Markdown, plain-text or RTF file, structure it like the "
+     "documents window, clean it with the comma-separated cleaners, print it in format F or as "
+     "JSON and save it to the timeline",
+     document_command},
+    {"document", "FILE --pages",
+     "print what the reader gives (pages, segments, lines with boxes) as JSON, unstructured",
+     document_command},
     {"render", "FILE [--format F]", "print a tree_json file (a list of parts) in format F",
      render_command},
     {"captures list", "[--search TEXT] [--pinned] [--limit N] [--json]",

@@ -19,9 +19,6 @@ afterEach(() => {
 
 describe("page start", () => {
   it.each([
-    ["#/overlay?mode=single", "Capture overlay", false],
-    ["#/panel?id=42", "Result panel", true],
-    ["#/collect", "Collect session", true],
     ["#/documents", "Documents", true],
     ["#/main/settings", "Settings", false],
     ["#/main/", "Captures", false],
@@ -35,11 +32,23 @@ describe("page start", () => {
     expect(document.documentElement.dataset.os).toBe("linux");
   });
 
+  it.each([
+    ["#/overlay?mode=single", "application", /^Drag over the text to copy/, false],
+    ["#/panel?id=42", "region", "Result", true],
+    ["#/collect", "region", "Collect", true],
+  ])("%s shows its window (floating: %s)", async (hash, role, name, floating) => {
+    const { bridge } = linux();
+    await startPage(root(), hash, bridge);
+    expect(screen.getByRole(role, { name })).toBeTruthy();
+    expect(document.documentElement.classList.contains("floating")).toBe(floating);
+  });
+
   it("shows nothing on the engine route", async () => {
     const { bridge } = linux();
     const app = root();
     await startPage(app, "#/engine", bridge);
-    expect(app.childNodes).toHaveLength(0);
+    expect(app.textContent).toBe("");
+    expect(app.querySelector("section, main, [role]")).toBeNull();
   });
 
   it("shows the page even when app_info fails", async () => {
@@ -48,8 +57,8 @@ describe("page start", () => {
         throw "The command channel is not available";
       },
     });
-    await startPage(root(), "#/panel?id=7", bridge);
-    expect(screen.getByText("Capture 7")).toBeTruthy();
+    await startPage(root(), "#/main/feedback", bridge);
+    expect(screen.getByRole("heading", { level: 1 }).textContent).toBe("Send feedback");
     expect(document.documentElement.dataset.os).toBeUndefined();
   });
 });

@@ -117,6 +117,22 @@ const QStringList& personal_kinds() {
   return kinds;
 }
 
+QStringList pattern_sources(PatternTable table) {
+  QStringList sources;
+  auto add = [&sources](const auto& rows) {
+    for (const auto& row : rows) {
+      const QString pattern = QString::fromUtf16(row.pattern);
+      sources.append(row.case_insensitive ? "(?i:" + pattern + ")" : pattern);
+    }
+  };
+  if (table == PatternTable::Secrets) {
+    add(kSecretRows);
+  } else {
+    add(kPersonalRows);
+  }
+  return sources;
+}
+
 std::vector<Span> runPatterns(PatternTable table, const QString& text) {
   std::vector<Span> spans;
   for (const auto& row : table_rows(table)) {
@@ -124,9 +140,9 @@ std::vector<Span> runPatterns(PatternTable table, const QString& text) {
     auto found = row.regex.globalMatch(text);
     while (found.hasNext()) {
       const auto match = found.next();
-      const QString value = captures ? match.captured(1) : match.captured(0);
-      if (value.isEmpty() || (row.test && !row.test(value))) continue;
-      const qsizetype offset = captures ? match.captured(0).indexOf(value) : 0;
+      const QStringView value = match.capturedView(captures ? 1 : 0);
+      if (value.isEmpty() || (row.test && !row.test(value.toString()))) continue;
+      const qsizetype offset = captures ? match.capturedView(0).indexOf(value) : 0;
       const qsizetype start = match.capturedStart(0) + offset;
       spans.push_back(Span{start, start + value.size(), row.kind});
     }
@@ -156,7 +172,10 @@ std::vector<Span> mergeSpans(std::vector<Span> spans) {
 }
 
 std::vector<Span> findHighEntropy(const QString& text) {
-  static const QRegularExpression run = compile_pattern(u"[A-Za-z0-9+/_-]{32,}={0,2}");
+  // Only from the start of a run: a match always takes its run whole from the run's first
+  // character, and without this a run of 31 costs 31 tries of up to 31 characters.
+  static const QRegularExpression run =
+      compile_pattern(u"(?<![A-Za-z0-9+/_-])[A-Za-z0-9+/_-]{32,}={0,2}");
   std::vector<Span> spans;
   auto found = run.globalMatch(text);
   while (found.hasNext()) {

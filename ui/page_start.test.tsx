@@ -1,4 +1,5 @@
 import { cleanup, screen } from "@testing-library/preact";
+import { render } from "preact";
 import { afterEach, describe, expect, it } from "vitest";
 import { startPage } from "./page_start";
 import { fakeBridge } from "./testing/fake_bridge";
@@ -11,6 +12,10 @@ function root() {
 }
 
 afterEach(() => {
+  // startPage renders on its own, outside Testing Library: the page is unmounted here, so that
+  // nothing it started outlives the test.
+  const app = document.getElementById("app");
+  if (app) render(null, app);
   cleanup();
   document.documentElement.className = "";
   for (const key of Object.keys(document.documentElement.dataset))

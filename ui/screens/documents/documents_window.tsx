@@ -329,7 +329,7 @@ export function DocumentsWindow({ bridge }: { bridge: Bridge }) {
           setDragging(false);
         }}
       >
-        <header class="window-header" onMouseDown={dragRegion(bridge)}>
+        <header class="window-header" onMouseDown={dragRegion(bridge, "documents")}>
           {chip}
           <div class="window-header-actions">
             <CleanButton
@@ -388,7 +388,7 @@ export function DocumentsWindow({ bridge }: { bridge: Bridge }) {
         />
         <div class="window-body">
           {status.kind === "idle" && (
-            <div class="drop-area" onMouseDown={dragRegion(bridge)}>
+            <div class="drop-area" onMouseDown={dragRegion(bridge, "documents")}>
               <button type="button" class="drop-button" onClick={openChooser}>
                 <span class="drop-picture" aria-hidden="true">
                   <span class="sheet-back" />

@@ -5,7 +5,7 @@ import assert from "node:assert/strict";
 import { existsSync } from "node:fs";
 import { join } from "node:path";
 import { after, before, describe, it } from "node:test";
-import { App, binDir, helperDir, run, waitFor } from "./harness.mjs";
+import { App, binDir, helperDir, run, sleep, waitFor } from "./harness.mjs";
 import { accessibilityFindings, snapshot } from "./screens.mjs";
 
 const repo = join(binDir, "../..");
@@ -44,6 +44,7 @@ function typeSearch(page, text) {
 }
 
 async function look(page, name) {
+  await sleep(300); // what just appeared has finished its entrance
   assert.deepEqual(await accessibilityFindings(page), [], `accessibility of ${name}`);
   await snapshot(page, name);
 }

@@ -21,8 +21,14 @@ inline constexpr char kSettingsChanged[] = "settings-changed";
 // A cleaning job's progress, to the page that started it (payload: the progress with "jobId").
 inline constexpr char kCleaningProgress[] = "cleaning-progress";
 
-inline constexpr const char* kAll[] = {kNavigate,        kCollectShortcut, kModelProgress,
-                                       kCollectRegion,   kCapturesChanged, kSettingsChanged,
-                                       kCleaningProgress};
+// A document reading job's progress, to the page that started it (payload: the progress with
+// "jobId").
+inline constexpr char kReadingProgress[] = "reading-progress";
+// A file dropped on or chosen in the documents window (payload: its path, name and size).
+inline constexpr char kFileChosen[] = "file-chosen";
+
+inline constexpr const char* kAll[] = {kNavigate,         kCollectShortcut, kModelProgress,
+                                       kCollectRegion,    kCapturesChanged, kSettingsChanged,
+                                       kCleaningProgress, kReadingProgress, kFileChosen};
 
 }  // namespace vantu::app::events

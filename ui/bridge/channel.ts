@@ -15,6 +15,9 @@ import type {
   RenderedText,
   Settings,
 } from "../screens/common/records";
+import type { ChosenFile } from "../screens/documents/document_reading";
+import type { ReadingProgress } from "../screens/documents/document_texts";
+import type { ModelProgress, Preview, TimelineRow } from "../screens/main/records";
 
 export type Permission = "granted" | "denied" | "not_required";
 
@@ -43,14 +46,6 @@ export interface ModelStatus {
   version: string;
   size: number;
   error: string | null;
-}
-
-/** "model-progress": the download's progress, for the page that started it. */
-export interface Progress {
-  received: number;
-  total: number;
-  phase: string;
-  jobId: number;
 }
 
 export interface Rect {
@@ -133,6 +128,14 @@ export interface Commands {
   };
   get_capture: { args: { id: number }; result: CaptureRecord | null };
   get_captures: { args: { ids: number[] }; result: CaptureRecord[] };
+  list_timeline: {
+    args: { search?: string; pinnedOnly?: boolean; limit?: number };
+    result: TimelineRow[];
+  };
+  preview_captures: {
+    args: { ids: number[]; format: Format; version?: "cleaned" | "original" };
+    result: Preview;
+  };
   list_captures: {
     args: { search?: string; pinnedOnly?: boolean; limit?: number };
     result: CaptureRecord[];
@@ -161,11 +164,13 @@ export type JobCommand = "download_model" | "run_llama" | "structure_capture";
 export interface Events {
   navigate: string;
   "collect-shortcut": null;
-  "model-progress": Progress;
+  "model-progress": ModelProgress & { jobId: number };
   "collect-region": CapturePart;
   "captures-changed": null;
   "settings-changed": null;
   "cleaning-progress": CleaningProgress & { jobId: number };
+  "reading-progress": ReadingProgress & { jobId: number };
+  "file-chosen": ChosenFile;
 }
 
 export type CommandName = keyof Commands;

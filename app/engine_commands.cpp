@@ -99,6 +99,14 @@ void add_settings_commands(CommandTable& table, store::Database& db) {
       return region ? store::to_json(*region) : Json(nullptr);
     };
   });
+  // The repeat mode's question: the last region, and whether it fits an overlay of this size.
+  table.add("read_repeat_region", Runs::Task, [&db](const Args& args) -> Work {
+    return [&db, width = args.f64("width"), height = args.f64("height")] {
+      const auto region = store::readLastRegion(db);
+      return Json{{"region", region ? store::to_json(*region) : Json(nullptr)},
+                  {"fits", region && store::regionFits(*region, width, height)}};
+    };
+  });
   table.add("read_last_auto_copy", Runs::Task, [&db](const Args&) -> Work {
     return [&db] {
       const auto last = store::readLastAutoCopy(db);
@@ -134,6 +142,17 @@ void add_capture_store_commands(CommandTable& table, store::Database& db) {
   table.add("replace_parts", Runs::Task, [&db](const Args& args) -> Work {
     return [&db, id = args.i64("id"), parts = parts_arg(args), format = format_arg(args)] {
       return Json(store::replaceParts(db, id, parts, format));
+    };
+  });
+  // Stores a cleaned version made by the page's own cleaning (a collect session), or clears it
+  // with null.
+  table.add("set_cleaned", Runs::Task, [&db](const Args& args) -> Work {
+    std::optional<structure::CleanedVersion> cleaned;
+    if (!args.value("cleaned").is_null()) {
+      cleaned = decode_document(args, "cleaned", structure::cleaned_from_json);
+    }
+    return [&db, id = args.i64("id"), cleaned = std::move(cleaned)] {
+      return Json(store::setCleaned(db, id, cleaned));
     };
   });
   table.add("set_pinned", Runs::Task, [&db](const Args& args) -> Work {
@@ -182,6 +201,21 @@ void add_structure_commands(CommandTable& table, store::Database& db, store::Cli
       out["format"] = std::string(structure::format_name(rendered.format));
       out["text"] = rendered.text.toStdString();
       out["html"] = optional_text(rendered.html);
+      return out;
+    };
+  });
+  // What the collect window lists for each area: its title as a capture of its own, and its plain
+  // rendering.
+  table.add("area_views", Runs::Task, [](const Args& args) -> Work {
+    return [parts = parts_arg(args)] {
+      Json out = Json::array();
+      for (const structure::CapturePart& part : parts) {
+        structure::CaptureRecord alone;
+        alone.parts = {part};
+        alone.plainText = structure::renderParts(alone.parts, Format::Plain).text;
+        out.push_back(Json{{"title", store::captureTitle(alone).toStdString()},
+                           {"plain", alone.plainText.toStdString()}});
+      }
       return out;
     };
   });

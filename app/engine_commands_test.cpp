@@ -92,6 +92,52 @@ TEST(EngineCommands, SettingsRoundTrip) {
   EXPECT_EQ(e.run("read_setting", {{"key", "cleaners"}}), "secrets,personal");
   EXPECT_EQ(e.run("read_setting", {{"key", "onboarded"}}), nullptr);
   EXPECT_EQ(e.run("read_last_region"), nullptr);
+  EXPECT_EQ(e.run("read_repeat_region", {{"width", 100}, {"height", 100}}),
+            Json({{"region", nullptr}, {"fits", false}}));
+  const Json region = {{"x", 10},  {"y", 20},       {"w", 300},
+                       {"h", 200}, {"viewW", 1440}, {"viewH", 900}};
+  e.run("save_setting", {{"key", "lastRegion"}, {"value", region}});
+  // Less than 2 pixels off in either direction still fits; 2 pixels narrower does not.
+  const std::tuple<double, double, bool> sizes[] = {
+      {1440, 900, true}, {1439, 901, true}, {1438, 900, false}, {1280, 800, false}};
+  for (const auto& [width, height, fits] : sizes) {
+    const Json answer = e.run("read_repeat_region", {{"width", width}, {"height", height}});
+    EXPECT_EQ(answer["fits"], fits) << width << "x" << height;
+    EXPECT_EQ(answer["region"], region);
+  }
+}
+
+TEST(EngineCommands, AreaViewsGiveEachPartsTitleAndPlainText) {
+  Engine e;
+  Json areas = parts("2026-01-01T10:00:00.000Z", "First area");
+  areas.push_back(parts("2026-01-01T10:01:00.000Z", "Second area")[0]);
+  EXPECT_EQ(e.run("area_views", {{"parts", areas}}),
+            Json({{{"title", "First area"}, {"plain", "First area"}},
+                  {{"title", "Second area"}, {"plain", "Second area"}}}));
+  EXPECT_EQ(e.run("area_views", {{"parts", Json::array()}}), Json::array());
+}
+
+TEST(EngineCommands, SetCleanedStoresAndClearsACleanedVersion) {
+  Engine e;
+  const Json id = e.run("save_capture", {{"parts", parts("2026-01-01T10:00:00.000Z", "Call Ann")},
+                                         {"format", "plain"},
+                                         {"kind", "session"}});
+  const Json cleaned = {{"cleaners", {"personal"}},
+                        {"parts", parts("2026-01-01T10:00:00.000Z", "Call Person A")},
+                        {"report",
+                         {{"cleaners", {"personal"}},
+                          {"replaced", {{"name", 1}}},
+                          {"terms", 0},
+                          {"rewritten", 0},
+                          {"changed", nullptr}}},
+                        {"at", "2026-01-01T10:05:00.000Z"}};
+  EXPECT_EQ(e.run("set_cleaned", {{"id", id}, {"cleaned", cleaned}}), true);
+  EXPECT_EQ(e.run("get_capture", {{"id", id}})["shownPlainText"], "Call Person A");
+  EXPECT_EQ(e.run("copy_captures", {{"ids", {id}}, {"format", "plain"}})["copied"], true);
+  EXPECT_EQ(e.clipboard.text, "Call Person A");
+  EXPECT_EQ(e.run("set_cleaned", {{"id", id}, {"cleaned", nullptr}}), true);
+  EXPECT_EQ(e.run("get_capture", {{"id", id}})["cleaned"], nullptr);
+  EXPECT_FALSE(testing::call(e.table, "set_cleaned", R"({"id":1,"cleaned":{"x":1}})").ok);
 }
 
 TEST(EngineCommands, RefuseDocumentsOfTheWrongShapeBeforeRunning) {

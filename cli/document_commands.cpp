@@ -1,25 +1,26 @@
-// vantu-cli document: reads a document file, structures it like the documents window does, saves
-// it as a "document" capture and prints its rendering; or, with --pages, prints what the reader
-// gives without structuring. Progress goes to standard error (a bar redrawn in place on a
-// terminal, plain lines otherwise); Ctrl+C stops at the next page or chunk and nothing is saved.
-#include <pthread.h>
-#include <signal.h>
+// vantu-cli document: reads a document file, structures it like the documents window does,
+// optionally cleans it, saves it as a "document" capture (with its cleaned version) and prints its
+// rendering; or, with --pages, prints what the reader gives without structuring. Progress goes to
+// standard error (a bar redrawn in place on a terminal, plain lines otherwise); Ctrl+C stops at the
+// next page or chunk and nothing is saved.
 #include <unistd.h>
 
-#include <QFile>
+#include <QDateTime>
 #include <QFileInfo>
 #include <cstdio>
 #include <optional>
 #include <stop_token>
 #include <string>
-#include <thread>
 
 #include "cli/commands.h"
+#include "cli/interrupt_stop.h"
 #include "cli/output.h"
 #include "core/base/errors.h"
 #include "core/base/json.h"
 #include "core/base/platform.h"
+#include "core/cleaners/pipeline.h"
 #include "core/documents/document_error.h"
+#include "core/documents/document_file.h"
 #include "core/documents/document_flow.h"
 #include "core/documents/document_json.h"
 #include "core/documents/intake.h"
@@ -35,8 +36,8 @@ namespace vantu::cli {
 namespace {
 
 constexpr char kUsage[] =
-    "document FILE [--format plain|rich|markdown|visual] [--json] [--no-save] | document FILE "
-    "--pages";
+    "document FILE [--format plain|rich|markdown|visual] [--json] [--no-save] [--clean LIST] | "
+    "document FILE --pages";
 
 struct Options {
   QString file;
@@ -44,6 +45,7 @@ struct Options {
   bool json = false;
   bool save = true;
   bool pages = false;
+  QStringList cleaners;  // checked ids, catalogue order
 };
 
 std::optional<Options> parse_options(const QStringList& args) {
@@ -57,6 +59,8 @@ std::optional<Options> parse_options(const QStringList& args) {
       options.json = true;
     } else if (args[i] == "--no-save") {
       options.save = false;
+    } else if (args[i] == "--clean" && i + 1 < args.size()) {
+      options.cleaners = cleaners::checked_cleaners(args[++i].split(',', Qt::SkipEmptyParts));
     } else if (args[i] == "--pages") {
       options.pages = true;
     } else if (!have_file && !args[i].startsWith("--")) {
@@ -66,31 +70,11 @@ std::optional<Options> parse_options(const QStringList& args) {
       return std::nullopt;
     }
   }
-  const bool structuring_option = options.format || options.json || !options.save;
+  const bool structuring_option =
+      options.format || options.json || !options.save || !options.cleaners.isEmpty();
   if (!have_file || (options.pages && structuring_option)) return std::nullopt;
   return options;
 }
-
-// Ctrl+C (and a termination request) become a stop request: the signals are taken by a thread
-// of their own, so the work sees an ordinary stop token and ends at its next check.
-class InterruptStop {
- public:
-  InterruptStop() {
-    sigemptyset(&m_signals);
-    sigaddset(&m_signals, SIGINT);
-    sigaddset(&m_signals, SIGTERM);
-    pthread_sigmask(SIG_BLOCK, &m_signals, nullptr);
-    std::thread([this] {
-      int signal = 0;
-      if (sigwait(&m_signals, &signal) == 0) m_source.request_stop();
-    }).detach();
-  }
-  std::stop_token token() const { return m_source.get_token(); }
-
- private:
-  sigset_t m_signals;
-  std::stop_source m_source;
-};
 
 class ProgressView {
  public:
@@ -129,19 +113,28 @@ class ProgressView {
   bool m_line_open = false;
 };
 
-QByteArray read_file(const QString& path) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) {
-    throw Error("cannot read " + path.toStdString() + ": " + file.errorString().toStdString());
-  }
-  if (file.size() > documents::kMaxDocumentBytes) throw documents::too_large_error(file.size());
-  return file.readAll();
-}
-
-std::int64_t save_document(const structure::CapturePart& part, const QString& name) {
+std::int64_t save_document(const structure::CapturePart& part, const QString& name,
+                           const std::optional<structure::CleanedVersion>& cleaned) {
   store::Database db(store::Database::default_path());
   const store::Settings settings = store::loadSettings(db, kOsName);
-  return store::saveCapture(db, {part}, settings.defaultFormat, store::kKindDocument, name);
+  const std::int64_t id =
+      store::saveCapture(db, {part}, settings.defaultFormat, store::kKindDocument, name);
+  if (cleaned) store::setCleaned(db, id, cleaned);
+  return id;
+}
+
+structure::CleanedVersion clean_document(const structure::CapturePart& part, const QStringList& ids,
+                                         std::stop_token stop) {
+  cleaners::CleanOptions options;
+  options.cleaners = ids;
+  options.run = cleaners::llama_model_run(stop);
+  options.signal = stop;
+  options.onProgress = [](const cleaners::CleaningProgress& progress) {
+    std::fprintf(stderr, "%s\n", qPrintable(cleaners::progressLine(progress)));
+  };
+  cleaners::CleanResult result = cleaners::cleanParts({part}, options);
+  return {result.report.cleaners, std::move(result.parts), cleaners::to_json(result.report),
+          structure::isoTimestamp(QDateTime::currentDateTimeUtc())};
 }
 
 }  // namespace
@@ -152,9 +145,10 @@ int document_command(const QStringList& args) {
   const InterruptStop interrupt;
   ProgressView view;
   const auto on_progress = [&view](const documents::ReadingProgress& p) { view.show(p); };
-  const QByteArray bytes = read_file(options->file);
   const QString name = QFileInfo(options->file).fileName();
   try {
+    const documents::DocumentFile file(options->file);
+    const QByteArray& bytes = file.bytes();
     if (options->pages) {
       documents::ReadOptions read;
       read.ocr = [](const QString& png_path) { return ocr::recognise(png_path); };
@@ -167,16 +161,21 @@ int document_command(const QStringList& args) {
     const llm::ModelStatus model = llm::model_status();
     const structure::CapturePart part = documents::readDocumentFile(
         name, bytes, QString::fromLatin1(kOsName), model, interrupt.token(), on_progress);
+    std::optional<structure::CleanedVersion> cleaned;
+    if (!options->cleaners.isEmpty()) {
+      cleaned = clean_document(part, options->cleaners, interrupt.token());
+    }
+    const std::vector<structure::CapturePart> shown = cleaned ? cleaned->parts : std::vector{part};
     if (options->json) {
-      print_line(json::dump(structure::to_json(part)));
+      print_line(json::dump(structure::to_json(shown.front())));
     } else {
       const auto rendered =
-          structure::renderParts({part}, options->format.value_or(structure::Format::Plain));
+          structure::renderParts(shown, options->format.value_or(structure::Format::Plain));
       print_line(rendered.html.value_or(rendered.text));
     }
     if (options->save) {
       std::fprintf(stderr, "saved document %lld\n",
-                   static_cast<long long>(save_document(part, name)));
+                   static_cast<long long>(save_document(part, name, cleaned)));
     }
     return 0;
   } catch (const documents::DocumentError& e) {

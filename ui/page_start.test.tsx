@@ -38,9 +38,6 @@ afterEach(() => {
 
 describe("page start", () => {
   it.each([
-    ["#/overlay?mode=single", "Capture overlay", false],
-    ["#/panel?id=42", "Result panel", true],
-    ["#/collect", "Collect session", true],
     ["#/documents", "Documents", true],
     ["#/main/settings", "Settings", false],
     ["#/main/", "Captures", false],
@@ -54,17 +51,29 @@ describe("page start", () => {
     expect(document.documentElement.dataset.os).toBe("linux");
   });
 
+  it.each([
+    ["#/overlay?mode=single", "application", /^Drag over the text to copy/, false],
+    ["#/panel?id=42", "region", "Result", true],
+    ["#/collect", "region", "Collect", true],
+  ])("%s shows its window (floating: %s)", async (hash, role, name, floating) => {
+    const { bridge } = fakeBridge(linux);
+    await startPage(root(), hash, bridge);
+    expect(screen.getByRole(role, { name })).toBeTruthy();
+    expect(document.documentElement.classList.contains("floating")).toBe(floating);
+  });
+
   it("shows nothing on the engine route", async () => {
     const { bridge } = fakeBridge(linux);
     const app = root();
     await startPage(app, "#/engine", bridge);
-    expect(app.childNodes).toHaveLength(0);
+    expect(app.textContent).toBe("");
+    expect(app.querySelector("section, main, [role]")).toBeNull();
   });
 
   it("shows the page even when app_info fails", async () => {
     const { bridge } = fakeBridge(() => Promise.reject("The command channel is not available"));
-    await startPage(root(), "#/panel?id=7", bridge);
-    expect(screen.getByText("Capture 7")).toBeTruthy();
+    await startPage(root(), "#/documents", bridge);
+    expect(screen.getByRole("heading", { level: 1 }).textContent).toBe("Documents");
     expect(document.documentElement.dataset.os).toBeUndefined();
   });
 });

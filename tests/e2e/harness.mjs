@@ -139,7 +139,7 @@ export class App {
    * setting "onboarded" stored with vantu-cli), so that nothing opens at start; `firstRun` leaves
    * the sandbox empty.
    */
-  static async start({ firstRun = false } = {}) {
+  static async start({ firstRun = false, model = false } = {}) {
     const home = await mkdtemp(join(tmpdir(), "vantu-e2e-"));
     const dirs = {
       config: join(home, ".config"),
@@ -162,6 +162,11 @@ export class App {
     // Chromium refuses its sandbox to root; CI runs as root.
     if (process.getuid?.() === 0) env.QTWEBENGINE_DISABLE_SANDBOX = "1";
     if (!firstRun) await run(join(binDir, "vantu-cli"), ["settings", "set", "onboarded", "true"], { env });
+    // A "verified" stand-in model and the runner stand-in, so captures run end to end.
+    if (model) {
+      await run(join(repo, "tests/support/fake-model-install"), [dirs.data], { env });
+      env.VANTU_LLAMA_BIN = join(binDir, "llama-standin");
+    }
     const app = new App(home, dirs, port, env);
     app.launch();
     return app;

@@ -8,13 +8,18 @@
 #include <optional>
 
 #include "cli/commands.h"
+#include "cli/interrupt_stop.h"
 #include "cli/output.h"
 #include "core/base/errors.h"
 #include "core/base/json.h"
 #include "core/base/platform.h"
+#include "core/cleaners/cleaning_report.h"
+#include "core/cleaners/pipeline.h"
 #include "core/llm/model_status.h"
 #include "core/llm/run_llama.h"
 #include "core/ocr/recognise.h"
+#include "core/store/captures.h"
+#include "core/store/database.h"
 #include "core/structure/renderers.h"
 #include "core/structure/structure_errors.h"
 #include "core/structure/structuring.h"
@@ -25,13 +30,14 @@ namespace {
 
 constexpr char kRenderUsage[] = "render FILE [--format plain|rich|markdown|visual]";
 constexpr char kCaptureUsage[] =
-    "capture IMAGE [--format plain|rich|markdown|visual] [--json] [--no-save]";
+    "capture IMAGE [--format plain|rich|markdown|visual] [--json] [--no-save] [--clean LIST]";
 
 struct Options {
   QString file;
   structure::Format format = structure::Format::Plain;
   bool json = false;
   bool save = true;
+  QStringList cleaners;  // checked ids, catalogue order
 };
 
 // One file argument, "--format F" and, for capture, "--json" and "--no-save", in any order.
@@ -47,6 +53,8 @@ std::optional<Options> parse_options(const QStringList& args, bool capture) {
       options.json = true;
     } else if (args[i] == "--no-save" && capture) {
       options.save = false;
+    } else if (args[i] == "--clean" && capture && i + 1 < args.size()) {
+      options.cleaners = cleaners::checked_cleaners(args[++i].split(',', Qt::SkipEmptyParts));
     } else if (!have_file && !args[i].startsWith("--")) {
       options.file = args[i];
       have_file = true;
@@ -104,19 +112,37 @@ int render_command(const QStringList& args) {
 int capture_command(const QStringList& args) {
   const auto options = parse_options(args, true);
   if (!options) return usage_error(kCaptureUsage);
+  const InterruptStop interrupt;
   try {
     const structure::CapturePart part = structure_image(options->file);
+    std::optional<structure::CleanedVersion> cleaned;
+    if (!options->cleaners.isEmpty()) {
+      cleaned = clean_with_progress({part}, options->cleaners, interrupt.token());
+    }
+    const std::vector<structure::CapturePart> shown = cleaned ? cleaned->parts : std::vector{part};
     if (options->json) {
-      print_line(json::dump(structure::to_json(part)));
+      print_line(json::dump(structure::to_json(shown.front())));
     } else {
-      print_rendering({part}, options->format);
+      print_rendering(shown, options->format);
+    }
+    if (cleaned) {
+      std::fprintf(
+          stderr, "%s\n",
+          qPrintable(cleaners::describeReport(cleaners::report_from_json(cleaned->report))));
     }
     if (options->save) {
-      std::fprintf(stderr, "saved capture %lld\n", static_cast<long long>(save_capture_part(part)));
+      const std::int64_t id = save_capture_part(part);
+      if (cleaned) {
+        store::Database db(store::Database::default_path());
+        store::setCleaned(db, id, cleaned);
+      }
+      std::fprintf(stderr, "saved capture %lld\n", static_cast<long long>(id));
     }
     return 0;
   } catch (const structure::StructureFailedError& e) {
     return fail(e.message() + "\n" + message_of(e.cause()));
+  } catch (const cleaners::CleanAbortedError& stop) {
+    return stopped(stop);
   }
 }
 

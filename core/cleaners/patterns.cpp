@@ -93,6 +93,8 @@ const std::vector<CompiledRow>& table_rows(PatternTable table) {
   return table == PatternTable::Secrets ? secrets : personal;
 }
 
+bool is_ascii_digit(QChar c) { return c >= u'0' && c <= u'9'; }
+
 qsizetype count_ascii_digits(const QString& text) {
   return std::count_if(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
 }
@@ -253,12 +255,36 @@ bool ibanValid(const QString& match) {
   return remainder == 1;
 }
 
+// Four digits, a hyphen, two digits, a hyphen, two digits, and nothing else. Written out rather
+// than matched: it runs for every phone-like number of a text.
+bool date_form(const QString& text) {
+  if (text.size() != 10 || text[4] != u'-' || text[7] != u'-') return false;
+  for (qsizetype i : {0, 1, 2, 3, 5, 6, 8, 9}) {
+    if (!is_ascii_digit(text[i])) return false;
+  }
+  return true;
+}
+
+// Digits, then one or more groups of a full stop and digits, and nothing else.
+bool dotted_number(const QString& text) {
+  bool after_dot = true;  // a run of digits must start here
+  bool dots = false;
+  for (QChar c : text) {
+    if (is_ascii_digit(c)) {
+      after_dot = false;
+    } else if (c == u'.' && !after_dot) {
+      after_dot = dots = true;
+    } else {
+      return false;
+    }
+  }
+  return dots && !after_dot;
+}
+
 bool phoneLooksReal(const QString& match) {
-  static const QRegularExpression date = compile_pattern(u"\\A\\d{4}-\\d{2}-\\d{2}\\z");
-  static const QRegularExpression dotted = compile_pattern(u"\\A\\d+(?:\\.\\d+)+\\z");
   const qsizetype digits = count_ascii_digits(match);
   if (digits < 9 || digits > 15) return false;
-  if (matches(date, match) || matches(dotted, match)) return false;
+  if (date_form(match) || dotted_number(match)) return false;
   return match.startsWith(u'+') || match.contains(u'(') || match.contains(u' ') ||
          match.contains(u'.') || match.contains(u'-');
 }

@@ -81,6 +81,40 @@ TEST(EngineCommands, StoreCapturesThroughTheChannel) {
   EXPECT_EQ(e.run("delete_all_captures", {{"includePinned", false}}), 1);
 }
 
+TEST(EngineCommands, TimelineRowsAndJoinedPreview) {
+  Engine e;
+  const Json older =
+      e.run("save_capture",
+            {{"parts", parts("2026-01-01T10:00:00.000Z", "Old note")}, {"format", "plain"}});
+  const Json newer =
+      e.run("save_capture", {{"parts", parts("2026-01-02T10:00:00.000Z", "Agenda item one two")},
+                             {"format", "plain"},
+                             {"kind", "document"},
+                             {"sourceName", "agenda.docx"}});
+  e.run("set_pinned", {{"id", older}, {"pinned", true}});
+
+  const Json rows = e.run("list_timeline");
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(json::dump(rows[0]),
+            R"({"id":)" + json::dump(newer) +
+                R"(,"createdAt":"2026-01-02T10:00:00.000Z","kind":"document","pinned":false,)"
+                R"("wordCount":4,"partCount":1,"sourceName":"agenda.docx","cleaned":false,)"
+                R"("title":"agenda.docx","snippet":"Agenda item one two"})");
+  EXPECT_EQ(rows[1]["pinned"], true);
+  EXPECT_EQ(e.run("list_timeline", {{"pinnedOnly", true}, {"search", "note"}}).size(), 1u);
+  EXPECT_EQ(e.run("list_timeline", {{"search", "absent"}}), Json::array());
+
+  // The ids' order is the preview's order; ids of deleted captures are left out.
+  const Json preview =
+      e.run("preview_captures", {{"ids", {newer, 999, older}}, {"format", "markdown"}});
+  EXPECT_EQ(preview["text"], "Agenda item one two\n\nOld note");
+  EXPECT_EQ(preview["html"], nullptr);
+  EXPECT_EQ(preview["hasCleaned"], false);
+  const Json rich =
+      e.run("preview_captures", {{"ids", {older}}, {"format", "rich"}, {"version", "original"}});
+  EXPECT_TRUE(rich["html"].get<std::string>().find("Old note") != std::string::npos);
+}
+
 TEST(EngineCommands, SettingsRoundTrip) {
   Engine e;
   EXPECT_EQ(e.run("load_settings")["captureShortcut"], "Control+Shift+G");

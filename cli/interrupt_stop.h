@@ -4,6 +4,7 @@
 #include <pthread.h>
 #include <signal.h>
 
+#include <memory>
 #include <stop_token>
 #include <thread>
 
@@ -14,20 +15,24 @@ namespace vantu::cli {
 class InterruptStop {
  public:
   InterruptStop() {
-    sigemptyset(&m_signals);
-    sigaddset(&m_signals, SIGINT);
-    sigaddset(&m_signals, SIGTERM);
-    pthread_sigmask(SIG_BLOCK, &m_signals, nullptr);
-    std::thread([this] {
+    sigemptyset(&m_state->signals);
+    sigaddset(&m_state->signals, SIGINT);
+    sigaddset(&m_state->signals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &m_state->signals, nullptr);
+    // The waiting thread shares the state, so a signal arriving as the command returns finds it.
+    std::thread([state = m_state] {
       int signal = 0;
-      if (sigwait(&m_signals, &signal) == 0) m_source.request_stop();
+      if (sigwait(&state->signals, &signal) == 0) state->source.request_stop();
     }).detach();
   }
-  std::stop_token token() const { return m_source.get_token(); }
+  std::stop_token token() const { return m_state->source.get_token(); }
 
  private:
-  sigset_t m_signals;
-  std::stop_source m_source;
+  struct State {
+    sigset_t signals;
+    std::stop_source source;
+  };
+  std::shared_ptr<State> m_state = std::make_shared<State>();
 };
 
 }  // namespace vantu::cli

@@ -22,7 +22,7 @@ export function Page({ route, bridge }: { route: PageRoute; bridge: Bridge }) {
     case "collect":
       return <CollectSession bridge={bridge} />;
     case "documents":
-      return <DocumentsWindow />;
+      return <DocumentsWindow bridge={bridge} />;
     case "engine":
       // The start-up work runs natively; a window on this route has nothing to draw.
       return null;

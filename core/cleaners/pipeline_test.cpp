@@ -313,6 +313,9 @@ TEST(PipelineTest, ProgressLinesAndReports) {
   report.terms = 4;
   EXPECT_TRUE(describeReport(report).contains("4 company specifics made generic"));
   EXPECT_EQ(report_from_json(to_json(report)), report);
+  EXPECT_EQ(describeReport(std::optional<structure::CleanedVersion>()), "");
+  EXPECT_EQ(describeReport(structure::CleanedVersion{{}, {}, to_json(report), {}}),
+            describeReport(report));
 }
 
 }  // namespace

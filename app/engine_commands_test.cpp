@@ -229,7 +229,9 @@ TEST(EngineCommands, AStoppedStructuringEndsWithTheStopMessageAndNeverAsksAgain)
             "true");
   ASSERT_TRUE(testing::turn_until([&] { return answer->has_value(); }));
   EXPECT_FALSE((*answer)->ok);
-  EXPECT_EQ((*answer)->json, "\"Stopped. Nothing was copied.\"");
+  // The page tells a stop from a failure by its code and says nothing.
+  EXPECT_EQ((*answer)->json,
+            R"({"name":"Error","code":"stopped","message":"Stopped. Nothing was copied."})");
   EXPECT_FALSE(QFileInfo::exists(runner.file("second")));
 }
 

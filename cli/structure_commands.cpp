@@ -123,9 +123,7 @@ int capture_command(const QStringList& args) {
       print_rendering(shown, options->format);
     }
     if (cleaned) {
-      std::fprintf(
-          stderr, "%s\n",
-          qPrintable(cleaners::describeReport(cleaners::report_from_json(cleaned->report))));
+      std::fprintf(stderr, "%s\n", qPrintable(cleaners::describeReport(cleaned)));
     }
     if (options->save) {
       const std::int64_t id = save_capture_part(part);

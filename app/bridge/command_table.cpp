@@ -17,12 +17,29 @@ constexpr char kCancelJob[] = "cancel_job";
 
 Answer failure(const std::string& message) { return {false, json::dump(json::Json(message))}; }
 
+// A failure the screens must tell apart by its code (a DocumentError "too_large", a
+// StructureError "line_reused") travels as {"name", "code", "message"}; any other as its message.
+Answer failure_of(const std::exception_ptr& error) {
+  try {
+    std::rethrow_exception(error);
+  } catch (const Error& e) {
+    if (e.code().empty()) return failure(e.message());
+    json::Json coded;
+    coded["name"] = std::string(e.name());
+    coded["code"] = e.code();
+    coded["message"] = e.message();
+    return {false, json::dump(coded)};
+  } catch (...) {
+    return failure(message_of(error));
+  }
+}
+
 template <typename Run>
 Answer answer_of(const Run& run) {
   try {
     return {true, json::dump(run())};
   } catch (...) {
-    return failure(message_of(std::current_exception()));
+    return failure_of(std::current_exception());
   }
 }
 
@@ -86,7 +103,7 @@ void CommandTable::dispatch(const std::string& name, const DecodeArgs& decode, C
   } catch (const ArgError& error) {
     reply(failure(rejection_message(name, error)));
   } catch (...) {
-    reply(failure(message_of(std::current_exception())));
+    reply(failure_of(std::current_exception()));
   }
 }
 

@@ -54,7 +54,8 @@ struct Caller {
 };
 
 // What a call answers: ok with the JSON text of the result, or not ok with the JSON text of the
-// message string.
+// message string; an Error with a code fails with {"name", "code", "message"} instead, so that a
+// screen can choose its text by the code.
 struct Answer {
   bool ok = false;
   std::string json;

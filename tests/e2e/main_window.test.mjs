@@ -2,10 +2,11 @@
 // captures made by vantu-cli (search, pin, delete and undo, copying two joined), launch at login,
 // and a PNG of every screen and state with an accessibility check of each.
 import assert from "node:assert/strict";
+import { spawn } from "node:child_process";
 import { existsSync } from "node:fs";
 import { join } from "node:path";
 import { after, before, describe, it } from "node:test";
-import { App, binDir, helperDir, run, sleep, waitFor } from "./harness.mjs";
+import { App, binDir, helperDir, key, moveMouse, run, sleep, waitFor } from "./harness.mjs";
 import { accessibilityFindings, snapshot } from "./screens.mjs";
 
 const repo = join(binDir, "../..");
@@ -128,11 +129,53 @@ describe("main window", () => {
     assert.ok(clipboard.indexOf("Charlie") < clipboard.indexOf("Alpha"));
   });
 
-  it("shows settings; launch at login writes and removes the autostart entry", async () => {
+  it("registers a recorded shortcut with X11; a combination another client holds falls back", async () => {
     await clickButton(main, "Settings");
     await waitFor("the settings page", async () => (await main.evaluate(`document.querySelector("h1")?.textContent`)) === "Settings");
     await main.text(".settings-group");
     await look(main, "settings");
+    const mainWindow = await app.window("Vantu");
+    const record = async (combo) => {
+      await run("xdotool", ["windowactivate", "--sync", String(mainWindow.id)]).catch(() => {});
+      await main.evaluate(`(() => { const b = document.querySelector(".recorder-button"); b.focus(); b.click(); return true; })()`);
+      await waitFor("the recorder to record", () => main.evaluate(`Boolean(document.querySelector(".recorder-button.recording"))`));
+      await key(combo);
+    };
+    const storedShortcut = async () =>
+      (await run(join(binDir, "vantu-cli"), ["settings", "get", "captureShortcut"], { env: app.env })).trim();
+    const pressOpensOverlay = async (combo) => {
+      await moveMouse(700, 450);
+      await key(combo);
+      const overlay = await app.window("Vantu capture", { timeout: 5000 });
+      await main.call("close_overlay");
+      await waitFor("the overlay to close", async () => !(await app.visibleWindows()).some((w) => w.id === overlay.id));
+    };
+
+    await record("ctrl+alt+k");
+    await waitFor("the new shortcut saved", async () => (await storedShortcut()) === "Control+Alt+K");
+    await pressOpensOverlay("ctrl+alt+k");
+
+    const holder = spawn(join(helperDir, "vantu-e2e-grab-key"), ["j"], { stdio: ["ignore", "pipe", "inherit"] });
+    try {
+      await new Promise((resolve, reject) => {
+        holder.stdout.once("data", resolve);
+        holder.once("exit", (code) => reject(new Error(`the key holder ended with ${code}`)));
+      });
+      await record("ctrl+alt+j");
+      const line = await main.text(".conflict");
+      assert.match(line.trim(), /^Capture shortcut Control\+Alt\+J isn't available: .+\. Pick another\.$/);
+      await waitFor("the previous shortcut shown again", () =>
+        main.evaluate(`document.querySelector(".recorder-button").textContent.includes(". Click to change.") && document.querySelector(".recorder-button [role=img]").getAttribute("aria-label") === "Control Alt K"`),
+      );
+      await look(main, "settings-shortcut-conflict");
+      assert.equal(await storedShortcut(), "Control+Alt+K");
+      await pressOpensOverlay("ctrl+alt+k");
+    } finally {
+      holder.kill();
+    }
+  });
+
+  it("launch at login writes and removes the autostart entry", async () => {
     const entry = join(app.dirs.config, "autostart/app.vantu.desktop");
     await clickButton(main, "Launch at login");
     await waitFor("the autostart entry", () => existsSync(entry));

@@ -1,5 +1,6 @@
 import { describe, expect, it, vi } from "vitest";
 import {
+  CommandError,
   createBridge,
   kScreenshotUrl,
   type Bridge,
@@ -79,6 +80,14 @@ describe("invoke", () => {
     ],
     ["a non-string failure", false, '{"x":1}', { rejects: '{"x":1}' }],
     [
+      "a coded failure",
+      false,
+      '{"name":"DocumentError","code":"too_large","message":"This file is 300 MB."}',
+      {
+        rejectsWith: { name: "DocumentError", code: "too_large", message: "This file is 300 MB." },
+      },
+    ],
+    [
       "an unreadable answer",
       true,
       "{oops",
@@ -94,7 +103,11 @@ describe("invoke", () => {
     native.answer(1, ok, json);
     if ("resolves" in expected) await expect(answer).resolves.toEqual(expected.resolves);
     else if ("rejects" in expected) await expect(answer).rejects.toBe(expected.rejects);
-    else await expect(answer).rejects.toMatch(expected.rejectsMatching);
+    else if ("rejectsWith" in expected) {
+      const failure = await answer.catch((error: unknown) => error);
+      expect(failure).toBeInstanceOf(CommandError);
+      expect(failure).toMatchObject(expected.rejectsWith);
+    } else await expect(answer).rejects.toMatch(expected.rejectsMatching);
   });
 
   it("matches answers to calls by id, whatever their order, and connects once", async () => {

@@ -63,14 +63,14 @@ std::vector<structure::CapturePart> parts_arg(const Args& args) {
 }
 
 // A record as the lists and screens show it: its stored form with its title and shown text.
-Json record_view(const structure::CaptureRecord& record) {
+Json record_view(const store::CaptureRecord& record) {
   Json out = store::to_json(record);
   out["title"] = store::captureTitle(record).toStdString();
   out["shownPlainText"] = store::shownPlainText(record).toStdString();
   return out;
 }
 
-Json records_view(const std::vector<structure::CaptureRecord>& records) {
+Json records_view(const std::vector<store::CaptureRecord>& records) {
   Json out = Json::array();
   for (const auto& record : records) out.push_back(record_view(record));
   return out;
@@ -157,12 +157,12 @@ void add_capture_store_commands(CommandTable& table, store::Database& db) {
   });
   table.add("count_expired", Runs::Task, [&db](const Args& args) -> Work {
     return [&db, days = args.i64("days")] {
-      return Json(store::countExpired(db, static_cast<int>(days), QDateTime::currentDateTimeUtc()));
+      return Json(store::countExpired(db, days, QDateTime::currentDateTimeUtc()));
     };
   });
   table.add("purge_expired", Runs::Task, [&db](const Args& args) -> Work {
     return [&db, days = args.i64("days")] {
-      return Json(store::purgeExpired(db, static_cast<int>(days), QDateTime::currentDateTimeUtc()));
+      return Json(store::purgeExpired(db, days, QDateTime::currentDateTimeUtc()));
     };
   });
 }

@@ -5,6 +5,7 @@
 #include <exception>
 #include <string>
 
+#include "cli/arguments.h"
 #include "cli/commands.h"
 #include "cli/output.h"
 #include "core/base/errors.h"
@@ -25,18 +26,18 @@ const Command kCommands[] = {
      model_download_command},
     {"recognise", "IMAGE", "print the text lines recognised in an image file as JSON",
      recognise_command},
-    {"capture", "IMAGE [--format F] [--json] [--no-save]",
-     "structure an image file as a capture; print it in format F (plain, rich, markdown, "
-     "visual) or as JSON; save it to the timeline and print its id on stderr",
+    {"capture", "IMAGE [--format plain|rich|markdown|visual] [--json] [--no-save]",
+     "structure an image file as a capture; print it in that format or as JSON; save it to "
+     "the timeline and print its id on stderr",
      capture_command},
-    {"render", "FILE [--format F]", "print a tree_json file (a list of parts) in format F",
-     render_command},
+    {"render", "FILE [--format plain|rich|markdown|visual]",
+     "print a tree_json file (one part or a list of parts) in that format", render_command},
     {"captures list", "[--search TEXT] [--pinned] [--limit N] [--json]",
      "the timeline, newest first: id, time, kind and title per line, or the records as JSON",
      captures_list_command},
-    {"captures show", "ID [--format F] [--version V]",
-     "print what copying the capture in format F puts on the clipboard; V: cleaned (default) "
-     "or original",
+    {"captures show", "ID [--format plain|rich|markdown|visual] [--version cleaned|original]",
+     "print what copying the capture puts on the clipboard (default: its saved format, the "
+     "cleaned version when there is one)",
      captures_show_command},
     {"captures pin", "ID", "pin a capture: retention and the bulk delete keep it",
      captures_pin_command},
@@ -50,12 +51,22 @@ const Command kCommands[] = {
      settings_set_command},
 };
 
+std::string synopsis(const Command& command) {
+  return *command.arguments ? std::string(command.name) + " " + command.arguments : command.name;
+}
+
 void print_help() {
   std::printf("usage: vantu-cli <command> [arguments]\n\ncommands:\n");
   for (const auto& command : kCommands) {
-    const std::string synopsis = std::string(command.name) + " " + command.arguments;
-    std::printf("  %-52s %s\n", synopsis.c_str(), command.summary);
+    std::printf("  %s\n      %s\n", synopsis(command).c_str(), command.summary);
   }
+}
+
+// Status 2 for a command line that cannot run: what is wrong, then how it is written.
+int usage_error(const Command& command, const UsageError& error) {
+  std::fprintf(stderr, "vantu-cli %s: %s\nusage: vantu-cli %s\n", command.name, error.what(),
+               synopsis(command).c_str());
+  return 2;
 }
 
 // The command whose words begin the argument list; its own arguments are what follows.
@@ -90,6 +101,8 @@ int main(int argc, char** argv) {
   }
   try {
     return command->run(rest);
+  } catch (const UsageError& e) {
+    return usage_error(*command, e);
   } catch (const std::exception& e) {
     return fail(e.what());
   }

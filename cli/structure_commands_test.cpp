@@ -108,11 +108,11 @@ TEST_F(StructureCommands, RenderNamesTheFileInEveryReadError) {
     QString reason;  // the start of what follows "cannot read FILE: "
   } cases[] = {
       {m_dir.filePath("none.json"), "No such file or directory"},
-      {m_dir.path(), ""},
-      {write("empty.json", ""), "[json.exception.parse_error"},
-      {write("broken.json", "[{\"blocks\":"), "[json.exception.parse_error"},
+      {m_dir.path(), "file to open is a directory"},
+      {write("empty.json", ""), "parse error at line 1, column 1: syntax error"},
+      {write("broken.json", "[{\"blocks\":"), "parse error at line 1, column 12: syntax error"},
       {write("number.json", "42"), "parts is not an array"},
-      {write("no_blocks.json", "{\"meta\":{}}"), "parts[0]"},
+      {write("no_blocks.json", "{\"meta\":{}}"), "parts[0].blocks is missing"},
   };
   for (const auto& c : cases) {
     const auto result = vantu_cli({"render", c.file});

@@ -128,6 +128,13 @@ void add_window_commands(CommandTable& table, AppServices& app) {
       return Json(nullptr);
     };
   });
+  // A press on a frameless window's header: the window manager moves the window with the pointer.
+  table.add("start_window_move", Runs::Main, [&windows](const Args& args) -> Work {
+    return [&windows, label = args.string("label")] {
+      windows.start_move(label);
+      return Json(nullptr);
+    };
+  });
   table.add("resize_window", Runs::Main, [&windows](const Args& args) -> Work {
     return [&windows, label = args.string("label"), width = args.f64("width"),
             height = args.f64("height")] {

@@ -30,7 +30,7 @@ struct AppServices {
 };
 
 // The commands of the application shell, capture, system services, the model and recognition,
-// and the desktop services.
+// and the desktop services. The commands keep a reference to `app`, which must outlive the table.
 void add_app_commands(CommandTable& table, AppServices& app);
 
 // The engine commands over the store, structuring and rendering; copies go to `clipboard`.

@@ -8,27 +8,13 @@
 #include <exception>
 #include <memory>
 
-#include "app/app_state.h"
-#include "app/bridge/command_table.h"
-#include "app/capture/capture.h"
-#include "app/commands.h"
-#include "app/engine.h"
-#include "app/shortcuts/shortcut_facility.h"
-#include "app/shortcuts/shortcuts.h"
+#include "app/application.h"
 #include "app/single_instance.h"
-#include "app/system/desktop.h"
-#include "app/tray/tray.h"
-#include "app/windows/windows.h"
 #include "core/base/errors.h"
 #include "core/base/paths.h"
-#include "core/llm/model_status.h"
-#include "core/store/database.h"
 
 namespace vantu::app {
 namespace {
-
-// Time for the tray menu to leave the screen before a capture photographs it.
-constexpr int kMenuSettleMs = 150;
 
 void set_default_env(const char* name, const char* value) {
   if (!qEnvironmentVariableIsSet(name)) qputenv(name, value);
@@ -51,94 +37,6 @@ void prepare_web_engine() {
 // glibc's sliding threshold would otherwise move them onto the heap after the first capture,
 // where a long-running tray application keeps them for good.
 constexpr int kMmapThreshold = 1 << 20;
-
-// Everything that lives from the end of start-up to the exit, in the order it is built.
-struct Application {
-  CaptureState capture_state;
-  TrayState tray_state;
-  CommandTable commands;
-  store::Database db{store::Database::default_path()};
-  SystemClipboard clipboard;
-  std::unique_ptr<Windows> windows;
-  std::unique_ptr<Capture> capture;
-  std::unique_ptr<ShortcutFacility> facility;
-  std::unique_ptr<Shortcuts> shortcuts;
-  std::unique_ptr<Tray> tray;
-  std::unique_ptr<Engine> engine;
-
-  void begin_capture_or_report(const QString& mode) {
-    try {
-      capture->begin_capture(mode);
-    } catch (...) {
-      windows->report_capture_error(QString::fromStdString(message_of(std::current_exception())));
-    }
-  }
-
-  void collect_pressed() {
-    if (!windows->is_open(kCollectLabel)) {
-      try {
-        windows->open_collect();
-      } catch (...) {
-      }
-      return;
-    }
-    windows->emit_to(kCollectLabel, QStringLiteral("collect-shortcut"), QStringLiteral("null"));
-  }
-
-  void on_tray_choice(const QString& id) {
-    if (id == kCaptureItem || id == kRepeatItem) {
-      const QString mode = id == kCaptureItem ? QStringLiteral("single") : QStringLiteral("repeat");
-      QTimer::singleShot(kMenuSettleMs, [this, mode] { begin_capture_or_report(mode); });
-    } else if (id == kCollectItem) {
-      collect_pressed();
-    } else if (id == kDocumentItem) {
-      try {
-        windows->open_documents();
-      } catch (...) {
-        windows->report_capture_error(QString::fromStdString(message_of(std::current_exception())));
-      }
-    } else if (id == kTimelineItem || id == kSettingsItem) {
-      try {
-        windows->show_main(id);
-      } catch (...) {
-      }
-    } else if (id == kQuitItem) {
-      QCoreApplication::exit(0);
-    }
-  }
-
-  void on_shortcut(const QString& action) {
-    if (action == kCaptureAction) {
-      begin_capture_or_report(QStringLiteral("single"));
-    } else if (action == kCollectAction) {
-      collect_pressed();
-    }
-  }
-
-  void build() {
-    windows = std::make_unique<Windows>(
-        commands, WebHostSetup{[this] { return screenshot_response(capture_state); },
-                               [](const QUrl& url) {
-                                 try {
-                                   open_url(url.toString());
-                                 } catch (...) {
-                                 }
-                               }});
-    capture = std::make_unique<Capture>(capture_state, *windows);
-    facility = make_shortcut_facility();
-    shortcuts = std::make_unique<Shortcuts>(
-        *facility, [this](const QString& action) { on_shortcut(action); },
-        [this](const std::optional<QString>& capture_hint,
-               const std::optional<QString>& collect_hint) {
-          update_tray_hints(tray_state, capture_hint, collect_hint);
-        });
-    AppServices services{capture_state, *capture, *windows, *shortcuts, clipboard, db};
-    add_app_commands(commands, services);
-    add_engine_commands(commands, db, clipboard);
-    tray = std::make_unique<Tray>(tray_state, [this](const QString& id) { on_tray_choice(id); });
-    engine = std::make_unique<Engine>(db, *shortcuts, *windows, [] { return llm::model_status(); });
-  }
-};
 
 // The application keeps no log: Qt's own warnings (the web engine reports its graphics set-up, for
 // one) go nowhere.

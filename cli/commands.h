@@ -14,6 +14,7 @@ int model_status_command(const QStringList& args);
 int model_download_command(const QStringList& args);
 int recognise_command(const QStringList& args);
 int render_command(const QStringList& args);
+int document_command(const QStringList& args);
 int capture_command(const QStringList& args);
 int captures_list_command(const QStringList& args);
 int captures_show_command(const QStringList& args);

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <exception>
 #include <string>
+#include <string_view>
 
 #include "cli/arguments.h"
 #include "cli/commands.h"
@@ -30,6 +31,14 @@ const Command kCommands[] = {
      "structure an image file as a capture; print it in that format or as JSON; save it to "
      "the timeline and print its id on stderr",
      capture_command},
+    {"document", "FILE [--format plain|rich|markdown|visual] [--json] [--no-save] [--clean LIST]",
+     "read a PDF, Word, PowerPoint, Markdown, plain-text or RTF file, structure it like the "
+     "documents window, clean it with the comma-separated cleaners, print it in that format or "
+     "as JSON and save it to the timeline",
+     document_command},
+    {"document", "FILE --pages",
+     "print what the reader gives (pages, segments, lines with boxes) as JSON, unstructured",
+     document_command},
     {"render", "FILE [--format plain|rich|markdown|visual]",
      "print a tree_json file (one part or a list of parts) in that format", render_command},
     {"captures list", "[--search TEXT] [--pinned] [--limit N] [--json]",
@@ -62,10 +71,15 @@ void print_help() {
   }
 }
 
-// Status 2 for a command line that cannot run: what is wrong, then how it is written.
+// Status 2 for a command line that cannot run: what is wrong, then every way it is written.
 int usage_error(const Command& command, const UsageError& error) {
-  std::fprintf(stderr, "vantu-cli %s: %s\nusage: vantu-cli %s\n", command.name, error.what(),
-               synopsis(command).c_str());
+  std::fprintf(stderr, "vantu-cli %s: %s\n", command.name, error.what());
+  const char* lead = "usage:";
+  for (const auto& form : kCommands) {
+    if (std::string_view(form.name) != command.name) continue;
+    std::fprintf(stderr, "%s vantu-cli %s\n", lead, synopsis(form).c_str());
+    lead = "      ";
+  }
   return 2;
 }
 

@@ -7,7 +7,9 @@ import { startPage } from "./page_start";
 function fakeBridge(appInfo: () => Promise<unknown>) {
   const listeners = new Map<string, EventHandler<unknown>>();
   const bridge: Bridge = {
-    invoke: vi.fn((name: string) => (name === "app_info" ? appInfo() : Promise.reject("unexpected"))) as Bridge["invoke"],
+    invoke: vi.fn((name: string) =>
+      name === "app_info" ? appInfo() : Promise.reject("unexpected"),
+    ) as Bridge["invoke"],
     listen: vi.fn(async (name: string, handler: EventHandler<unknown>) => {
       listeners.set(name, handler as EventHandler<unknown>);
       return () => listeners.delete(name);
@@ -30,7 +32,8 @@ function root() {
 afterEach(() => {
   cleanup();
   document.documentElement.className = "";
-  for (const key of Object.keys(document.documentElement.dataset)) delete document.documentElement.dataset[key];
+  for (const key of Object.keys(document.documentElement.dataset))
+    delete document.documentElement.dataset[key];
 });
 
 describe("page start", () => {
@@ -83,7 +86,9 @@ describe("main window", () => {
     fire("navigate", "settings?error=Control%2BShift%2BG%20is%20taken");
     await waitFor(() => expect(screen.getByRole("heading").textContent).toBe("Settings"));
     expect(screen.getByRole("alert").textContent).toBe("Control+Shift+G is taken");
-    expect(screen.getByRole("button", { name: "Settings" }).getAttribute("aria-current")).toBe("page");
+    expect(screen.getByRole("button", { name: "Settings" }).getAttribute("aria-current")).toBe(
+      "page",
+    );
 
     fire("navigate", "timeline?select=5&error=boom");
     await waitFor(() => expect(screen.getByText("Selected capture 5")).toBeTruthy());

@@ -42,7 +42,11 @@ export function parseHash(hash: string): PageRoute {
   const query = new URLSearchParams(queryText);
   const page = kPages.find((name) => name === first);
   if (page) return { page, rest, query };
-  return { page: "main", rest: first === "main" && queryText ? `${rest}?${queryText}` : rest, query };
+  return {
+    page: "main",
+    rest: first === "main" && queryText ? `${rest}?${queryText}` : rest,
+    query,
+  };
 }
 
 function parseSelect(value: string | null): number | null {

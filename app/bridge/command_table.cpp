@@ -24,7 +24,18 @@ Answer run_work(const Work& work) {
 
 }  // namespace
 
-CommandTable::CommandTable() { m_pool.setMaxThreadCount(kMaxTaskThreads); }
+CommandTable::CommandTable() {
+  m_pool.setMaxThreadCount(kMaxTaskThreads);
+  // Pages ask which commands exist, so a screen can show a feature that this build lacks as
+  // unavailable instead of failing when it is used.
+  add("command_names", Runs::Main, [this](const Args&) -> Work {
+    return [this] {
+      json::Json names = json::Json::array();
+      for (const auto& [name, command] : m_commands) names.push_back(name);
+      return names;
+    };
+  });
+}
 
 void CommandTable::add(const std::string& name, Runs runs, Prepare prepare) {
   m_commands[name] = Command{runs, std::move(prepare)};

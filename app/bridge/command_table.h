@@ -33,6 +33,7 @@ struct Answer {
 
 class CommandTable {
  public:
+  // The table starts with "command_names", which answers the names of every command it holds.
   CommandTable();
 
   // Adds a command; a name given twice replaces the earlier entry.

@@ -65,6 +65,8 @@ TEST(CommandTable, AnswersResultsAndRejectionsAsJsonTexts) {
   }
   // Only the two calls with good arguments ran, the task on a worker thread.
   EXPECT_EQ(runs, 2);
+  EXPECT_EQ(call(table, "command_names", "{}").json,
+            R"(["command_names","echo","fail","refuse","slow"])");
   EXPECT_NE(task_thread, QThread::currentThreadId());
 }
 

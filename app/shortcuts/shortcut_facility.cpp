@@ -23,9 +23,10 @@ class UnavailableShortcutFacility : public ShortcutFacility {
 }  // namespace
 
 std::unique_ptr<ShortcutFacility> make_shortcut_facility() {
-  if (auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()) {
-    return std::make_unique<X11ShortcutFacility>(x11->connection());
-  }
+  // Platforms other than xcb may still answer for X11 (the offscreen one does) without a
+  // connection to a server.
+  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+  if (x11 && x11->connection()) return std::make_unique<X11ShortcutFacility>(x11->connection());
   return std::make_unique<UnavailableShortcutFacility>();
 }
 

@@ -1,7 +1,9 @@
 // The web module's entry point: registers the vantu: scheme, then creates the one browser profile
 // (kept in memory: the pages store nothing of their own) and the views of the windows.
 #include <QCoreApplication>
+#include <QMenu>
 #include <QWebChannel>
+#include <QWebEngineContextMenuRequest>
 #include <QWebEngineNewWindowRequest>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
@@ -42,6 +44,24 @@ class AppPage : public QWebEnginePage {
   const WebHostSetup& m_setup;
 };
 
+// The engine's own menu (Back, Reload, View page source) means nothing in an application window;
+// text fields keep the editing actions people expect on a right click.
+void offer_edit_menu_only(QWebEngineView* view) {
+  view->setContextMenuPolicy(Qt::CustomContextMenu);
+  QObject::connect(view, &QWidget::customContextMenuRequested, view, [view](const QPoint& at) {
+    const QWebEngineContextMenuRequest* request = view->lastContextMenuRequest();
+    if (!request || !request->isContentEditable()) return;
+    auto* menu = new QMenu(view);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    for (const auto action : {QWebEnginePage::Cut, QWebEnginePage::Copy, QWebEnginePage::Paste}) {
+      menu->addAction(view->pageAction(action));
+    }
+    menu->addSeparator();
+    menu->addAction(view->pageAction(QWebEnginePage::SelectAll));
+    menu->popup(view->mapToGlobal(at));
+  });
+}
+
 class Host : public WebHost {
  public:
   explicit Host(WebHostSetup setup) : m_setup(std::move(setup)) {}
@@ -61,6 +81,7 @@ class Host : public WebHost {
                          page->triggerAction(QWebEnginePage::Reload);
                      });
     view->setPage(page);
+    offer_edit_menu_only(view);
     view->load(QUrl(QString("%1://%2/%3").arg(kScheme, kSchemeHost, address)));
     return view;
   }

@@ -6,6 +6,7 @@
 #include <QScreen>
 #include <QThread>
 #include <QTimer>
+#include <QWindow>
 
 #include "app/windows/placement.h"
 #include "core/base/errors.h"
@@ -201,6 +202,11 @@ void Windows::resize_window(const QString& label, double width, double height) {
   } else {
     target->resize(size);
   }
+}
+
+void Windows::start_move(const QString& label) {
+  AppWindow* target = window(label);
+  if (target && target->windowHandle()) target->windowHandle()->startSystemMove();
 }
 
 void Windows::report_capture_error(const QString& message) noexcept {

@@ -60,6 +60,9 @@ class Windows : public EventHub {
   // without such a window.
   void move_window(const QString& label, double x, double y);
   void resize_window(const QString& label, double width, double height);
+  // Lets the window manager move the window with the pointer, as when its title bar is dragged;
+  // call while a mouse button is held. Nothing happens without such a window.
+  void start_move(const QString& label);
 
   // Opens the main window's captures list with the message as a banner. Never fails; if the main
   // window cannot be shown the message is lost.

@@ -27,7 +27,8 @@
 // a bullet or a number marker become lists (ordered when numbered), and the remaining consecutive
 // lines become paragraphs, split wherever the vertical gap is large. The answer is printed as the
 // real runner prints it: the JSON, " [end of text]" and a line feed. A prompt without a listing
-// gets "{}".
+// gets "{}". The cleaners' requests, told apart by their system prompt, get the answers of
+// standin_cleaners.h instead.
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -47,6 +48,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "tests/support/standin_cleaners.h"
 
 namespace {
 
@@ -244,6 +247,9 @@ Json heuristic_answer(const std::vector<Line>& all, const Json& schema) {
 }
 
 std::string answer_text(const Request& request) {
+  if (const auto cleaner = standin::cleaner_answer(request.prompt, request.schema)) {
+    return cleaner->dump() + " [end of text]\n";
+  }
   const auto lines = listing(request.prompt);
   const Json answer = lines ? heuristic_answer(*lines, request.schema) : Json::object();
   return answer.dump() + " [end of text]\n";

@@ -8,7 +8,9 @@ class FakeNative implements NativeObject {
   private answerHandlers: ((id: number, ok: boolean, json: string) => void)[] = [];
   private eventHandlers: ((name: string, payload: string) => void)[] = [];
 
-  answered = { connect: (h: (id: number, ok: boolean, json: string) => void) => this.answerHandlers.push(h) };
+  answered = {
+    connect: (h: (id: number, ok: boolean, json: string) => void) => this.answerHandlers.push(h),
+  };
   event = { connect: (h: (name: string, payload: string) => void) => this.eventHandlers.push(h) };
 
   call(callId: number, name: string, argsJson: string) {
@@ -45,17 +47,29 @@ async function settled() {
 
 describe("invoke", () => {
   it.each([
-    ["a result", true, '{"version":"0.1.0","os":"linux"}', { resolves: { version: "0.1.0", os: "linux" } }],
+    [
+      "a result",
+      true,
+      '{"version":"0.1.0","os":"linux"}',
+      { resolves: { version: "0.1.0", os: "linux" } },
+    ],
     ["null", true, "null", { resolves: null }],
     ["a message", false, '"No screenshot is held"', { rejects: "No screenshot is held" }],
-    ["an unknown command", false, '"unknown command `nope`"', { rejects: "unknown command `nope`" }],
-    ["a non-string failure", false, "{\"x\":1}", { rejects: '{"x":1}' }],
+    [
+      "an unknown command",
+      false,
+      '"unknown command `nope`"',
+      { rejects: "unknown command `nope`" },
+    ],
+    ["a non-string failure", false, '{"x":1}', { rejects: '{"x":1}' }],
     ["an unreadable answer", true, "{oops", { rejectsMatching: /^invalid answer to `cmd`: / }],
   ])("hands on %s", async (_what, ok, json, expected) => {
     const { native, bridge } = setup();
     const answer = bridge.invoke("cmd", { captureId: 7 });
     await settled();
-    expect(native.calls).toEqual([{ callId: 1, name: "cmd", body: '{"captureId":7}', bytes: false }]);
+    expect(native.calls).toEqual([
+      { callId: 1, name: "cmd", body: '{"captureId":7}', bytes: false },
+    ]);
     native.answer(1, ok, json);
     if ("resolves" in expected) await expect(answer).resolves.toEqual(expected.resolves);
     else if ("rejects" in expected) await expect(answer).rejects.toBe(expected.rejects);
@@ -93,9 +107,14 @@ describe("invoke", () => {
   });
 
   it("rejects every call with the message when the channel is missing", async () => {
-    const bridge = createBridge(() => Promise.reject("The command channel is not available"), noLoad);
+    const bridge = createBridge(
+      () => Promise.reject("The command channel is not available"),
+      noLoad,
+    );
     await expect(bridge.invoke("app_info")).rejects.toBe("The command channel is not available");
-    await expect(bridge.emit("captures-changed")).rejects.toBe("The command channel is not available");
+    await expect(bridge.emit("captures-changed")).rejects.toBe(
+      "The command channel is not available",
+    );
   });
 });
 
@@ -111,7 +130,11 @@ describe("get_screenshot", () => {
       served(200, "text/plain; charset=utf-8", text("No screenshot is held")),
       { rejects: "No screenshot is held" },
     ],
-    ["a message with an error status", served(404, "text/plain", text("gone")), { rejects: "gone" }],
+    [
+      "a message with an error status",
+      served(404, "text/plain", text("gone")),
+      { rejects: "gone" },
+    ],
     [
       "an empty error",
       served(500, "", new ArrayBuffer(0)),

@@ -1,0 +1,92 @@
+#include "app/application.h"
+
+#include <QCoreApplication>
+#include <QTimer>
+#include <exception>
+
+#include "core/base/errors.h"
+#include "core/llm/model_status.h"
+
+namespace vantu::app {
+namespace {
+
+// Time for the tray menu to leave the screen before a capture photographs it.
+constexpr int kMenuSettleMs = 150;
+
+}  // namespace
+
+void Application::begin_capture_or_report(const QString& mode) {
+  try {
+    capture->begin_capture(mode);
+  } catch (...) {
+    windows->report_capture_error(QString::fromStdString(message_of(std::current_exception())));
+  }
+}
+
+void Application::collect_pressed() {
+  if (!windows->is_open(kCollectLabel)) {
+    try {
+      windows->open_collect();
+    } catch (...) {
+    }
+    return;
+  }
+  windows->emit_to(kCollectLabel, QStringLiteral("collect-shortcut"), QStringLiteral("null"));
+}
+
+void Application::on_tray_choice(const QString& id) {
+  if (id == kCaptureItem || id == kRepeatItem) {
+    const QString mode = id == kCaptureItem ? QStringLiteral("single") : QStringLiteral("repeat");
+    QTimer::singleShot(kMenuSettleMs, [this, mode] { begin_capture_or_report(mode); });
+  } else if (id == kCollectItem) {
+    collect_pressed();
+  } else if (id == kDocumentItem) {
+    try {
+      windows->open_documents();
+    } catch (...) {
+      windows->report_capture_error(QString::fromStdString(message_of(std::current_exception())));
+    }
+  } else if (id == kTimelineItem || id == kSettingsItem) {
+    try {
+      windows->show_main(id);
+    } catch (...) {
+    }
+  } else if (id == kQuitItem) {
+    QCoreApplication::exit(0);
+  }
+}
+
+void Application::on_shortcut(const QString& action) {
+  if (action == kCaptureAction) {
+    begin_capture_or_report(QStringLiteral("single"));
+  } else if (action == kCollectAction) {
+    collect_pressed();
+  }
+}
+
+void Application::build() {
+  windows = std::make_unique<Windows>(
+      commands, WebHostSetup{[this] { return screenshot_response(capture_state); },
+                             [](const QUrl& url) {
+                               try {
+                                 open_url(url.toString());
+                               } catch (...) {
+                               }
+                             }});
+  capture = std::make_unique<Capture>(capture_state, *windows);
+  facility = make_shortcut_facility();
+  shortcuts = std::make_unique<Shortcuts>(
+      *facility, [this](const QString& action) { on_shortcut(action); },
+      [this](const std::optional<QString>& capture_hint,
+             const std::optional<QString>& collect_hint) {
+        update_tray_hints(tray_state, capture_hint, collect_hint);
+      });
+  services = std::make_unique<AppServices>(
+      AppServices{capture_state, *capture, *windows, *shortcuts, clipboard, db});
+  add_app_commands(commands, *services);
+  add_engine_commands(commands, db, clipboard);
+  tray = std::make_unique<Tray>(tray_state, [this](const QString& id) { on_tray_choice(id); });
+  engine = std::make_unique<Engine>(db, *shortcuts, *windows, [] { return llm::model_status(); });
+}
+
+}  // namespace vantu::app

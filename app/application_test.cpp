@@ -1,0 +1,41 @@
+#include "app/application.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+
+#include "app/bridge/test_call.h"
+#include "tests/support/xdg_sandbox.h"
+
+namespace vantu::app {
+namespace {
+
+// The commands hold references into the application object; they are called long after build()
+// has returned, so everything they reach must live in the object, not in build()'s frame. Under
+// the sanitizers a reference into a dead frame is reported here.
+TEST(Application, CommandsActOnTheApplicationsOwnStateAfterBuild) {
+  vantu::testing::XdgSandbox sandbox;
+  Application app;
+  app.build();
+
+  QImage image(40, 30, QImage::Format_RGB32);
+  image.fill(Qt::darkCyan);
+  app.capture_state.replace(Shot{image});
+  const Answer shot = testing::call(app.commands, "get_screenshot", "{}");
+  ASSERT_TRUE(shot.ok) << shot.json;
+  const QByteArray png = QByteArray::fromBase64(QByteArray::fromStdString(json::parse(shot.json)));
+  EXPECT_EQ(QImage::fromData(png, "PNG").size(), QSize(40, 30));
+
+  EXPECT_EQ(testing::result(app.commands, "close_overlay", json::Json::object()), nullptr);
+  EXPECT_FALSE(app.capture_state.peek().has_value());
+
+  for (const char* command : {"get_screenshot", "capture_selection"}) {
+    const Answer refused =
+        testing::call(app.commands, command, R"({"x":0,"y":0,"w":10,"h":10,"viewWidth":40})");
+    EXPECT_FALSE(refused.ok) << command;
+    EXPECT_EQ(refused.json, R"("No screenshot is held")") << command;
+  }
+}
+
+}  // namespace
+}  // namespace vantu::app

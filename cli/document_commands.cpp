@@ -1,0 +1,208 @@
+// vantu-cli document: reads a document file, structures it like the documents window does,
+// optionally cleans it, saves it as a "document" capture (with its cleaned version) and prints its
+// rendering; or, with --pages, prints what the reader gives without structuring. Progress goes to
+// standard error (a bar redrawn in place on a terminal, plain lines otherwise); Ctrl+C stops at the
+// next page or chunk and nothing is saved.
+#include <pthread.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+#include <cstdio>
+#include <optional>
+#include <stop_token>
+#include <string>
+#include <thread>
+
+#include "cli/arguments.h"
+#include "cli/commands.h"
+#include "cli/output.h"
+#include "core/base/errors.h"
+#include "core/base/json.h"
+#include "core/base/platform.h"
+#include "core/cleaners/pipeline.h"
+#include "core/documents/document_error.h"
+#include "core/documents/document_flow.h"
+#include "core/documents/document_json.h"
+#include "core/documents/intake.h"
+#include "core/llm/model_status.h"
+#include "core/ocr/recognise.h"
+#include "core/store/captures.h"
+#include "core/store/database.h"
+#include "core/store/settings.h"
+#include "core/structure/renderers.h"
+#include "core/structure/tree_json.h"
+
+namespace vantu::cli {
+namespace {
+
+struct Options {
+  QString file;
+  structure::Format format = structure::Format::Plain;
+  bool json = false;
+  bool save = true;
+  bool pages = false;
+  QStringList cleaners;  // checked ids, catalogue order
+};
+
+// FILE with --format, --json, --no-save and --clean, or FILE --pages alone.
+Options parse_options(const QStringList& args) {
+  const Arguments arguments(
+      args, {{"format", "F"}, {"json"}, {"no-save"}, {"clean", "LIST"}, {"pages"}}, {"FILE"});
+  Options options;
+  options.file = arguments.positional(0);
+  if (arguments.is_set("format")) options.format = parse_format_option(arguments.value("format"));
+  options.json = arguments.is_set("json");
+  options.save = !arguments.is_set("no-save");
+  options.pages = arguments.is_set("pages");
+  if (arguments.is_set("clean")) {
+    options.cleaners =
+        cleaners::checked_cleaners(arguments.value("clean").split(',', Qt::SkipEmptyParts));
+  }
+  for (const char* structuring : {"format", "json", "no-save", "clean"}) {
+    if (options.pages && arguments.is_set(structuring)) {
+      throw UsageError(QStringLiteral("--pages prints the file unstructured and takes no --%1")
+                           .arg(structuring));
+    }
+  }
+  return options;
+}
+
+// Ctrl+C (and a termination request) become a stop request: the signals are taken by a thread
+// of their own, so the work sees an ordinary stop token and ends at its next check.
+class InterruptStop {
+ public:
+  InterruptStop() {
+    sigemptyset(&m_signals);
+    sigaddset(&m_signals, SIGINT);
+    sigaddset(&m_signals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &m_signals, nullptr);
+    std::thread([this] {
+      int signal = 0;
+      if (sigwait(&m_signals, &signal) == 0) m_source.request_stop();
+    }).detach();
+  }
+  std::stop_token token() const { return m_source.get_token(); }
+
+ private:
+  sigset_t m_signals;
+  std::stop_source m_source;
+};
+
+class ProgressView {
+ public:
+  ProgressView() : m_terminal(isatty(STDERR_FILENO) == 1) {}
+  ~ProgressView() {
+    if (m_line_open) std::fputc('\n', stderr);
+  }
+  ProgressView(const ProgressView&) = delete;
+  ProgressView& operator=(const ProgressView&) = delete;
+
+  void show(const documents::ReadingProgress& p) {
+    const bool reading = p.phase == documents::ReadingProgress::Phase::Reading;
+    if (!reading && p.total == 0) return;  // the file gave its own structure: nothing to wait for
+    std::string text = reading ? "reading page " : "structuring chunk ";
+    text += std::to_string(p.done) + " of " + std::to_string(p.total);
+    if (p.ocrPages > 0) text += " (" + std::to_string(p.ocrPages) + " recognised)";
+    if (!m_terminal) {
+      std::fprintf(stderr, "%s\n", text.c_str());
+      return;
+    }
+    constexpr int kBarWidth = 30;
+    const int filled = p.total > 0 ? kBarWidth * p.done / p.total : 0;
+    const std::string bar =
+        std::string(std::size_t(filled), '#') + std::string(std::size_t(kBarWidth - filled), '-');
+    std::fprintf(stderr, "\r\x1b[K[%s] %s", bar.c_str(), text.c_str());
+    m_line_open = true;
+    if (p.done == p.total) {
+      std::fputc('\n', stderr);
+      m_line_open = false;
+    }
+    std::fflush(stderr);
+  }
+
+ private:
+  bool m_terminal;
+  bool m_line_open = false;
+};
+
+QByteArray read_file(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) {
+    throw Error("cannot read " + path.toStdString() + ": " + file.errorString().toStdString());
+  }
+  if (file.size() > documents::kMaxDocumentBytes) throw documents::too_large_error(file.size());
+  return file.readAll();
+}
+
+std::int64_t save_document(const structure::CapturePart& part, const QString& name,
+                           const std::optional<structure::CleanedVersion>& cleaned) {
+  store::Database db(store::Database::default_path());
+  const store::Settings settings = store::loadSettings(db, kOsName);
+  const std::int64_t id =
+      store::saveCapture(db, {part}, settings.defaultFormat, store::kKindDocument, name);
+  if (cleaned) store::setCleaned(db, id, cleaned);
+  return id;
+}
+
+structure::CleanedVersion clean_document(const structure::CapturePart& part, const QStringList& ids,
+                                         std::stop_token stop) {
+  cleaners::CleanOptions options;
+  options.cleaners = ids;
+  options.run = cleaners::llama_model_run(stop);
+  options.signal = stop;
+  options.onProgress = [](const cleaners::CleaningProgress& progress) {
+    std::fprintf(stderr, "%s\n", qPrintable(cleaners::progressLine(progress)));
+  };
+  cleaners::CleanResult result = cleaners::cleanParts({part}, options);
+  return {result.report.cleaners, std::move(result.parts), cleaners::to_json(result.report),
+          structure::isoTimestamp(QDateTime::currentDateTimeUtc())};
+}
+
+}  // namespace
+
+int document_command(const QStringList& args) {
+  const Options options = parse_options(args);
+  const InterruptStop interrupt;
+  ProgressView view;
+  const auto on_progress = [&view](const documents::ReadingProgress& p) { view.show(p); };
+  const QByteArray bytes = read_file(options.file);
+  const QString name = QFileInfo(options.file).fileName();
+  try {
+    if (options.pages) {
+      documents::ReadOptions read;
+      read.ocr = [](const QString& png_path) { return ocr::recognise(png_path); };
+      read.onProgress = on_progress;
+      read.signal = interrupt.token();
+      const documents::ReadDocument document = documents::readDocument(name, bytes, read);
+      print_line(json::dump(documents::to_json(document)));
+      return 0;
+    }
+    const llm::ModelStatus model = llm::model_status();
+    const structure::CapturePart part = documents::readDocumentFile(
+        name, bytes, QString::fromLatin1(kOsName), model, interrupt.token(), on_progress);
+    std::optional<structure::CleanedVersion> cleaned;
+    if (!options.cleaners.isEmpty()) {
+      cleaned = clean_document(part, options.cleaners, interrupt.token());
+    }
+    const std::vector<structure::CapturePart> shown = cleaned ? cleaned->parts : std::vector{part};
+    if (options.json) {
+      print_line(json::dump(structure::to_json(shown.front())));
+    } else {
+      const auto rendered = structure::renderParts(shown, options.format);
+      print_line(rendered.html.value_or(rendered.text));
+    }
+    if (options.save) {
+      std::fprintf(stderr, "saved document %lld\n",
+                   static_cast<long long>(save_document(part, name, cleaned)));
+    }
+    return 0;
+  } catch (const documents::DocumentError& e) {
+    if (e.code() != "structure_failed" || !e.cause()) return fail(e.message());
+    return fail(e.message() + "\n" + message_of(e.cause()));
+  }
+}
+
+}  // namespace vantu::cli

@@ -1,0 +1,127 @@
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include "core/base/json.h"
+#include "tests/support/fake_model.h"
+#include "tests/support/standin_runner.h"
+#include "tests/support/vantu_cli.h"
+#include "tests/support/xdg_sandbox.h"
+
+namespace vantu::cli {
+namespace {
+
+using testing::vantu_cli;
+
+QString fixture(const QString& name) {
+  return QString(VANTU_SOURCE_DIR "/tests/fixtures/documents/") + name;
+}
+
+class DocumentCommand : public ::testing::Test {
+ protected:
+  void SetUp() override { testing::install_fake_model(); }
+
+  QString write(const QString& name, const QByteArray& bytes) {
+    QFile file(m_dir.filePath(name));
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    return file.fileName();
+  }
+
+  testing::XdgSandbox m_sandbox;
+  testing::StandinRunner m_runner;
+  QTemporaryDir m_dir;
+};
+
+TEST_F(DocumentCommand, PagesPrintsWhatTheReaderGives) {
+  const auto result = vantu_cli({"document", fixture("text.pdf"), "--pages"});
+  ASSERT_EQ(result.status, 0) << result.err.toStdString();
+  const auto document = json::parse(result.out.toStdString());
+  EXPECT_EQ(document["kind"], "pdf");
+  EXPECT_EQ(document["name"], "text.pdf");
+  const auto& segment = document["pages"][0]["segments"][0];
+  EXPECT_EQ(segment["kind"], "lines");
+  EXPECT_EQ(segment["source"], "text");
+  EXPECT_EQ(segment["lines"][0]["text"], "Quarterly report");
+  EXPECT_TRUE(segment["lines"][0]["box"]["x"].is_number());
+  EXPECT_EQ(result.err, "reading page 1 of 1\n");
+}
+
+TEST_F(DocumentCommand, SavesADocumentCaptureAndPrintsItsRendering) {
+  const auto result = vantu_cli({"document", fixture("pandoc.docx"), "--format", "markdown"});
+  ASSERT_EQ(result.status, 0) << result.err.toStdString();
+  EXPECT_TRUE(result.out.startsWith("# Quarterly report\n")) << result.out.toStdString();
+  EXPECT_TRUE(result.out.contains("| North | 120 | 4% |"));
+  EXPECT_EQ(result.err, "saved document 1\n");
+  const auto list = json::parse(vantu_cli({"captures", "list", "--json"}).out.toStdString());
+  EXPECT_EQ(list[0]["kind"], "document");
+  EXPECT_EQ(list[0]["sourceName"], "pandoc.docx");
+}
+
+TEST_F(DocumentCommand, LinesAreStructuredThroughTheModel) {
+  const auto result = vantu_cli({"document", fixture("utf8.txt"), "--json", "--no-save"});
+  ASSERT_EQ(result.status, 0) << result.err.toStdString();
+  const auto part = json::parse(result.out.toStdString());
+  EXPECT_EQ(part["meta"]["source"]["format"], "txt");
+  EXPECT_FALSE(part["blocks"].empty());
+  EXPECT_EQ(result.err, "structuring chunk 0 of 1\nstructuring chunk 1 of 1\n");
+}
+
+TEST_F(DocumentCommand, FailuresPrintTheMessageAndExitOne) {
+  struct Case {
+    QStringList args;
+    QString err;
+  };
+  const Case cases[] = {
+      {{"document", write("empty.txt", "")}, "This file is empty.\n"},
+      {{"document", fixture("password.pdf"), "--pages"},
+       "This PDF is password protected. Open it, save a copy without the password, and drop "
+       "that.\n"},
+      {{"document", write("README", "hello")},
+       "Vantu reads PDF, Word, PowerPoint, Markdown, Plain text, Rich text files. This one isn't "
+       "one of those.\n"},
+  };
+  for (const auto& c : cases) {
+    const auto result = vantu_cli(c.args);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err, c.err);
+    EXPECT_TRUE(result.out.isEmpty());
+  }
+  const auto both = vantu_cli({"document", fixture("utf8.txt"), "--pages", "--json"});
+  EXPECT_EQ(both.status, 2);
+  EXPECT_TRUE(both.err.startsWith(
+      "vantu-cli document: --pages prints the file unstructured and takes no --json\n"
+      "usage: vantu-cli document FILE [--format"))
+      << both.err.toStdString();
+  EXPECT_TRUE(both.err.endsWith("\n       vantu-cli document FILE --pages\n"))
+      << both.err.toStdString();
+}
+
+TEST_F(DocumentCommand, InterruptStopsCleanlyAndSavesNothing) {
+  m_runner.set_script(json::Json::array({{{"hang", true}}}));
+  QProcess cli;
+  cli.start(VANTU_BIN_DIR "/vantu-cli", {"document", fixture("utf8.txt")});
+  ASSERT_TRUE(cli.waitForStarted());
+  // Structuring has begun (the runner hangs in it): now press Ctrl+C.
+  cli.setReadChannel(QProcess::StandardError);
+  QByteArray err;
+  while (!err.contains("structuring chunk 0 of 1") && cli.waitForReadyRead(10000)) {
+    err += cli.readAll();
+  }
+  ASSERT_TRUE(err.contains("structuring chunk 0 of 1"));
+  QThread::msleep(300);
+  ::kill(pid_t(cli.processId()), SIGINT);
+  ASSERT_TRUE(cli.waitForFinished(20000));
+  EXPECT_EQ(cli.exitCode(), 1);
+  err += cli.readAll();
+  EXPECT_TRUE(err.endsWith("Stopped. Nothing was copied.\n")) << err.toStdString();
+  const auto list = json::parse(vantu_cli({"captures", "list", "--json"}).out.toStdString());
+  EXPECT_TRUE(list.empty());
+}
+
+}  // namespace
+}  // namespace vantu::cli

@@ -1,0 +1,257 @@
+#include "core/cleaners/pipeline.h"
+
+#include <gtest/gtest.h>
+
+#include <QRegularExpression>
+#include <functional>
+
+#include "core/cleaners/catalogue.h"
+#include "core/cleaners/cleaner_errors.h"
+#include "core/cleaners/cleaning_test_support.h"
+#include "core/cleaners/company.h"
+#include "core/cleaners/detection.h"
+#include "core/cleaners/rewriting.h"
+#include "core/structure/qstring_printer.h"
+#include "core/structure/text_utils.h"
+
+namespace vantu::cleaners {
+namespace {
+
+using structure::BlockType;
+using structure::CapturePart;
+using structure::LayoutRequest;
+using testing::FakeModel;
+using testing::part_of;
+using testing::Seen;
+using testing::texts_of;
+
+std::string failure_of(const std::function<void()>& action) {
+  try {
+    action();
+  } catch (const Error& error) {
+    return std::string(error.name()) + ": " + error.message();
+  }
+  return "no error";
+}
+
+json::Json found(std::initializer_list<std::tuple<int, const char*, const char*>> items) {
+  json::Json list = json::Json::array();
+  for (const auto& [id, text, kind] : items) {
+    list.push_back({{"id", id}, {"text", text}, {"kind", kind}});
+  }
+  return {{"found", list}};
+}
+
+TEST(PipelineTest, NoCleanersOrNoLettersMakeNoRequest) {
+  FakeModel model;
+  const std::vector<CapturePart> parts = {part_of({{BlockType::Paragraph, {"--- *** ---"}}})};
+  const auto none = cleanParts(parts, {{}, model.run(), {}, {}});
+  EXPECT_EQ(texts_of(none.parts), texts_of(parts));
+  EXPECT_EQ(describeReport(none.report), "Nothing needed changing");
+
+  const auto all = cleanParts(
+      parts, {{"reword", "tone", "company", "personal", "secrets"}, model.run(), {}, {}});
+  EXPECT_TRUE(model.requests.empty());
+  EXPECT_EQ(all.report.cleaners, (QStringList{"secrets", "personal", "company", "tone", "reword"}));
+  EXPECT_EQ(describeReport(all.report), "Nothing needed changing");
+  EXPECT_EQ(all.parts[0].blocks[0].lines[0].raw, "--- *** ---");
+}
+
+TEST(PipelineTest, UnknownCleanerIsRefusedWithTheValidIds) {
+  FakeModel model;
+  EXPECT_EQ(failure_of([&] {
+              cleanParts({}, {{"secrets", "tidy"}, model.run(), {}, {}});
+            }),
+            "Error: Unknown cleaner \"tidy\". Choose from: secrets, personal, company, tone, "
+            "reword.");
+}
+
+// A capture holding a secret, a name and an e-mail address: everything is hidden with one
+// stand-in per value, and no later prompt ever holds a hidden value.
+TEST(PipelineTest, DetectionHidesEverythingOnceAndLaterPromptsNeverSeeIt) {
+  FakeModel model;
+  model.detect = [](const Seen& seen) {
+    if (seen.user.startsWith("List every person's name")) {
+      return QString::fromStdString(
+          json::dump(found({{0, "Tom Reed", "name"}, {1, "reed", "name"}})));
+    }
+    if (seen.user.startsWith("List every personal contact")) {
+      return QString::fromStdString(
+          json::dump(found({{1, "9 May 1990", "date of birth"}, {2, "tom@globex.com", "email"}})));
+    }
+    return QString::fromStdString(json::dump(found({{0, "pink-Meadow4", "password"}})));
+  };
+  model.confirm = [](const Seen&) { return R"({"answers":[{"n":0,"yes":false}]})"; };
+  const std::vector<CapturePart> parts = {
+      part_of({{BlockType::Paragraph, {"Tom Reed logs in with password: pink-Meadow4 daily."}},
+               {BlockType::Paragraph, {"Reed was born 9 May 1990 and started in May."}}}),
+      part_of({{BlockType::Paragraph, {"Write to tom@globex.com or ask Tom Reed again."}}})};
+
+  std::vector<CleaningProgress> progress;
+  const auto result =
+      cleanParts(parts, {{"secrets", "personal", "tone"},
+                         model.run(),
+                         [&progress](const CleaningProgress& p) { progress.push_back(p); },
+                         {}});
+
+  EXPECT_EQ(texts_of(result.parts),
+            (QStringList{"Person A logs in with password: [password] daily.",
+                         "Person A was born 9 May 1990 and started in May.",
+                         "Write to [email] or ask Person A again."}));
+  EXPECT_EQ(result.report.replaced,
+            (std::vector<std::pair<QString, int>>{{"password", 1}, {"email", 1}, {"name", 1}}));
+  EXPECT_EQ(describeReport(result.report), "3 details hidden");
+
+  bool past_detection = false;
+  for (const auto& seen : model.requests) {
+    past_detection = past_detection || seen.system == kRewriteSystemPrompt;
+    if (!past_detection) continue;
+    for (const char* hidden : {"pink-Meadow4", "Tom Reed", "Reed", "tom@globex.com"}) {
+      EXPECT_FALSE(seen.user.contains(hidden)) << hidden;
+    }
+  }
+  EXPECT_TRUE(past_detection);
+
+  // 3 passes over one batch, 1 confirmation, 1 rewrite.
+  EXPECT_EQ(model.requests.size(), 5u);
+  ASSERT_FALSE(progress.empty());
+  for (const auto& p : progress) EXPECT_LE(p.done, p.total);
+  EXPECT_EQ(progress.front(), (CleaningProgress{"secrets", 0, 4}));
+  EXPECT_EQ(progress.back(), (CleaningProgress{"tone", 5, 5}));
+}
+
+TEST(PipelineTest, ExtractionRetriesOnceWithTheNoteThenFails) {
+  FakeModel model;
+  model.detect = [](const Seen& seen) {
+    if (!seen.user.startsWith("List every person's name")) return QString(R"({"found":[]})");
+    return QString::fromStdString(json::dump(found({{0, "Tom Reid", "name"}})));
+  };
+  const std::vector<CapturePart> parts = {part_of({{BlockType::Paragraph, {"Ask Tom Reed."}}})};
+  EXPECT_EQ(failure_of([&] {
+              cleanParts(parts, {{"personal"}, model.run(), {}, {}});
+            }),
+            "CleanerError: Couldn't check this for personal details: 1 item(s) were not in their "
+            "passage as written. Nothing was copied.");
+  ASSERT_EQ(model.requests.size(), 2u);
+  EXPECT_FALSE(model.requests[0].user.contains("Last time"));
+  EXPECT_TRUE(model.requests[1].user.contains(
+      "\nLast time these were not in their passage as written: \"Tom Reid\" in [0]. Copy "
+      "exactly.\nPASSAGES:\n[0] Ask Tom Reed.\nJSON:"));
+  EXPECT_EQ(model.requests[1].schema, model.requests[0].schema);
+  EXPECT_TRUE(model.requests[1].user.startsWith(
+      "List every person's name in the passages below: full names, first names on their own and "
+      "surnames on their own. Only people: not companies, products, places, teams or job "
+      "titles.\nCopy each one exactly as written"));
+}
+
+// Whatever the model answers, nothing crashes and nothing that is not in the text is hidden or
+// added; an unusable answer ends in the cleaner's own message.
+TEST(PipelineTest, AnyDetectionAnswerIsHandled) {
+  const QString huge = QString(200000, u'x');
+  struct Case {
+    const char* name;
+    QString answer;
+    std::string failure;  // empty: the cleaning succeeds and leaves the text as it was
+  };
+  const std::string no_list =
+      "CleanerError: Couldn't check this for secrets: the answer had no list. Nothing was copied.";
+  const std::vector<Case> cases = {
+      {"not json", "Sure! {",
+       "CleanerError: Couldn't check this for secrets: The model's answer "
+       "was not valid JSON: "},
+      {"array", "[1,2]", no_list},
+      {"found is an object", R"({"found":{"id":0}})", no_list},
+      {"items of the wrong shape", R"({"found":[1, "x", null, {"text": 5}]})",
+       "CleanerError: Couldn't check this for secrets: 4 item(s) were not in their passage as "
+       "written. Nothing was copied."},
+      {"empty text", R"({"found":[{"id":0,"text":"","kind":"password"}]})",
+       "CleanerError: Couldn't check this for secrets: 1 item(s) were not in their passage as "
+       "written. Nothing was copied."},
+      {"stand-in", R"({"found":[{"id":0,"text":"[token]","kind":"token"}]})",
+       "CleanerError: Couldn't check this for secrets: 1 item(s) were not in their passage as "
+       "written. Nothing was copied."},
+      {"huge text", R"({"found":[{"id":0,"text":")" + huge + R"(","kind":"token"}]})",
+       "CleanerError: Couldn't check this for secrets: 1 item(s) were not in their passage as "
+       "written. Nothing was copied."},
+      {"id out of range and unknown kind",
+       R"({"found":[{"id":99,"text":"deploy","kind":"spaceship"}]})", ""},
+      {"implausible value", R"({"found":[{"id":-1,"text":"Deploy the","kind":"IP address"}]})", ""},
+      {"too short", R"({"found":[{"id":0,"text":"d","kind":"password"}]})", ""},
+  };
+  const std::vector<CapturePart> parts = {
+      part_of({{BlockType::Paragraph, {"Deploy the [token] build today."}}})};
+  for (const auto& c : cases) {
+    FakeModel model;
+    model.detect = [&c](const Seen&) { return c.answer; };
+    std::vector<CapturePart> cleaned;
+    const std::string failure = failure_of([&] {
+      cleaned = cleanParts(parts, {{"secrets"}, model.run(), {}, {}}).parts;
+    });
+    if (c.failure.empty()) {
+      EXPECT_EQ(failure, "no error") << c.name;
+      EXPECT_EQ(texts_of(cleaned), texts_of(parts)) << c.name;
+    } else {
+      EXPECT_TRUE(failure.starts_with(c.failure)) << c.name << ": " << failure.substr(0, 300);
+      EXPECT_TRUE(failure.ends_with(". Nothing was copied.")) << c.name;
+    }
+  }
+}
+
+TEST(PipelineTest, AStopDuringARequestThrowsTheAnswerAway) {
+  FakeModel model;
+  std::stop_source stop;
+  int asked = 0;
+  const ModelRun run = [&](const LayoutRequest&) {
+    ++asked;
+    stop.request_stop();
+    return QString(R"({"found":[]})");
+  };
+  const std::vector<CapturePart> parts = {part_of({{BlockType::Paragraph, {"Ask Tom Reed."}}})};
+  EXPECT_EQ(failure_of([&] {
+              cleanParts(parts, {{"secrets", "personal"}, run, {}, stop.get_token()});
+            }),
+            "CleanAbortedError: Stopped. Nothing was copied.");
+  EXPECT_EQ(asked, 1);
+
+  // A runner that fails because it was killed by the stop is a stop too.
+  std::stop_source killed;
+  const ModelRun failing = [&](const LayoutRequest&) -> QString {
+    killed.request_stop();
+    throw Error("The model runtime stopped: killed");
+  };
+  EXPECT_EQ(failure_of([&] {
+              cleanParts(parts, {{"tone"}, failing, {}, killed.get_token()});
+            }),
+            "CleanAbortedError: Stopped. Nothing was copied.");
+  // Without a stop, a failing runner's error passes through unchanged.
+  const ModelRun broken = [](const LayoutRequest&) -> QString {
+    throw Error("The model runtime is missing: /x");
+  };
+  EXPECT_EQ(failure_of([&] {
+              cleanParts(parts, {{"tone"}, broken, {}, {}});
+            }),
+            "Error: The model runtime is missing: /x");
+}
+
+TEST(PipelineTest, ProgressLinesAndReports) {
+  EXPECT_EQ(progressLine({"secrets", 1, 5}), "Hiding secrets · 2 of 5");
+  EXPECT_EQ(progressLine({"reword", 5, 5}), "Rewording · 5 of 5");
+  EXPECT_EQ(progressLine({"tone", 0, 1}), "Making it sound less like AI");
+  CleaningReport report;
+  report.replaced = {{"password", 1}};
+  report.rewritten = 3;
+  EXPECT_EQ(describeReport(report), "1 detail hidden · 3 passages rewritten");
+  report.replaced = {{"password", 1}, {"name", 2}};
+  report.terms = 1;
+  report.rewritten = 1;
+  report.changed = 0.234;
+  EXPECT_EQ(describeReport(report),
+            "3 details hidden · 1 company specific made generic · 1 passage rewritten · 23% of "
+            "words changed");
+  report.terms = 4;
+  EXPECT_TRUE(describeReport(report).contains("4 company specifics made generic"));
+  EXPECT_EQ(report_from_json(to_json(report)), report);
+}
+
+}  // namespace
+}  // namespace vantu::cleaners

@@ -1,0 +1,30 @@
+// Compiling the cleaners' patterns. The rules write \w, \d and \b for ASCII word characters,
+// digits and boundaries and \s for the system's whitespace set (vantu::text::is_space); PCRE2 reads
+// them differently once Unicode properties are on, and its \s never covers the whole set, so
+// every pattern goes through ascii_pattern, which writes those classes out.
+#pragma once
+
+#include <QRegularExpression>
+#include <QString>
+#include <QStringView>
+
+namespace vantu::cleaners {
+
+// The pattern with \w, \d, \s and \b written out as explicit classes (inside and outside
+// character classes). Every other escape is kept.
+QString ascii_pattern(QStringView pattern);
+
+// ascii_pattern of the pattern, compiled and optimised at once so later matching only reads it.
+// Unicode properties (\p{L}) are always on. Aborts on a pattern that does not compile: patterns
+// are constants of this program.
+QRegularExpression compile_pattern(QStringView pattern, bool case_insensitive = false);
+
+// Letters and numbers in the Unicode sense, whole code points.
+bool is_letter_or_number(char32_t c);
+// Whether any code point of the text is a letter or number.
+bool has_letter_or_number(QStringView text);
+// The code point that starts at / ends just before position i (0 outside the text).
+char32_t code_point_at(QStringView text, qsizetype i);
+char32_t code_point_before(QStringView text, qsizetype i);
+
+}  // namespace vantu::cleaners

@@ -1,0 +1,20 @@
+// The JSON forms of what reading gives: a ReadDocument as `vantu-cli document --pages` prints it,
+// the ReadingProgress events, and the DocumentSource record kept in a document's capture meta.
+#pragma once
+
+#include "core/base/json.h"
+#include "core/documents/document.h"
+
+namespace vantu::documents {
+
+// {"kind","name","pages":[{"label","segments":[{"kind":"blocks","blocks":[…]} or
+// {"kind":"lines","source","lines":[{"id","text","box","confidence"}]}]}],"ocrPages"}.
+json::Json to_json(const ReadDocument& document);
+
+// {"phase":"reading"|"structuring","done","total","ocrPages"}.
+json::Json to_json(const ReadingProgress& progress);
+
+// {"kind":"document","format","name","pages","ocrPages"}.
+json::Json document_source(const ReadDocument& document);
+
+}  // namespace vantu::documents

@@ -1,0 +1,422 @@
+#include "core/documents/docx_reader.h"
+
+#include <QRegularExpression>
+#include <map>
+#include <optional>
+#include <vector>
+
+#include "core/base/text.h"
+#include "core/documents/block_builder.h"
+#include "core/documents/document_error.h"
+#include "core/documents/xml_part.h"
+#include "core/documents/zip_parts.h"
+#include "core/structure/text_utils.h"
+
+namespace vantu::documents {
+namespace {
+
+using pugi::xml_node;
+using structure::BlockType;
+using xml::attribute;
+using xml::child;
+using xml::child_val;
+using xml::first_descendant;
+using xml::is;
+
+// A style's `basedOn` chain is followed this far, which also ends circles of styles.
+constexpr int kMaxStyleChain = 10;
+// Text boxes inside text boxes and tables inside tables are read this deep; a hostile file nests
+// them without end.
+constexpr int kMaxNesting = 32;
+// Word itself never spans more columns than this; a larger span is a hostile file.
+constexpr int kMaxColumnSpan = 63;
+
+const QRegularExpression& monospace_fonts() {
+  static const QRegularExpression pattern(
+      "courier|consolas|menlo|monaco|mono|source code|fira code|lucida console|inconsolata",
+      QRegularExpression::CaseInsensitiveOption);
+  return pattern;
+}
+
+const QRegularExpression& code_style_name() {
+  static const QRegularExpression pattern("code|preformatted|source|verbatim",
+                                          QRegularExpression::CaseInsensitiveOption);
+  return pattern;
+}
+
+struct Style {
+  QString name;
+  std::optional<QString> basedOn;
+  std::optional<int> outline;
+  std::optional<QString> numId;
+  bool mono = false;
+};
+using Styles = std::map<QString, Style>;
+
+struct Numbering {
+  std::map<QString, std::map<int, QString>> formats;  // abstractNumId -> level -> numFmt
+  std::map<QString, QString> abstract_of;             // numId -> abstractNumId
+
+  bool ordered(const QString& num_id, int level) const {
+    QString format = "bullet";
+    if (auto abstract = abstract_of.find(num_id); abstract != abstract_of.end()) {
+      if (auto levels = formats.find(abstract->second); levels != formats.end()) {
+        if (auto found = levels->second.find(level); found != levels->second.end()) {
+          format = found->second;
+        }
+      }
+    }
+    return format != "bullet" && format != "none";
+  }
+};
+
+struct ListRef {
+  QString numId;
+  int level = 0;
+};
+
+struct Paragraph {
+  QString text;
+  std::vector<const Style*> style;
+  std::optional<int> outline;
+  std::optional<ListRef> list;
+  bool mono = false;
+  std::vector<Paragraph> boxes;
+};
+
+std::optional<int> to_int(const std::optional<QString>& value) {
+  if (!value) return std::nullopt;
+  bool ok = false;
+  const int number = value->toInt(&ok);
+  return ok ? std::optional<int>(number) : std::nullopt;
+}
+
+bool font_is_mono(const xml_node& node) {
+  const auto font = attribute(first_descendant(node, "rFonts"), "ascii");
+  return font && font->contains(monospace_fonts());
+}
+
+Styles readStyles(const xml::Part* part) {
+  Styles styles;
+  if (part == nullptr) return styles;
+  for (xml_node node = part->root.first_child(); node; node = node.next_sibling()) {
+    if (!is(node, "style")) continue;
+    const auto id = attribute(node, "styleId");
+    if (!id) continue;
+    Style style;
+    style.name = child_val(node, "name").value_or(*id);
+    style.basedOn = child_val(node, "basedOn");
+    const xml_node properties = child(node, "pPr");
+    style.outline = to_int(child_val(properties, "outlineLvl"));
+    style.numId = attribute(first_descendant(properties, "numId"), "val");
+    const xml_node run_properties = child(node, "rPr");
+    style.mono = font_is_mono(run_properties ? run_properties : node);
+    styles[*id] = std::move(style);
+  }
+  return styles;
+}
+
+Numbering readNumbering(const xml::Part* part) {
+  Numbering numbering;
+  if (part == nullptr) return numbering;
+  for (xml_node node = part->root.first_child(); node; node = node.next_sibling()) {
+    if (is(node, "abstractNum")) {
+      auto& levels = numbering.formats[attribute(node, "abstractNumId").value_or(QString())];
+      for (xml_node level = node.first_child(); level; level = level.next_sibling()) {
+        if (!is(level, "lvl")) continue;
+        levels[to_int(attribute(level, "ilvl")).value_or(0)] =
+            child_val(level, "numFmt").value_or("bullet");
+      }
+    } else if (is(node, "num")) {
+      if (auto id = attribute(node, "numId")) {
+        numbering.abstract_of[*id] = child_val(node, "abstractNumId").value_or(QString());
+      }
+    }
+  }
+  return numbering;
+}
+
+bool is_skipped(const xml_node& node) {
+  static const char* const kSkipped[] = {
+      "del", "instrText", "delText",           "Fallback",
+      "pPr", "rPr",       "footnoteReference", "endnoteReference"};
+  for (const char* name : kSkipped) {
+    if (is(node, name)) return true;
+  }
+  return false;
+}
+
+Paragraph readParagraph(const xml_node& paragraph, const Styles& styles, int depth = 0) {
+  Paragraph record;
+  int runs = 0;
+  int mono_runs = 0;
+  for (xml_node at = paragraph.first_child(); at;) {
+    bool skip_children = false;
+    if (at.type() != pugi::node_element) {
+      skip_children = true;
+    } else if (is_skipped(at)) {
+      skip_children = true;
+    } else if (is(at, "t")) {
+      record.text += xml::text_of(at);
+      skip_children = true;
+    } else if (is(at, "tab")) {
+      record.text += '\t';
+    } else if (is(at, "br") || is(at, "cr")) {
+      record.text += '\n';
+    } else if (is(at, "noBreakHyphen")) {
+      record.text += '-';
+    } else if (is(at, "sym")) {
+      skip_children = true;
+    } else if (is(at, "txbxContent")) {
+      skip_children = true;
+      if (depth < kMaxNesting) {
+        for (xml_node p = at.first_child(); p; p = p.next_sibling()) {
+          if (is(p, "p")) record.boxes.push_back(readParagraph(p, styles, depth + 1));
+        }
+      }
+    } else if (is(at, "r")) {
+      ++runs;
+      const xml_node run_properties = child(at, "rPr");
+      if (font_is_mono(run_properties ? run_properties : at)) ++mono_runs;
+    }
+    at = xml::next_in_walk(at, paragraph, skip_children);
+  }
+
+  const xml_node properties = child(paragraph, "pPr");
+  if (properties) {
+    std::optional<QString> id = child_val(properties, "pStyle");
+    while (id && record.style.size() < kMaxStyleChain) {
+      const auto found = styles.find(*id);
+      if (found == styles.end()) break;
+      record.style.push_back(&found->second);
+      id = found->second.basedOn;
+    }
+  }
+
+  record.outline = to_int(child_val(properties, "outlineLvl"));
+  for (const Style* style : record.style) {
+    if (record.outline) break;
+    record.outline = style->outline;
+  }
+
+  std::optional<QString> num_id;
+  int level = 0;
+  if (const xml_node numbering = child(properties, "numPr")) {
+    num_id = child_val(numbering, "numId");
+    level = to_int(child_val(numbering, "ilvl")).value_or(0);
+  } else {
+    for (const Style* style : record.style) {
+      if (style->numId) {
+        num_id = style->numId;
+        break;
+      }
+    }
+  }
+  if (num_id && *num_id != "0") record.list = ListRef{*num_id, level};
+
+  for (const Style* style : record.style) {
+    if (style->mono || style->name.contains(code_style_name())) record.mono = true;
+  }
+  if (runs > 0 && runs == mono_runs) record.mono = true;
+  return record;
+}
+
+std::optional<int> headingLevel(const Paragraph& paragraph) {
+  static const QRegularExpression heading("^heading\\s*(\\d)$",
+                                          QRegularExpression::CaseInsensitiveOption);
+  std::optional<int> level;
+  const QString name = paragraph.style.empty() ? QString() : paragraph.style.front()->name;
+  if (name.compare("title", Qt::CaseInsensitive) == 0) {
+    level = 1;
+  } else if (name.compare("subtitle", Qt::CaseInsensitive) == 0) {
+    level = 2;
+  } else if (const auto match = heading.match(name); match.hasMatch()) {
+    level = match.captured(1).toInt();
+  } else if (paragraph.outline && *paragraph.outline < 9) {
+    level = *paragraph.outline + 1;
+  }
+  if (!level || *level < 1) return std::nullopt;
+  return std::min(*level, 3);
+}
+
+class BodyWalker {
+ public:
+  BodyWalker(const Styles& styles, const Numbering& numbering)
+      : m_styles(styles), m_numbering(numbering) {}
+
+  void walk(const xml_node& container) {
+    // Containers (sdt, customXml, ...) are entered through an explicit stack: nesting is the
+    // file's to choose.
+    std::vector<xml_node> pending = {container.first_child()};
+    while (!pending.empty()) {
+      const xml_node node = pending.back();
+      pending.pop_back();
+      if (!node) continue;
+      pending.push_back(node.next_sibling());
+      if (is(node, "p")) {
+        handle(readParagraph(node, m_styles));
+      } else if (is(node, "tbl")) {
+        flush();
+        std::vector<QStringList> rows;
+        for (QStringList& row : table_rows(node, 0)) {
+          const bool has_text =
+              std::any_of(row.begin(), row.end(), [](const QString& c) { return !c.isEmpty(); });
+          if (has_text) rows.push_back(std::move(row));
+        }
+        if (!rows.empty()) m_blocks.push_back(m_builder.table(rows));
+      } else if (is(node, "sdt")) {
+        const xml_node content = child(node, "sdtContent");
+        pending.push_back((content ? content : node).first_child());
+      } else if (is(node, "customXml") || is(node, "smartTag") || is(node, "ins")) {
+        pending.push_back(node.first_child());
+      }
+    }
+  }
+
+  structure::BlockTree finish() {
+    flush();
+    return std::move(m_blocks);
+  }
+
+ private:
+  void flush() {
+    if (m_list) {
+      structure::Block list;
+      list.type = BlockType::List;
+      list.ordered = m_list->ordered;
+      for (const auto& [text, level] : m_list->items) {
+        list.lines.push_back(m_builder.line(text, level));
+      }
+      m_blocks.push_back(std::move(list));
+      m_list.reset();
+    }
+    if (m_code) {
+      structure::Block code;
+      code.type = BlockType::Code;
+      for (const QString& line : *m_code) code.lines.push_back(m_builder.code(line));
+      m_blocks.push_back(std::move(code));
+      m_code.reset();
+    }
+  }
+
+  void handle(const Paragraph& paragraph) {
+    QString t = paragraph.text;
+    t.replace('\t', ' ');
+    const bool blank = text::trimmed(t).isEmpty();
+    if (paragraph.mono && !blank) {
+      if (m_list) flush();  // an open list never has an open code block beside it
+      if (!m_code) m_code.emplace();
+      *m_code << paragraph.text.split('\n');
+      return;
+    }
+    if (m_code) flush();
+    if (blank) {
+      flush();
+      return;
+    }
+    if (const auto level = headingLevel(paragraph)) {
+      flush();
+      m_blocks.push_back(m_builder.block(BlockType::Heading, {t}, level));
+    } else if (paragraph.list) {
+      const bool ordered = m_numbering.ordered(paragraph.list->numId, paragraph.list->level);
+      if (!m_list || m_list->numId != paragraph.list->numId) {
+        flush();
+        m_list = OpenList{paragraph.list->numId, ordered, {}};
+      }
+      m_list->items.push_back({t, paragraph.list->level});
+    } else {
+      flush();
+      const bool caption = !paragraph.style.empty() &&
+                           paragraph.style.front()->name.contains("caption", Qt::CaseInsensitive);
+      m_blocks.push_back(
+          m_builder.block(caption ? BlockType::Caption : BlockType::Paragraph, t.split('\n')));
+    }
+    for (const Paragraph& box : paragraph.boxes) handle(box);
+  }
+
+  std::vector<QStringList> table_rows(const xml_node& table, int depth) {
+    std::vector<QStringList> rows;
+    for (xml_node row = table.first_child(); row; row = row.next_sibling()) {
+      if (!is(row, "tr")) continue;
+      QStringList cells;
+      for (xml_node cell = row.first_child(); cell; cell = cell.next_sibling()) {
+        if (!is(cell, "tc")) continue;
+        const xml_node properties = child(cell, "tcPr");
+        const xml_node span_holder = properties ? properties : cell;
+        const int span =
+            std::clamp(to_int(child_val(span_holder, "gridSpan")).value_or(1), 1, kMaxColumnSpan);
+        const xml_node merge = child(properties, "vMerge");
+        if (merge && attribute(merge, "val").value_or(QString()) != "restart") {
+          cells << QString();
+        } else {
+          cells << cell_text(cell, depth);
+        }
+        for (int i = 1; i < span; ++i) cells << QString();
+      }
+      rows.push_back(std::move(cells));
+    }
+    return rows;
+  }
+
+  QString cell_text(const xml_node& cell, int depth) {
+    QStringList parts;
+    for (xml_node c = cell.first_child(); c; c = c.next_sibling()) {
+      if (is(c, "p")) {
+        parts << readParagraph(c, m_styles).text;
+      } else if (is(c, "tbl") && depth < kMaxNesting) {
+        QStringList nested;
+        for (const QStringList& row : table_rows(c, depth + 1)) nested << row.join(' ');
+        parts << nested.join(' ');
+      }
+    }
+    return structure::normaliseText(parts.join(' '));
+  }
+
+  struct OpenList {
+    QString numId;
+    bool ordered = false;
+    std::vector<std::pair<QString, int>> items;
+  };
+
+  const Styles& m_styles;
+  const Numbering& m_numbering;
+  BlockBuilder m_builder;
+  structure::BlockTree m_blocks;
+  std::optional<OpenList> m_list;
+  std::optional<QStringList> m_code;
+};
+
+}  // namespace
+
+DocumentPages readDocx(const QByteArray& bytes) {
+  const auto parts = unzipParts(bytes, [](const QString& name) {
+    return name == "word/document.xml" || name == "word/styles.xml" || name == "word/numbering.xml";
+  });
+  const auto body_part = parts.find("word/document.xml");
+  if (body_part == parts.end()) {
+    throw DocumentError("damaged", "This Word file has no document body.");
+  }
+  xml::Part document;
+  xml::parseXml(document, body_part->second, "the document body");
+  const xml_node body = first_descendant(document.root, "body");
+  if (!body) throw DocumentError("damaged", "This Word file has no document body.");
+
+  std::optional<xml::Part> styles_part;
+  if (auto found = parts.find("word/styles.xml"); found != parts.end()) {
+    xml::parseXml(styles_part.emplace(), found->second, "styles");
+  }
+  std::optional<xml::Part> numbering_part;
+  if (auto found = parts.find("word/numbering.xml"); found != parts.end()) {
+    xml::parseXml(numbering_part.emplace(), found->second, "numbering");
+  }
+  const Styles styles = readStyles(styles_part ? &*styles_part : nullptr);
+  const Numbering numbering = readNumbering(numbering_part ? &*numbering_part : nullptr);
+
+  BodyWalker walker(styles, numbering);
+  walker.walk(body);
+  DocumentPage page{"Document", {}};
+  page.segments.push_back(blocks_segment(walker.finish()));
+  return {std::move(page)};
+}
+
+}  // namespace vantu::documents

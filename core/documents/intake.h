@@ -1,0 +1,33 @@
+// Document intake: decides what kind a file is by its content before its name, and hands it to
+// the reader of that kind. Every failure a user can act on is a DocumentError.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <optional>
+#include <stop_token>
+
+#include "core/documents/document.h"
+#include "core/documents/pdf_reader.h"
+
+namespace vantu::documents {
+
+// The kind of the file. `zip_entries` are consulted only for a zip archive. Throws DocumentError:
+// "empty", "too_large", "legacy_format", "unsupported".
+DocumentKind sniffDocument(const QString& name, const QByteArray& bytes,
+                           const std::optional<QStringList>& zip_entries);
+
+struct ReadOptions {
+  PageOcr ocr;  // recognises a scanned PDF page; none makes such a page an error
+  ProgressCallback onProgress;
+  std::stop_token signal;
+};
+
+// Sniffs and reads the file. Throws DocumentError (any code of the readers, or "no_text" when
+// no page holds a block or a line) and passes other errors (a failed recognition) through.
+// Blocks; one document per call, safe on any thread.
+ReadDocument readDocument(const QString& name, const QByteArray& bytes,
+                          const ReadOptions& options = {});
+
+}  // namespace vantu::documents

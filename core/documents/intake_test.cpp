@@ -1,0 +1,238 @@
+#include "core/documents/intake.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+#include "core/documents/document_error.h"
+#include "core/documents/documents_testing.h"
+#include "core/documents/zip_parts.h"
+#include "core/structure/qstring_printer.h"
+
+namespace vantu::documents {
+namespace {
+
+using ::testing::ElementsAre;
+using testing::fixture;
+using testing::make_zip;
+using testing::summary;
+
+struct SniffCase {
+  const char* name;
+  QString file;
+  QByteArray bytes;
+  std::optional<DocumentKind> kind;  // or the error:
+  std::string code;
+  std::string message;
+};
+
+const std::string kUnsupported =
+    "Vantu reads PDF, Word, PowerPoint, Markdown, Plain text, Rich text files. This one isn't one "
+    "of those.";
+
+class Sniff : public ::testing::TestWithParam<SniffCase> {};
+
+TEST_P(Sniff, ByContentOverName) {
+  const SniffCase& c = GetParam();
+  const QStringList entries = listZipEntries(c.bytes);
+  try {
+    const DocumentKind kind = sniffDocument(c.file, c.bytes, entries);
+    ASSERT_TRUE(c.kind.has_value()) << "expected " << c.message;
+    EXPECT_EQ(kind, *c.kind);
+  } catch (const DocumentError& e) {
+    EXPECT_FALSE(c.kind.has_value()) << e.message();
+    EXPECT_EQ(e.code(), c.code);
+    EXPECT_EQ(e.message(), c.message);
+  }
+}
+
+const QByteArray kCompound("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Sniff,
+    ::testing::Values(
+        SniffCase{"empty", "a.txt", "", {}, "empty", "This file is empty."},
+        SniffCase{"pdf_marker_anywhere_in_first_kilobyte", "notes.txt",
+                  QByteArray(1000, ' ') + "%PDF-1.7", DocumentKind::Pdf, "", ""},
+        SniffCase{"pdf_name_without_marker", "a.pdf", "hello", {}, "unsupported", kUnsupported},
+        SniffCase{"marker_after_first_kilobyte",
+                  "a.pdf",
+                  QByteArray(1024, ' ') + "%PDF-",
+                  {},
+                  "unsupported",
+                  kUnsupported},
+        SniffCase{"old_word",
+                  "report.doc",
+                  kCompound,
+                  {},
+                  "legacy_format",
+                  "This is an older Office file. Open it and save it as Word (.docx), then drop "
+                  "it again."},
+        SniffCase{"old_powerpoint",
+                  "slides.PPS",
+                  kCompound,
+                  {},
+                  "legacy_format",
+                  "This is an older Office file. Open it and save it as PowerPoint (.pptx), then "
+                  "drop it again."},
+        SniffCase{"word_named_zip", "a.zip", make_zip({{"word/document.xml", "<x/>"}}),
+                  DocumentKind::Docx, "", ""},
+        SniffCase{"slides_by_entries", "deck", make_zip({{"ppt/presentation.xml", "<x/>"}}),
+                  DocumentKind::Pptx, "", ""},
+        SniffCase{"zip_named_docx", "a.docx", make_zip({{"x", "y"}}), DocumentKind::Docx, "", ""},
+        SniffCase{"other_zip",
+                  "a.zip",
+                  make_zip({{"x", "y"}}),
+                  {},
+                  "unsupported",
+                  "This is a ZIP file but not a Word or PowerPoint document."},
+        SniffCase{"rtf_by_content", "letter.txt", "{\\rtf1 x}", DocumentKind::Rtf, "", ""},
+        SniffCase{"markdown_by_name", "notes.MARKDOWN", "# x", DocumentKind::Md, "", ""},
+        SniffCase{"text_by_name", "a.text", "x", DocumentKind::Txt, "", ""},
+        SniffCase{"no_extension", "README", "hello", {}, "unsupported", kUnsupported}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Sniff, RefusesMoreThan200MegabytesWithTheSize) {
+  const QByteArray big(300 * 1024 * 1024, 'a');
+  try {
+    sniffDocument("big.txt", big, std::nullopt);
+    FAIL();
+  } catch (const DocumentError& e) {
+    EXPECT_EQ(e.code(), "too_large");
+    EXPECT_EQ(e.message(), "This file is 300 MB. Documents up to 200 MB can be read.");
+  }
+}
+
+TEST(Intake, AcceptedExtensions) {
+  EXPECT_EQ(accepted_extensions(), ".pdf,.docx,.pptx,.md,.markdown,.txt,.text,.rtf");
+}
+
+// Every fixture made by a real writer reads into its own kind with its headings and tables.
+TEST(ReadDocument, FilesFromRealWriters) {
+  struct Case {
+    const char* file;
+    DocumentKind kind;
+    std::size_t pages;
+    std::vector<const char*> expected;  // texts the summary holds, in order
+  };
+  const Case cases[] = {
+      // pandoc numbers the nested list on its own, so it is a list of its own.
+      {"pandoc.docx",
+       DocumentKind::Docx,
+       1,
+       {"heading 1: Quarterly report", "heading 2: Highlights",
+        "list unordered: Faster reading | Fewer support tickets",
+        "list unordered: >Mostly about printing", "list ordered: Plan the release | Ship it",
+        "table: Region, Sales, Growth / North, 120, 4% / South, 95, 2%",
+        "code: def total(values):\n    return sum(values)", "paragraph: Closing remarks"}},
+      {"libreoffice.docx",
+       DocumentKind::Docx,
+       1,
+       {"heading 1: Quarterly report", "heading 2: Highlights",
+        "list ordered: Plan the release | Ship it",
+        "table: Region, Sales, Growth / North, 120, 4% / South, 95, 2%", "paragraph: Closing"}},
+      {"pandoc.pptx",
+       DocumentKind::Pptx,
+       3,
+       {"heading 1: Product review", "heading 2: Roadmap", "Intake | Structuring | >Chunks",
+        "caption: Mention the deadline.", "heading 2: Numbers",
+        "table: Quarter, Revenue / Q1, 10 / Q2, 12"}},
+      {"libreoffice.pptx",
+       DocumentKind::Pptx,
+       3,
+       {"heading 1: Product review", "heading 2: Roadmap", "Intake | Structuring | >Chunks",
+        "caption: Mention the deadline.", "table: Quarter, Revenue / Q1, 10 / Q2, 12"}},
+      {"gfm.md",
+       DocumentKind::Md,
+       1,
+       {"heading 1: Quarterly report", "paragraph: The team shipped",
+        "list unordered: Faster reading | Fewer support tickets | >Mostly about printing",
+        "table: Region, Sales, Growth / North, 120, 4% / South, 95, 2%", "code: def total"}},
+      {"libreoffice.rtf", DocumentKind::Rtf, 1, {"Quarterly report", "North"}},
+      {"utf16.txt", DocumentKind::Txt, 1, {"lines text: Café menu |   Crème brûlée"}},
+      {"text.pdf", DocumentKind::Pdf, 1, {"lines text: Quarterly report | The team shipped"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    const ReadDocument document = readDocument(c.file, fixture(c.file));
+    EXPECT_EQ(document.kind, c.kind);
+    EXPECT_EQ(document.name, c.file);
+    EXPECT_EQ(document.pages.size(), c.pages);
+    const QString all = summary(document.pages).join('\n');
+    qsizetype at = 0;
+    for (const char* expected : c.expected) {
+      const qsizetype found = all.indexOf(QString::fromUtf8(expected), at);
+      EXPECT_GE(found, 0) << "missing, or out of order: " << expected << "\nin:\n"
+                          << all.toStdString();
+      if (found >= 0) at = found;
+    }
+  }
+}
+
+TEST(ReadDocument, NothingToReadIsNoText) {
+  for (const auto& [name, bytes] :
+       std::vector<std::pair<QString, QByteArray>>{{"empty.md", "<!-- only a comment -->\n\n---\n"},
+                                                   {"empty.docx", testing::make_docx("<w:p/>")}}) {
+    try {
+      readDocument(name, bytes);
+      ADD_FAILURE() << name.toStdString();
+    } catch (const DocumentError& e) {
+      EXPECT_EQ(e.code(), "no_text");
+      EXPECT_EQ(e.message(), "No text was found in this document.");
+    }
+  }
+}
+
+// A zip whose central directory records `size` as the uncompressed size of its first entry.
+QByteArray with_recorded_size(QByteArray zip, quint32 size) {
+  const qsizetype directory = zip.indexOf("PK\x01\x02");
+  const qsizetype local = zip.indexOf("PK\x03\x04");
+  for (qsizetype at : {directory + 24, local + 22}) {
+    for (int i = 0; i < 4; ++i) zip[at + i] = char((size >> (8 * i)) & 0xFF);
+  }
+  return zip;
+}
+
+void expect_document_error(const QString& name, const QByteArray& bytes, const std::string& code,
+                           const std::string& message) {
+  const auto start = std::chrono::steady_clock::now();
+  try {
+    readDocument(name, bytes);
+    ADD_FAILURE() << "read " << name.toStdString();
+  } catch (const DocumentError& e) {
+    EXPECT_EQ(e.code(), code) << name.toStdString();
+    EXPECT_EQ(e.message(), message) << name.toStdString();
+  }
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+}
+
+TEST(ReadDocument, HostileArchivesEndWithTheirMessage) {
+  const QByteArray body = QString(
+                              "<w:document %1><w:body><w:p><w:r><w:t>%2</w:t></w:r></w:p>"
+                              "</w:body></w:document>")
+                              .arg(testing::kWordNamespaces, QString(20000, 'a'))
+                              .toUtf8();
+  const QByteArray docx = make_zip({{"word/document.xml", body}});
+  expect_document_error("bomb.docx", with_recorded_size(docx, 1u << 30), "too_large",
+                        kUnpacksTooLargeMessage);
+  expect_document_error("liar.docx", with_recorded_size(docx, 100), "damaged",
+                        kUnpackDamagedMessage);
+
+  std::vector<std::pair<QString, QByteArray>> many;
+  for (int i = 0; i < 10000; ++i) many.push_back({QString("word/media/%1.xml").arg(i), "x"});
+  many.push_back({"word/document.xml", body});
+  const ReadDocument document = readDocument("many.docx", make_zip(many));
+  EXPECT_EQ(document.pages.at(0).segments.at(0).blocks.size(), 1u);
+
+  expect_document_error("cut.docx", docx.left(docx.size() / 2), "damaged", kUnpackDamagedMessage);
+}
+
+TEST(ReadDocument, BinaryFileNamedTxtIsNotText) {
+  QByteArray binary;
+  for (int i = 0; i < 4096; ++i) binary.append(char(i % 7 == 0 ? 0 : 'A' + i % 26));
+  expect_document_error("photo.txt", binary, "unsupported", kNotTextMessage);
+}
+
+}  // namespace
+}  // namespace vantu::documents

@@ -1,0 +1,227 @@
+#include "core/documents/markdown_reader.h"
+
+#include <cmark-gfm-core-extensions.h>
+#include <cmark-gfm.h>
+
+#include <QRegularExpression>
+#include <cstring>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "core/documents/block_builder.h"
+#include "core/structure/text_utils.h"
+
+namespace vantu::documents {
+namespace {
+
+using structure::BlockType;
+
+struct NodeDeleter {
+  void operator()(cmark_node* node) const { cmark_node_free(node); }
+};
+struct ParserDeleter {
+  void operator()(cmark_parser* parser) const { cmark_parser_free(parser); }
+};
+struct IterDeleter {
+  void operator()(cmark_iter* iter) const { cmark_iter_free(iter); }
+};
+
+bool is_type(cmark_node* node, const char* name) {
+  return std::strcmp(cmark_node_get_type_string(node), name) == 0;
+}
+
+QString literal(cmark_node* node) { return QString::fromUtf8(cmark_node_get_literal(node)); }
+
+QString without_front_matter(QString text) {
+  if (text.startsWith(QChar(0xFEFF))) text.remove(0, 1);
+  static const QRegularExpression front_matter("\\A---\\r?\\n(?:[^\\n]*\\n)*?---(?:\\r?\\n|\\z)");
+  const auto match = front_matter.match(text);
+  if (match.hasMatch()) text.remove(0, match.capturedLength());
+  return text;
+}
+
+// The text of a node's inline content, walked without recursion so deep nesting costs no stack.
+QString inlineText(cmark_node* parent) {
+  QString out;
+  std::vector<qsizetype> link_starts;
+  std::unique_ptr<cmark_iter, IterDeleter> iter(cmark_iter_new(parent));
+  cmark_event_type event;
+  while ((event = cmark_iter_next(iter.get())) != CMARK_EVENT_DONE) {
+    cmark_node* node = cmark_iter_get_node(iter.get());
+    if (node == parent) continue;
+    switch (cmark_node_get_type(node)) {
+      case CMARK_NODE_TEXT:
+      case CMARK_NODE_CODE:
+        out += literal(node);
+        break;
+      case CMARK_NODE_SOFTBREAK:
+      case CMARK_NODE_LINEBREAK:
+        out += ' ';
+        break;
+      case CMARK_NODE_LINK:
+        if (event == CMARK_EVENT_ENTER) {
+          link_starts.push_back(out.size());
+        } else {
+          const QString label = structure::normaliseText(out.mid(link_starts.back()));
+          link_starts.pop_back();
+          const QString url = QString::fromUtf8(cmark_node_get_url(node));
+          if ((url.startsWith("http://") || url.startsWith("https://")) && label != url &&
+              !label.contains(url)) {
+            out += " (" + url + ")";
+          }
+        }
+        break;
+      default:
+        break;  // inline HTML gives nothing; emphasis and images give their inner text
+    }
+  }
+  return structure::normaliseText(out);
+}
+
+// The text of one block inside a list item: inline text where it has inlines, else its literal.
+QString item_part_text(cmark_node* node) {
+  if (cmark_node_first_child(node) != nullptr) return inlineText(node);
+  return structure::normaliseText(literal(node));
+}
+
+struct ListItem {
+  QString text;
+  int depth;
+};
+
+// Flattens a list, nested lists following their item one level deeper.
+std::vector<ListItem> flatten_list(cmark_node* list) {
+  std::vector<ListItem> items;
+  std::vector<std::pair<cmark_node*, int>> pending = {{cmark_node_first_child(list), 0}};
+  while (!pending.empty()) {
+    auto [item, depth] = pending.back();
+    pending.pop_back();
+    if (item == nullptr) continue;
+    pending.push_back({cmark_node_next(item), depth});
+    QStringList parts;
+    std::vector<cmark_node*> nested;
+    for (cmark_node* child = cmark_node_first_child(item); child; child = cmark_node_next(child)) {
+      if (cmark_node_get_type(child) == CMARK_NODE_LIST) {
+        nested.push_back(child);
+      } else if (QString part = item_part_text(child); !part.isEmpty()) {
+        parts << part;
+      }
+    }
+    if (!parts.isEmpty()) items.push_back({parts.join(' '), depth});
+    for (auto it = nested.rbegin(); it != nested.rend(); ++it) {
+      pending.push_back({cmark_node_first_child(*it), depth + 1});
+    }
+  }
+  return items;
+}
+
+QString html_block_text(const QString& html) {
+  static const QRegularExpression comments("<!--.*?-->",
+                                           QRegularExpression::DotMatchesEverythingOption);
+  static const QRegularExpression tags("<[^>]*>");
+  QString text = html;
+  text.remove(comments).replace(tags, " ");
+  return decodeEntities(structure::normaliseText(text));
+}
+
+std::vector<QStringList> table_rows(cmark_node* table) {
+  std::vector<QStringList> rows;
+  for (cmark_node* row = cmark_node_first_child(table); row; row = cmark_node_next(row)) {
+    QStringList cells;
+    for (cmark_node* cell = cmark_node_first_child(row); cell; cell = cmark_node_next(cell)) {
+      cells << inlineText(cell);
+    }
+    rows.push_back(cells);
+  }
+  return rows;
+}
+
+void add_block(cmark_node* node, BlockBuilder& builder, structure::BlockTree& blocks) {
+  switch (cmark_node_get_type(node)) {
+    case CMARK_NODE_HEADING: {
+      const QString text = cmark_node_first_child(node) ? inlineText(node) : literal(node);
+      if (!text.isEmpty()) {
+        blocks.push_back(builder.block(BlockType::Heading, {text},
+                                       std::clamp(cmark_node_get_heading_level(node), 1, 3)));
+      }
+      return;
+    }
+    case CMARK_NODE_PARAGRAPH:
+      if (const QString text = inlineText(node); !text.isEmpty()) {
+        blocks.push_back(builder.block(BlockType::Paragraph, {text}));
+      }
+      return;
+    case CMARK_NODE_LIST: {
+      const auto items = flatten_list(node);
+      if (items.empty()) return;
+      structure::Block list;
+      list.type = BlockType::List;
+      list.ordered = cmark_node_get_list_type(node) == CMARK_ORDERED_LIST;
+      for (const auto& item : items) list.lines.push_back(builder.line(item.text, item.depth));
+      blocks.push_back(std::move(list));
+      return;
+    }
+    case CMARK_NODE_CODE_BLOCK: {
+      QString code = literal(node);
+      if (code.endsWith('\n')) code.chop(1);
+      structure::Block block;
+      block.type = BlockType::Code;
+      for (const QString& line : code.split('\n')) block.lines.push_back(builder.code(line));
+      blocks.push_back(std::move(block));
+      return;
+    }
+    case CMARK_NODE_HTML_BLOCK:
+      if (const QString text = html_block_text(literal(node)); !text.isEmpty()) {
+        blocks.push_back(builder.block(BlockType::Paragraph, {text}));
+      }
+      return;
+    default:
+      if (is_type(node, "table")) {
+        if (auto rows = table_rows(node); !rows.empty()) blocks.push_back(builder.table(rows));
+      }
+      return;
+  }
+}
+
+}  // namespace
+
+QString decodeEntities(QString text) {
+  return text.replace("&lt;", "<")
+      .replace("&gt;", ">")
+      .replace("&quot;", "\"")
+      .replace("&#39;", "'")
+      .replace("&amp;", "&");
+}
+
+DocumentPages readMarkdown(const QString& text) {
+  cmark_gfm_core_extensions_ensure_registered();
+  std::unique_ptr<cmark_parser, ParserDeleter> parser(cmark_parser_new(CMARK_OPT_DEFAULT));
+  for (const char* name : {"table", "tasklist", "strikethrough"}) {
+    cmark_parser_attach_syntax_extension(parser.get(), cmark_find_syntax_extension(name));
+  }
+  const QByteArray utf8 = without_front_matter(text).toUtf8();
+  cmark_parser_feed(parser.get(), utf8.constData(), std::size_t(utf8.size()));
+  std::unique_ptr<cmark_node, NodeDeleter> document(cmark_parser_finish(parser.get()));
+
+  BlockBuilder builder;
+  structure::BlockTree blocks;
+  // Block quotes are walked in place: their blocks join the document's own.
+  std::vector<cmark_node*> pending = {cmark_node_first_child(document.get())};
+  while (!pending.empty()) {
+    cmark_node* node = pending.back();
+    pending.pop_back();
+    if (node == nullptr) continue;
+    pending.push_back(cmark_node_next(node));
+    if (cmark_node_get_type(node) == CMARK_NODE_BLOCK_QUOTE) {
+      pending.push_back(cmark_node_first_child(node));
+    } else {
+      add_block(node, builder, blocks);
+    }
+  }
+  DocumentPage page{"Document", {}};
+  page.segments.push_back(blocks_segment(std::move(blocks)));
+  return {std::move(page)};
+}
+
+}  // namespace vantu::documents

@@ -1,0 +1,31 @@
+#include "core/store/clean_capture.h"
+
+#include "core/store/captures.h"
+#include "core/structure/structuring.h"
+
+namespace vantu::store {
+
+CaptureRecord cleanCapture(Database& db, const CaptureRecord& record, const QStringList& cleaners,
+                           const cleaners::ModelRun& run,
+                           const cleaners::ProgressCallback& onProgress, std::stop_token signal) {
+  if (cleaners.isEmpty()) {
+    setCleaned(db, record.id, std::nullopt);
+    CaptureRecord plain = record;
+    plain.cleaned.reset();
+    return plain;
+  }
+  const cleaners::CleanResult result =
+      cleaners::cleanParts(record.parts, {cleaners, run, onProgress, std::move(signal)});
+  structure::CleanedVersion cleaned;
+  cleaned.cleaners = result.report.cleaners;
+  cleaned.parts = result.parts;
+  cleaned.report = cleaners::to_json(result.report);
+  cleaned.at = structure::isoTimestamp(QDateTime::currentDateTimeUtc());
+  setCleaned(db, record.id, cleaned);
+  if (auto stored = getCapture(db, record.id)) return *stored;
+  CaptureRecord updated = record;
+  updated.cleaned = std::move(cleaned);
+  return updated;
+}
+
+}  // namespace vantu::store

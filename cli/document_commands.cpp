@@ -8,7 +8,6 @@
 #include <unistd.h>
 
 #include <QDateTime>
-#include <QFile>
 #include <QFileInfo>
 #include <cstdio>
 #include <optional>
@@ -24,6 +23,7 @@
 #include "core/base/platform.h"
 #include "core/cleaners/pipeline.h"
 #include "core/documents/document_error.h"
+#include "core/documents/document_file.h"
 #include "core/documents/document_flow.h"
 #include "core/documents/document_json.h"
 #include "core/documents/intake.h"
@@ -128,15 +128,6 @@ class ProgressView {
   bool m_line_open = false;
 };
 
-QByteArray read_file(const QString& path) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) {
-    throw Error("cannot read " + path.toStdString() + ": " + file.errorString().toStdString());
-  }
-  if (file.size() > documents::kMaxDocumentBytes) throw documents::too_large_error(file.size());
-  return file.readAll();
-}
-
 std::int64_t save_document(const structure::CapturePart& part, const QString& name,
                            const std::optional<structure::CleanedVersion>& cleaned) {
   store::Database db(store::Database::default_path());
@@ -168,9 +159,10 @@ int document_command(const QStringList& args) {
   const InterruptStop interrupt;
   ProgressView view;
   const auto on_progress = [&view](const documents::ReadingProgress& p) { view.show(p); };
-  const QByteArray bytes = read_file(options.file);
   const QString name = QFileInfo(options.file).fileName();
   try {
+    const documents::DocumentFile file(options.file);
+    const QByteArray& bytes = file.bytes();
     if (options.pages) {
       documents::ReadOptions read;
       read.ocr = [](const QString& png_path) { return ocr::recognise(png_path); };

@@ -33,15 +33,15 @@ void quiet_poppler() {
       once, [] { poppler::set_debug_error_function([](const std::string&, void*) {}, nullptr); });
 }
 
+// poppler's own conversion opens an iconv converter per call; the text is UTF-16 already.
 QString to_qstring(const poppler::ustring& text) {
-  const poppler::byte_array utf8 = text.to_utf8();
-  return QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
+  return QString::fromUtf16(reinterpret_cast<const char16_t*>(text.data()), qsizetype(text.size()));
 }
 
 // The page's words as text items in poppler's reading order. A space poppler saw after a word
 // becomes a whitespace item reaching to the next word, so a wide one still splits columns.
 std::vector<PdfTextItem> page_items(const poppler::page& page) {
-  const auto boxes = page.text_list(poppler::page::text_list_include_font);
+  const auto boxes = page.text_list();
   std::vector<PdfTextItem> items;
   items.reserve(boxes.size() * 2);
   for (std::size_t i = 0; i < boxes.size(); ++i) {

@@ -1,0 +1,99 @@
+#!/usr/bin/env python3
+"""The documents benchmark: each of Vantu's reading paths beside a peer program on the same
+generated file, measured in the same run. Times are CPU seconds (user + system) of the whole
+process, best of the rounds, so a busy machine does not blur the ratios; wall seconds are shown
+beside them. Peak memory is the largest resident size of the process."""
+import argparse
+import os
+import resource
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+
+def run(command, env=None):
+    """CPU seconds and peak resident MiB of one run, through wait4 so only this child counts."""
+    start = time.perf_counter()
+    process = subprocess.Popen(command, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, env=env)
+    err = process.stderr.read()
+    _, status, usage = os.wait4(process.pid, 0)
+    wall = time.perf_counter() - start
+    if status != 0:
+        sys.exit(f"failed: {' '.join(command)}\n{err.decode(errors='replace')}")
+    return usage.ru_utime + usage.ru_stime, wall, usage.ru_maxrss / 1024
+
+
+def best(command, rounds, env=None):
+    results = [run(command, env) for _ in range(rounds)]
+    return (min(r[0] for r in results), min(r[1] for r in results), max(r[2] for r in results))
+
+
+def row(label, ours, peer, peer_name, goal):
+    ratio = ours[0] / peer[0] if peer[0] > 0 else float("inf")
+    print(f"{label:<34} vantu {ours[0]*1000:8.0f} ms cpu ({ours[1]*1000:6.0f} ms wall, "
+          f"{ours[2]:6.0f} MiB)   {peer_name:<10} {peer[0]*1000:8.0f} ms cpu ({peer[1]*1000:6.0f} "
+          f"ms wall)   ratio {ratio:5.2f}  (goal {goal})")
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--bin", required=True, help="the build's bin directory")
+    parser.add_argument("--rounds", type=int, default=5)
+    parser.add_argument("--keep", help="write the generated documents here and keep them")
+    args = parser.parse_args()
+    cli = os.path.join(args.bin, "vantu-cli")
+    here = os.path.dirname(os.path.abspath(__file__))
+    work = args.keep or tempfile.mkdtemp(prefix="vantu-documents-bench-")
+    subprocess.run([sys.executable, os.path.join(here, "make_corpus.py"), work], check=True)
+    doc = lambda name: os.path.join(work, name)
+
+    print(f"documents in {work}; best of {args.rounds} runs\n")
+    if shutil.which("pandoc"):
+        row("Word to Markdown (200 pages)",
+            best([cli, "document", doc("report.docx"), "--no-save", "--format", "markdown"],
+                 args.rounds),
+            best(["pandoc", "-f", "docx", "-t", "gfm", doc("report.docx")], args.rounds),
+            "pandoc", "<= 0.2")
+    else:
+        print("Word to Markdown: pandoc is not installed (apt-get install pandoc)")
+    if shutil.which("cmark-gfm"):
+        row("Markdown (200 pages)",
+            best([cli, "document", doc("report.md"), "--no-save", "--format", "markdown"],
+                 args.rounds),
+            best(["cmark-gfm", "-e", "table", "-e", "strikethrough", "-e", "tasklist",
+                  doc("report.md")], args.rounds),
+            "cmark-gfm", "<= 2")
+    else:
+        print("Markdown: cmark-gfm is not installed (apt-get install cmark-gfm)")
+    if shutil.which("pdftotext"):
+        row("PDF text pages, reading (200 pages)",
+            best([cli, "document", doc("report.pdf"), "--pages"], args.rounds),
+            best(["pdftotext", doc("report.pdf"), "-"], args.rounds), "pdftotext", "<= 1.5")
+        large = best([cli, "document", doc("large.pdf"), "--pages"], 1)
+        row("PDF of 200 MB, reading", large, best(["pdftotext", doc("large.pdf"), "-"], 1),
+            "pdftotext", "memory < 1536 MiB")
+    else:
+        print("PDF: pdftotext is not installed (apt-get install poppler-utils)")
+
+    # Structuring with the heuristic runner stand-in: the model itself is not measured.
+    sandbox = tempfile.mkdtemp(prefix="vantu-documents-bench-xdg-")
+    env = dict(os.environ, XDG_DATA_HOME=os.path.join(sandbox, "data"),
+               XDG_CACHE_HOME=os.path.join(sandbox, "cache"),
+               VANTU_LLAMA_BIN=os.path.join(args.bin, "llama-standin"))
+    env.pop("VANTU_STANDIN_SCRIPT", None)
+    subprocess.run([os.path.join(here, "..", "..", "tests", "support", "fake-model-install")],
+                   env=env, check=True, stdout=subprocess.DEVNULL)
+    small = best([cli, "document", doc("pages-200.txt"), "--no-save"], 1, env)
+    big = best([cli, "document", doc("pages-2000.txt"), "--no-save"], 1, env)
+    print(f"{'Structuring, text of 200 pages':<34} {small[1]:8.1f} s wall ({small[0]:.1f} s cpu)")
+    print(f"{'Structuring, text of 2,000 pages':<34} {big[1]:8.1f} s wall ({big[0]:.1f} s cpu)   "
+          f"ratio {big[1] / small[1]:5.2f}  (goal <= 11)")
+    shutil.rmtree(sandbox, ignore_errors=True)
+    if not args.keep:
+        shutil.rmtree(work, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    main()

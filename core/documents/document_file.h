@@ -1,0 +1,27 @@
+// A document file opened for reading: mapped into memory rather than copied, so a 200 MB PDF
+// costs no second copy and only the pages that are read are ever loaded from disk.
+#pragma once
+
+#include <QByteArray>
+#include <QFile>
+#include <QString>
+
+namespace vantu::documents {
+
+class DocumentFile {
+ public:
+  // Throws DocumentError "too_large" for a file over 200 MB (before reading anything) and Error
+  // "cannot read {path}: {reason}" when it cannot be opened or mapped.
+  explicit DocumentFile(const QString& path);
+  DocumentFile(const DocumentFile&) = delete;
+  DocumentFile& operator=(const DocumentFile&) = delete;
+
+  // The file's bytes, valid while this object lives; the file must not change meanwhile.
+  const QByteArray& bytes() const { return m_bytes; }
+
+ private:
+  QFile m_file;
+  QByteArray m_bytes;
+};
+
+}  // namespace vantu::documents

@@ -62,6 +62,10 @@ std::vector<structure::CapturePart> parts_arg(const Args& args) {
                          [](const Json& value) { return structure::parts_from_json(value); });
 }
 
+Json optional_text(const std::optional<QString>& text) {
+  return text ? Json(text->toStdString()) : Json(nullptr);
+}
+
 // A record as the lists and screens show it: its stored form with its title and shown text.
 Json record_view(const store::CaptureRecord& record) {
   Json out = store::to_json(record);
@@ -70,14 +74,28 @@ Json record_view(const store::CaptureRecord& record) {
   return out;
 }
 
+// A row of the captures list: what the row and the preview's caption show, without the parts, so
+// that listing hundreds of captures stays one small answer.
+Json timeline_row(const store::CaptureRecord& record) {
+  const QString title = store::captureTitle(record);
+  Json out;
+  out["id"] = record.id;
+  out["createdAt"] = record.createdAt.toStdString();
+  out["kind"] = record.kind.toStdString();
+  out["pinned"] = record.pinned;
+  out["wordCount"] = record.wordCount;
+  out["partCount"] = record.parts.size();
+  out["sourceName"] = optional_text(record.sourceName);
+  out["cleaned"] = record.cleaned.has_value();
+  out["title"] = title.toStdString();
+  out["snippet"] = store::captureSnippet(record, title).toStdString();
+  return out;
+}
+
 Json records_view(const std::vector<store::CaptureRecord>& records) {
   Json out = Json::array();
   for (const auto& record : records) out.push_back(record_view(record));
   return out;
-}
-
-Json optional_text(const std::optional<QString>& text) {
-  return text ? Json(text->toStdString()) : Json(nullptr);
 }
 
 void add_settings_commands(CommandTable& table, store::Database& db) {
@@ -97,6 +115,14 @@ void add_settings_commands(CommandTable& table, store::Database& db) {
     return [&db] {
       const auto region = store::readLastRegion(db);
       return region ? store::to_json(*region) : Json(nullptr);
+    };
+  });
+  // The repeat mode's question: the last region, and whether it fits an overlay of this size.
+  table.add("read_repeat_region", Runs::Task, [&db](const Args& args) -> Work {
+    return [&db, width = args.f64("width"), height = args.f64("height")] {
+      const auto region = store::readLastRegion(db);
+      return Json{{"region", region ? store::to_json(*region) : Json(nullptr)},
+                  {"fits", region && store::regionFits(*region, width, height)}};
     };
   });
   table.add("read_last_auto_copy", Runs::Task, [&db](const Args&) -> Work {
@@ -131,9 +157,31 @@ void add_capture_store_commands(CommandTable& table, store::Database& db) {
       return records_view(store::listCaptures(db, search, pinned, static_cast<int>(limit)));
     };
   });
+  table.add("list_timeline", Runs::Task, [&db](const Args& args) -> Work {
+    return [&db, search = args.optional_string("search").value_or(QString()),
+            pinned = args.optional_boolean("pinnedOnly").value_or(false),
+            limit = args.optional_i64("limit").value_or(store::kDefaultListLimit)] {
+      Json rows = Json::array();
+      for (const auto& record : store::listCaptures(db, search, pinned, static_cast<int>(limit))) {
+        rows.push_back(timeline_row(record));
+      }
+      return rows;
+    };
+  });
   table.add("replace_parts", Runs::Task, [&db](const Args& args) -> Work {
     return [&db, id = args.i64("id"), parts = parts_arg(args), format = format_arg(args)] {
       return Json(store::replaceParts(db, id, parts, format));
+    };
+  });
+  // Stores a cleaned version made by the page's own cleaning (a collect session), or clears it
+  // with null.
+  table.add("set_cleaned", Runs::Task, [&db](const Args& args) -> Work {
+    std::optional<structure::CleanedVersion> cleaned;
+    if (!args.value("cleaned").is_null()) {
+      cleaned = decode_document(args, "cleaned", structure::cleaned_from_json);
+    }
+    return [&db, id = args.i64("id"), cleaned = std::move(cleaned)] {
+      return Json(store::setCleaned(db, id, cleaned));
     };
   });
   table.add("set_pinned", Runs::Task, [&db](const Args& args) -> Work {
@@ -175,6 +223,26 @@ void add_structure_commands(CommandTable& table, store::Database& db, store::Cli
           store::copyCaptures(store::getCaptures(db, ids), format, clipboard, version));
     };
   });
+  // The captures list's preview: the parts to show of every capture, in the order given, rendered
+  // together as a copy would put them on the clipboard.
+  table.add("preview_captures", Runs::Task, [&db](const Args& args) -> Work {
+    return
+        [&db, ids = args.i64_list("ids"), format = format_arg(args), version = version_arg(args)] {
+          std::vector<structure::CapturePart> parts;
+          bool cleaned = false;
+          for (const auto& record : store::getCaptures(db, ids)) {
+            cleaned = cleaned || record.cleaned.has_value();
+            const auto& shown = store::partsToShow(record, version);
+            parts.insert(parts.end(), shown.begin(), shown.end());
+          }
+          const structure::RenderedText rendered = structure::renderParts(parts, format);
+          Json out;
+          out["text"] = rendered.text.toStdString();
+          out["html"] = optional_text(rendered.html);
+          out["hasCleaned"] = cleaned;
+          return out;
+        };
+  });
   table.add("render_parts", Runs::Task, [](const Args& args) -> Work {
     return [parts = parts_arg(args), format = format_arg(args)] {
       const structure::RenderedText rendered = structure::renderParts(parts, format);
@@ -182,6 +250,21 @@ void add_structure_commands(CommandTable& table, store::Database& db, store::Cli
       out["format"] = std::string(structure::format_name(rendered.format));
       out["text"] = rendered.text.toStdString();
       out["html"] = optional_text(rendered.html);
+      return out;
+    };
+  });
+  // What the collect window lists for each area: its title as a capture of its own, and its plain
+  // rendering.
+  table.add("area_views", Runs::Task, [](const Args& args) -> Work {
+    return [parts = parts_arg(args)] {
+      Json out = Json::array();
+      for (const structure::CapturePart& part : parts) {
+        store::CaptureRecord alone;
+        alone.parts = {part};
+        alone.plainText = structure::renderParts(alone.parts, Format::Plain).text;
+        out.push_back(Json{{"title", store::captureTitle(alone).toStdString()},
+                           {"plain", alone.plainText.toStdString()}});
+      }
       return out;
     };
   });

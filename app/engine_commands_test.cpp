@@ -99,6 +99,40 @@ TEST(EngineCommands, RetentionTakesOnlyTheSettingsChoices) {
   EXPECT_EQ(e.run("purge_expired", {{"days", 30}}), 1);
 }
 
+TEST(EngineCommands, TimelineRowsAndJoinedPreview) {
+  Engine e;
+  const Json older =
+      e.run("save_capture",
+            {{"parts", parts("2026-01-01T10:00:00.000Z", "Old note")}, {"format", "plain"}});
+  const Json newer =
+      e.run("save_capture", {{"parts", parts("2026-01-02T10:00:00.000Z", "Agenda item one two")},
+                             {"format", "plain"},
+                             {"kind", "document"},
+                             {"sourceName", "agenda.docx"}});
+  e.run("set_pinned", {{"id", older}, {"pinned", true}});
+
+  const Json rows = e.run("list_timeline");
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(json::dump(rows[0]),
+            R"({"id":)" + json::dump(newer) +
+                R"(,"createdAt":"2026-01-02T10:00:00.000Z","kind":"document","pinned":false,)"
+                R"("wordCount":4,"partCount":1,"sourceName":"agenda.docx","cleaned":false,)"
+                R"("title":"agenda.docx","snippet":"Agenda item one two"})");
+  EXPECT_EQ(rows[1]["pinned"], true);
+  EXPECT_EQ(e.run("list_timeline", {{"pinnedOnly", true}, {"search", "note"}}).size(), 1u);
+  EXPECT_EQ(e.run("list_timeline", {{"search", "absent"}}), Json::array());
+
+  // The ids' order is the preview's order; ids of deleted captures are left out.
+  const Json preview =
+      e.run("preview_captures", {{"ids", {newer, 999, older}}, {"format", "markdown"}});
+  EXPECT_EQ(preview["text"], "Agenda item one two\n\nOld note");
+  EXPECT_EQ(preview["html"], nullptr);
+  EXPECT_EQ(preview["hasCleaned"], false);
+  const Json rich =
+      e.run("preview_captures", {{"ids", {older}}, {"format", "rich"}, {"version", "original"}});
+  EXPECT_TRUE(rich["html"].get<std::string>().find("Old note") != std::string::npos);
+}
+
 TEST(EngineCommands, SettingsRoundTrip) {
   Engine e;
   EXPECT_EQ(e.run("load_settings")["captureShortcut"], "Control+Shift+G");
@@ -110,6 +144,52 @@ TEST(EngineCommands, SettingsRoundTrip) {
   EXPECT_EQ(e.run("read_setting", {{"key", "cleaners"}}), "secrets,personal");
   EXPECT_EQ(e.run("read_setting", {{"key", "onboarded"}}), nullptr);
   EXPECT_EQ(e.run("read_last_region"), nullptr);
+  EXPECT_EQ(e.run("read_repeat_region", {{"width", 100}, {"height", 100}}),
+            Json({{"region", nullptr}, {"fits", false}}));
+  const Json region = {{"x", 10},  {"y", 20},       {"w", 300},
+                       {"h", 200}, {"viewW", 1440}, {"viewH", 900}};
+  e.run("save_setting", {{"key", "lastRegion"}, {"value", region}});
+  // Less than 2 pixels off in either direction still fits; 2 pixels narrower does not.
+  const std::tuple<double, double, bool> sizes[] = {
+      {1440, 900, true}, {1439, 901, true}, {1438, 900, false}, {1280, 800, false}};
+  for (const auto& [width, height, fits] : sizes) {
+    const Json answer = e.run("read_repeat_region", {{"width", width}, {"height", height}});
+    EXPECT_EQ(answer["fits"], fits) << width << "x" << height;
+    EXPECT_EQ(answer["region"], region);
+  }
+}
+
+TEST(EngineCommands, AreaViewsGiveEachPartsTitleAndPlainText) {
+  Engine e;
+  Json areas = parts("2026-01-01T10:00:00.000Z", "First area");
+  areas.push_back(parts("2026-01-01T10:01:00.000Z", "Second area")[0]);
+  EXPECT_EQ(e.run("area_views", {{"parts", areas}}),
+            Json({{{"title", "First area"}, {"plain", "First area"}},
+                  {{"title", "Second area"}, {"plain", "Second area"}}}));
+  EXPECT_EQ(e.run("area_views", {{"parts", Json::array()}}), Json::array());
+}
+
+TEST(EngineCommands, SetCleanedStoresAndClearsACleanedVersion) {
+  Engine e;
+  const Json id = e.run("save_capture", {{"parts", parts("2026-01-01T10:00:00.000Z", "Call Ann")},
+                                         {"format", "plain"},
+                                         {"kind", "session"}});
+  const Json cleaned = {{"cleaners", {"personal"}},
+                        {"parts", parts("2026-01-01T10:00:00.000Z", "Call Person A")},
+                        {"report",
+                         {{"cleaners", {"personal"}},
+                          {"replaced", {{"name", 1}}},
+                          {"terms", 0},
+                          {"rewritten", 0},
+                          {"changed", nullptr}}},
+                        {"at", "2026-01-01T10:05:00.000Z"}};
+  EXPECT_EQ(e.run("set_cleaned", {{"id", id}, {"cleaned", cleaned}}), true);
+  EXPECT_EQ(e.run("get_capture", {{"id", id}})["shownPlainText"], "Call Person A");
+  EXPECT_EQ(e.run("copy_captures", {{"ids", {id}}, {"format", "plain"}})["copied"], true);
+  EXPECT_EQ(e.clipboard.text, "Call Person A");
+  EXPECT_EQ(e.run("set_cleaned", {{"id", id}, {"cleaned", nullptr}}), true);
+  EXPECT_EQ(e.run("get_capture", {{"id", id}})["cleaned"], nullptr);
+  EXPECT_FALSE(testing::call(e.table, "set_cleaned", R"({"id":1,"cleaned":{"x":1}})").ok);
 }
 
 TEST(EngineCommands, RefuseDocumentsOfTheWrongShapeBeforeRunning) {

@@ -3,8 +3,6 @@
 // rendering; or, with --pages, prints what the reader gives without structuring. Progress goes to
 // standard error (a bar redrawn in place on a terminal, plain lines otherwise); Ctrl+C stops at the
 // next page or chunk and nothing is saved.
-#include <pthread.h>
-#include <signal.h>
 #include <unistd.h>
 
 #include <QDateTime>
@@ -13,10 +11,10 @@
 #include <optional>
 #include <stop_token>
 #include <string>
-#include <thread>
 
 #include "cli/arguments.h"
 #include "cli/commands.h"
+#include "cli/interrupt_stop.h"
 #include "cli/output.h"
 #include "core/base/errors.h"
 #include "core/base/json.h"
@@ -69,27 +67,6 @@ Options parse_options(const QStringList& args) {
   }
   return options;
 }
-
-// Ctrl+C (and a termination request) become a stop request: the signals are taken by a thread
-// of their own, so the work sees an ordinary stop token and ends at its next check.
-class InterruptStop {
- public:
-  InterruptStop() {
-    sigemptyset(&m_signals);
-    sigaddset(&m_signals, SIGINT);
-    sigaddset(&m_signals, SIGTERM);
-    pthread_sigmask(SIG_BLOCK, &m_signals, nullptr);
-    std::thread([this] {
-      int signal = 0;
-      if (sigwait(&m_signals, &signal) == 0) m_source.request_stop();
-    }).detach();
-  }
-  std::stop_token token() const { return m_source.get_token(); }
-
- private:
-  sigset_t m_signals;
-  std::stop_source m_source;
-};
 
 class ProgressView {
  public:

@@ -27,9 +27,10 @@ const Command kCommands[] = {
      model_download_command},
     {"recognise", "IMAGE", "print the text lines recognised in an image file as JSON",
      recognise_command},
-    {"capture", "IMAGE [--format plain|rich|markdown|visual] [--json] [--no-save]",
-     "structure an image file as a capture; print it in that format or as JSON; save it to "
-     "the timeline and print its id on stderr",
+    {"capture", "IMAGE [--format plain|rich|markdown|visual] [--json] [--no-save] [--clean LIST]",
+     "structure an image file as a capture; clean it with the comma-separated cleaners; print "
+     "it (cleaned, when cleaned) in that format or as JSON; save it, with its cleaned version, "
+     "to the timeline and print its id on stderr",
      capture_command},
     {"document", "FILE [--format plain|rich|markdown|visual] [--json] [--no-save] [--clean LIST]",
      "read a PDF, Word, PowerPoint, Markdown, plain-text or RTF file, structure it like the "
@@ -55,6 +56,12 @@ const Command kCommands[] = {
     {"captures purge", "",
      "delete unpinned captures older than the retention setting; print how many went",
      captures_purge_command},
+    {"clean", "ID|FILE [--cleaners LIST] [--format F] [--json]",
+     "clean a stored capture (storing the cleaned version) or a tree_json file (storing "
+     "nothing) with the comma-separated cleaners (secrets, personal, company, tone, reword; "
+     "default: the cleaners setting); print the cleaned version in format F or as JSON and its "
+     "report on stderr",
+     clean_command},
     {"settings get", "KEY", "print a setting as the app reads it", settings_get_command},
     {"settings set", "KEY VALUE", "store a setting, refusing a value the app would not read back",
      settings_set_command},

@@ -10,13 +10,18 @@
 #include "cli/arguments.h"
 #include "cli/commands.h"
 #include "cli/image_file.h"
+#include "cli/interrupt_stop.h"
 #include "cli/output.h"
 #include "core/base/errors.h"
 #include "core/base/json.h"
 #include "core/base/platform.h"
+#include "core/cleaners/cleaning_report.h"
+#include "core/cleaners/pipeline.h"
 #include "core/llm/model_status.h"
 #include "core/llm/run_llama.h"
 #include "core/ocr/recognise.h"
+#include "core/store/captures.h"
+#include "core/store/database.h"
 #include "core/structure/renderers.h"
 #include "core/structure/structure_errors.h"
 #include "core/structure/structuring.h"
@@ -88,21 +93,44 @@ int render_command(const QStringList& args) {
 }
 
 int capture_command(const QStringList& args) {
-  const Arguments arguments(args, {{"format", "F"}, {"json"}, {"no-save"}}, {"IMAGE"});
+  const Arguments arguments(args, {{"format", "F"}, {"json"}, {"no-save"}, {"clean", "LIST"}},
+                            {"IMAGE"});
   const structure::Format format = format_of(arguments);
+  const QStringList cleaner_ids =
+      arguments.is_set("clean")
+          ? cleaners::checked_cleaners(arguments.value("clean").split(',', Qt::SkipEmptyParts))
+          : QStringList();
+  const InterruptStop interrupt;
   try {
     const structure::CapturePart part = structure_image(arguments.positional(0));
+    std::optional<structure::CleanedVersion> cleaned;
+    if (!cleaner_ids.isEmpty()) {
+      cleaned = clean_with_progress({part}, cleaner_ids, interrupt.token());
+    }
+    const std::vector<structure::CapturePart> shown = cleaned ? cleaned->parts : std::vector{part};
     if (arguments.is_set("json")) {
-      print_line(json::dump(structure::to_json(part)));
+      print_line(json::dump(structure::to_json(shown.front())));
     } else {
-      print_rendering({part}, format);
+      print_rendering(shown, format);
+    }
+    if (cleaned) {
+      std::fprintf(
+          stderr, "%s\n",
+          qPrintable(cleaners::describeReport(cleaners::report_from_json(cleaned->report))));
     }
     if (!arguments.is_set("no-save")) {
-      std::fprintf(stderr, "saved capture %lld\n", static_cast<long long>(save_capture_part(part)));
+      const std::int64_t id = save_capture_part(part);
+      if (cleaned) {
+        store::Database db(store::Database::default_path());
+        store::setCleaned(db, id, cleaned);
+      }
+      std::fprintf(stderr, "saved capture %lld\n", static_cast<long long>(id));
     }
     return 0;
   } catch (const structure::StructureFailedError& e) {
     return fail(e.message() + "\n" + message_of(e.cause()));
+  } catch (const cleaners::CleanAbortedError& stop) {
+    return stopped(stop);
   }
 }
 

@@ -206,5 +206,23 @@ TEST_F(StructureCommands, CaptureReportsFailuresOnStandardError) {
             "The model runtime stopped: out of memory\n");
 }
 
+TEST_F(StructureCommands, CaptureWithCleanSavesBothVersions) {
+  testing::install_fake_model();
+  testing::StandinRunner runner;
+  const auto cleaned = vantu_cli({"capture", draw(true), "--clean", "tone"});
+  ASSERT_EQ(cleaned.status, 0) << cleaned.err.toStdString();
+  // The stand-in's synonym table turns "agreed" into "concurred"; the original keeps it.
+  EXPECT_TRUE(cleaned.out.contains("concurred")) << cleaned.out.toStdString();
+  EXPECT_TRUE(cleaned.err.contains("passage")) << cleaned.err.toStdString();
+  EXPECT_TRUE(cleaned.err.endsWith("saved capture 1\n")) << cleaned.err.toStdString();
+  const auto original = vantu_cli({"captures", "show", "1", "--version", "original"});
+  EXPECT_TRUE(original.out.contains("agreed")) << original.out.toStdString();
+  EXPECT_EQ(vantu_cli({"captures", "show", "1"}).out, cleaned.out);
+
+  const auto unknown = vantu_cli({"capture", draw(true), "--clean", "tone,shine"});
+  EXPECT_EQ(unknown.status, 1);
+  EXPECT_TRUE(unknown.err.startsWith("Unknown cleaner \"shine\"")) << unknown.err.toStdString();
+}
+
 }  // namespace
 }  // namespace vantu::cli

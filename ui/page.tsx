@@ -11,14 +11,18 @@ export function Page({ route, bridge }: { route: PageRoute; bridge: Bridge }) {
   switch (route.page) {
     case "overlay":
       return (
-        <Overlay mode={route.query.get("mode") ?? ""} denied={route.query.get("denied") === "1"} />
+        <Overlay
+          mode={route.query.get("mode") ?? ""}
+          denied={route.query.get("denied") === "1"}
+          bridge={bridge}
+        />
       );
     case "panel":
-      return <ResultPanel captureId={route.query.get("id")} />;
+      return <ResultPanel captureId={route.query.get("id")} bridge={bridge} />;
     case "collect":
-      return <CollectSession />;
+      return <CollectSession bridge={bridge} />;
     case "documents":
-      return <DocumentsWindow />;
+      return <DocumentsWindow bridge={bridge} />;
     case "engine":
       // The start-up work runs natively; a window on this route has nothing to draw.
       return null;

@@ -4,11 +4,9 @@ import { render } from "preact";
 import type { Bridge } from "./bridge/bridge";
 import { Page } from "./page";
 import { kFloatingPages, parseHash } from "./routes";
-
-interface AppInfo {
-  version: string;
-  os: string;
-}
+import { startErrorReporting } from "./screens/common/error_reporting";
+import type { AppInfo } from "./screens/common/records";
+import { ToastProvider } from "./screens/common/toasts";
 
 /** Renders into `root`; resolves once the os is recorded or app_info has failed (ignored). */
 export async function startPage(root: HTMLElement, hash: string, bridge: Bridge): Promise<void> {
@@ -16,10 +14,16 @@ export async function startPage(root: HTMLElement, hash: string, bridge: Bridge)
   const html = root.ownerDocument.documentElement;
   html.dataset.page = route.page;
   if (kFloatingPages.includes(route.page)) html.classList.add("floating");
-  render(<Page route={route} bridge={bridge} />, root);
+  render(
+    <ToastProvider>
+      <Page route={route} bridge={bridge} />
+    </ToastProvider>,
+    root,
+  );
   try {
     const info = await bridge.invoke<AppInfo>("app_info");
     html.dataset.os = info.os;
+    await startErrorReporting(info);
   } catch {
     // Without the os name the page keeps its default look.
   }

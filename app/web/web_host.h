@@ -32,15 +32,21 @@ struct WebHostSetup {
   std::function<void(const QUrl&)> open_url;
 };
 
+// Takes the local path of a file the user dropped on a view or chose in its page's file chooser.
+// GUI thread.
+using TakeFile = std::function<void(const QString& path)>;
+
 class WebHost {
  public:
   virtual ~WebHost() = default;
 
   // A web view filling `window`, loading vantu://app/<address>, whose page reaches `bridge` as
   // "native" over its web channel. A transparent view shows the window beneath wherever the page
-  // paints nothing. GUI thread.
+  // paints nothing. With `take_file` set, files dropped on the view and files chosen in the page's
+  // file chooser go to it as paths and the page never receives the file itself: the page sees the
+  // drag come and go, but no drop and an empty choice. GUI thread.
   virtual QWidget* create_view(QWidget* window, QObject* bridge, const QString& address,
-                               bool transparent) = 0;
+                               bool transparent, TakeFile take_file) = 0;
 };
 
 // The module's file name and its one entry point, `WebHost* vantu_create_web_host(const

@@ -1,7 +1,9 @@
 // The web module's entry point: registers the vantu: scheme, then creates the one browser profile
 // (kept in memory: the pages store nothing of their own) and the views of the windows.
 #include <QCoreApplication>
+#include <QDropEvent>
 #include <QMenu>
+#include <QMimeData>
 #include <QWebChannel>
 #include <QWebEngineContextMenuRequest>
 #include <QWebEngineNewWindowRequest>
@@ -24,8 +26,9 @@ namespace {
 // (links with target "_blank") go to the desktop.
 class AppPage : public QWebEnginePage {
  public:
-  AppPage(QWebEngineProfile* profile, const WebHostSetup& setup, QObject* parent)
-      : QWebEnginePage(profile, parent), m_setup(setup) {
+  AppPage(QWebEngineProfile* profile, const WebHostSetup& setup, TakeFile take_file,
+          QObject* parent)
+      : QWebEnginePage(profile, parent), m_setup(setup), m_take_file(std::move(take_file)) {
     connect(
         this, &QWebEnginePage::newWindowRequested, this,
         [this](QWebEngineNewWindowRequest& request) { m_setup.open_url(request.requestedUrl()); });
@@ -40,8 +43,51 @@ class AppPage : public QWebEnginePage {
   void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString&, int,
                                 const QString&) override {}
 
+  // The chooser runs as usual; a page that takes files natively gets the path through the bridge
+  // and an empty choice, so it never reads the file itself.
+  QStringList chooseFiles(FileSelectionMode mode, const QStringList& old_files,
+                          const QStringList& accepted_types) override {
+    const QStringList chosen = QWebEnginePage::chooseFiles(mode, old_files, accepted_types);
+    if (!m_take_file) return chosen;
+    if (!chosen.isEmpty()) m_take_file(chosen.first());
+    return {};
+  }
+
  private:
   const WebHostSetup& m_setup;
+  TakeFile m_take_file;
+};
+
+// A view that hands a dropped local file to the native side instead of the page. The page has
+// seen the drag enter (and shows its drop-target look), so it is told the drag left.
+class AppView : public QWebEngineView {
+ public:
+  AppView(QWidget* parent, TakeFile take_file)
+      : QWebEngineView(parent), m_take_file(std::move(take_file)) {}
+
+ protected:
+  void dropEvent(QDropEvent* event) override {
+    const QString path = m_take_file ? first_local_file(event->mimeData()) : QString();
+    if (path.isEmpty()) {
+      QWebEngineView::dropEvent(event);
+      return;
+    }
+    QDragLeaveEvent leave;
+    QWebEngineView::dragLeaveEvent(&leave);
+    event->acceptProposedAction();
+    m_take_file(path);
+  }
+
+ private:
+  static QString first_local_file(const QMimeData* data) {
+    if (!data || !data->hasUrls()) return {};
+    for (const QUrl& url : data->urls()) {
+      if (url.isLocalFile()) return url.toLocalFile();
+    }
+    return {};
+  }
+
+  TakeFile m_take_file;
 };
 
 // The engine's own menu (Back, Reload, View page source) means nothing in an application window;
@@ -66,10 +112,10 @@ class Host : public WebHost {
  public:
   explicit Host(WebHostSetup setup) : m_setup(std::move(setup)) {}
 
-  QWidget* create_view(QWidget* window, QObject* bridge, const QString& address,
-                       bool transparent) override {
-    auto* view = new QWebEngineView(window);
-    auto* page = new AppPage(profile(), m_setup, view);
+  QWidget* create_view(QWidget* window, QObject* bridge, const QString& address, bool transparent,
+                       TakeFile take_file) override {
+    auto* view = new AppView(window, take_file);
+    auto* page = new AppPage(profile(), m_setup, std::move(take_file), view);
     if (transparent) page->setBackgroundColor(Qt::transparent);
     auto* channel = new QWebChannel(page);
     channel->registerObject(QStringLiteral("native"), bridge);

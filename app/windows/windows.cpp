@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QThread>
@@ -28,14 +29,38 @@ struct Kind {
   bool transparent_window;
   bool transparent_page;
   bool shadow;
+  // Files dropped or chosen reach the page as the event "file-chosen" with their path.
+  bool takes_files;
 };
 
 constexpr Kind kKinds[] = {
-    {kMainLabel, "Vantu", {1000, 680}, {760, 520}, true, false, false, false, false, false, true},
+    {kMainLabel,
+     "Vantu",
+     {1000, 680},
+     {760, 520},
+     true,
+     false,
+     false,
+     false,
+     false,
+     false,
+     true,
+     false},
     // The overlay window is opaque: it paints the screenshot itself beneath its transparent page.
-    {kOverlayLabel, "Vantu capture", {}, {}, false, true, true, true, false, true, false},
-    {kPanelLabel, "Vantu result", {420, 540}, {}, false, true, true, true, true, true, true},
-    {kCollectLabel, "Vantu Collect", {360, 500}, {}, false, true, true, true, true, true, true},
+    {kOverlayLabel, "Vantu capture", {}, {}, false, true, true, true, false, true, false, false},
+    {kPanelLabel, "Vantu result", {420, 540}, {}, false, true, true, true, true, true, true, false},
+    {kCollectLabel,
+     "Vantu Collect",
+     {360, 500},
+     {},
+     false,
+     true,
+     true,
+     true,
+     true,
+     true,
+     true,
+     false},
     {kDocumentsLabel,
      "Vantu Documents",
      {440, 580},
@@ -46,8 +71,20 @@ constexpr Kind kKinds[] = {
      true,
      true,
      true,
+     true,
      true},
 };
+
+// The payload of "file-chosen": {"path", "name", "size"}; the size is what the file holds now, or
+// 0 when it cannot be read (reading it later reports why).
+json::Json chosen_file(const QString& path) {
+  const QFileInfo info(path);
+  json::Json out;
+  out["path"] = path.toStdString();
+  out["name"] = info.fileName().toStdString();
+  out["size"] = info.size();
+  return out;
+}
 
 const Kind& kind_of(const QString& label) {
   for (const Kind& kind : kKinds) {
@@ -86,10 +123,17 @@ AppWindow* Windows::create(const QString& label, const QString& route, bool hide
 
   auto* bridge = new NativeBridge(label, m_commands, *this);
   const bool transparent = kind.transparent_page;
+  TakeFile take_file;
+  if (kind.takes_files) {
+    take_file = [bridge](const QString& path) {
+      bridge->deliver(QStringLiteral("file-chosen"),
+                      QString::fromStdString(json::dump(chosen_file(path))));
+    };
+  }
   auto* window = new AppWindow(
       bridge,
-      [&host, bridge, route, transparent](AppWindow* w) {
-        return host.create_view(w, bridge, route, transparent);
+      [&host, bridge, route, transparent, take_file](AppWindow* w) {
+        return host.create_view(w, bridge, route, transparent, take_file);
       },
       flags);
   window->setWindowTitle(QString::fromUtf8(kind.title));

@@ -238,12 +238,13 @@ void run_detection_stage(CleaningRun& run) {
   QStringList texts;
   for (const auto& passage : run.passages()) texts.append(run.text(passage.id));
   const QString joined = texts.join(u'\n');
-  const FoundReplacer replacer(found.map(joined));
+  const Mapping mapping = found.map(joined);
+  const FoundReplacer replacer(mapping);
   for (const auto& passage : run.passages()) {
     const QString& text = run.text(passage.id);
     run.set_text(passage.id, matchCapitalisation(text, replacer.replace(text)));
   }
-  run.report.replaced = found.counts(joined);
+  run.report.replaced = found.counts_of(mapping);
 }
 
 }  // namespace vantu::cleaners

@@ -74,6 +74,7 @@ Mapping FoundSet::map(const std::optional<QString>& text) const {
     QString copy = *text;
     QSet<QString> occurring;
     for (const Detail* item : longest_first) {
+      if (!copy.contains(item->value)) continue;  // cannot occur; spares compiling a pattern
       const QString replaced = replaceFound(copy, {{item->value, QString(QChar(0))}});
       if (replaced != copy) occurring.insert(item->value);
       copy = replaced;
@@ -86,8 +87,11 @@ Mapping FoundSet::map(const std::optional<QString>& text) const {
 }
 
 std::vector<std::pair<QString, int>> FoundSet::counts(const QString& text) const {
+  return counts_of(map(text));
+}
+
+std::vector<std::pair<QString, int>> FoundSet::counts_of(const Mapping& mapping) const {
   std::vector<Detail> chosen;
-  const Mapping mapping = map(text);
   for (const auto& [value, stand_in] : mapping) {
     for (const auto& item : m_items) {
       if (item.value == value) chosen.push_back(Detail{stand_in, item.kind});

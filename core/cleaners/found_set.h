@@ -26,6 +26,8 @@ class FoundSet {
   Mapping map(const std::optional<QString>& text = std::nullopt) const;
   // Per kind, in mapping order, the number of distinct stand-ins that the text's mapping uses.
   std::vector<std::pair<QString, int>> counts(const QString& text) const;
+  // The same for a mapping already made by map(text).
+  std::vector<std::pair<QString, int>> counts_of(const Mapping& mapping) const;
   // replaceFound with the mapping of every value.
   QString apply(const QString& text) const;
 

@@ -44,6 +44,11 @@ enum class PatternTable { Secrets, Personal };
 inline constexpr char16_t kEmailPattern[] =
     u"\\b[A-Za-z0-9._%+-]++(*SKIP)@[A-Za-z0-9.-]+\\.[A-Za-z]{2,}\\b";
 
+// The table's patterns as the rules write them (\w, \d, \b ASCII, as in PCRE without Unicode
+// properties), a case-insensitive one wrapped in (?i:...): for running the same patterns in
+// another tool, as the benchmark's peer does.
+QStringList pattern_sources(PatternTable table);
+
 // The spans of every pattern of the table, pattern by pattern, each left to right.
 std::vector<Span> runPatterns(PatternTable table, const QString& text);
 

@@ -234,6 +234,27 @@ TEST(PatternsTest, ValidateFoundPerKind) {
   }
 }
 
+// Long texts are searched a stretch of lines at a time; nothing is lost or doubled at the seams,
+// and a credential on the line after "Bearer" is still found.
+TEST(PatternsTest, LongTextsFindWhatEachLineFinds) {
+  const QString line =
+      "from 10.0.0.1 mail ana@example.com or +44 20 7946 0018, card 4111 1111 1111 1111.\n";
+  QString text;
+  while (text.size() < 600 * 1024) text += line;
+  text += "Bearer\nabcdef0123456789abcdef\n";
+  const auto per_line = detectDetails(line, true, true);
+  ASSERT_EQ(per_line.size(), 4u);
+  const auto whole = detectDetails(text, true, true);
+  const qsizetype lines = text.count('\n') - 2;
+  ASSERT_EQ(qsizetype(whole.size()), lines * 4 + 1);
+  EXPECT_EQ(whole[qsizetype(lines)], (Detail{"abcdef0123456789abcdef", "token"}));
+  for (qsizetype i = 0; i < lines; ++i) {
+    EXPECT_EQ(whole[i], per_line[0]);
+    EXPECT_EQ(whole[lines + 1 + 3 * i], per_line[1]);
+    if (HasFailure()) break;
+  }
+}
+
 // Near-miss input of every pattern family: each must be scanned in linear time. A pattern that
 // backtracks over the rest of the text from every position takes minutes on these.
 TEST(PatternsTest, NearMissInputsFinishQuickly) {

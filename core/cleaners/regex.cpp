@@ -15,7 +15,7 @@ constexpr char16_t kBoundary[] =
 
 }  // namespace
 
-QString ascii_pattern(QStringView pattern) {
+QString ascii_pattern(QStringView pattern, bool only_spaces) {
   QString out;
   out.reserve(pattern.size() * 2);
   bool in_class = false;
@@ -23,17 +23,18 @@ QString ascii_pattern(QStringView pattern) {
     const QChar c = pattern[i];
     if (c == u'\\' && i + 1 < pattern.size()) {
       const QChar e = pattern[++i];
-      const char16_t* items = e == u'w'   ? kWordItems
-                              : e == u'd' ? kDigitItems
-                              : e == u's' ? kSpaceItems
-                                          : nullptr;
+      const char16_t* items = e == u's'     ? kSpaceItems
+                              : only_spaces ? nullptr
+                              : e == u'w'   ? kWordItems
+                              : e == u'd'   ? kDigitItems
+                                            : nullptr;
       if (items) {
         if (in_class) {
           out.append(QStringView(items));
         } else {
           out.append(u'[').append(QStringView(items)).append(u']');
         }
-      } else if (e == u'b' && !in_class) {
+      } else if (e == u'b' && !in_class && !only_spaces) {
         out.append(QStringView(kBoundary));
       } else {
         out.append(c).append(e);
@@ -55,9 +56,11 @@ QString ascii_pattern(QStringView pattern) {
 }
 
 QRegularExpression compile_pattern(QStringView pattern, bool case_insensitive) {
-  QRegularExpression::PatternOptions options = QRegularExpression::UseUnicodePropertiesOption;
+  const bool unicode = pattern.contains(u"\\p");
+  QRegularExpression::PatternOptions options = QRegularExpression::NoPatternOption;
+  if (unicode) options |= QRegularExpression::UseUnicodePropertiesOption;
   if (case_insensitive) options |= QRegularExpression::CaseInsensitiveOption;
-  QRegularExpression regex(ascii_pattern(pattern), options);
+  QRegularExpression regex(ascii_pattern(pattern, !unicode), options);
   if (!regex.isValid()) {
     qFatal("cleaner pattern does not compile: %s at %lld", qPrintable(regex.errorString()),
            static_cast<long long>(regex.patternErrorOffset()));

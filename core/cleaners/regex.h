@@ -1,7 +1,9 @@
 // Compiling the cleaners' patterns. The rules write \w, \d and \b for ASCII word characters,
-// digits and boundaries and \s for the system's whitespace set (vantu::text::is_space); PCRE2 reads
-// them differently once Unicode properties are on, and its \s never covers the whole set, so
-// every pattern goes through ascii_pattern, which writes those classes out.
+// digits and boundaries and \s for the system's whitespace set (vantu::text::is_space). PCRE2 reads
+// \w, \d and \b as ASCII only while Unicode properties are off, and its \s never covers the whole
+// set; so \s is always written out, and a pattern that needs Unicode properties (\p{L}) has all
+// four written out as explicit classes. Patterns without \p keep PCRE2's own ASCII classes and
+// run without Unicode properties: on a megabyte of text that is about twice as fast.
 #pragma once
 
 #include <QRegularExpression>
@@ -10,13 +12,13 @@
 
 namespace vantu::cleaners {
 
-// The pattern with \w, \d, \s and \b written out as explicit classes (inside and outside
-// character classes). Every other escape is kept.
-QString ascii_pattern(QStringView pattern);
+// The pattern with \s, and unless `only_spaces` also \w, \d and \b, written out as explicit classes
+// (inside and outside character classes). Every other escape is kept.
+QString ascii_pattern(QStringView pattern, bool only_spaces = false);
 
-// ascii_pattern of the pattern, compiled and optimised at once so later matching only reads it.
-// Unicode properties (\p{L}) are always on. Aborts on a pattern that does not compile: patterns
-// are constants of this program.
+// The pattern compiled and optimised at once, so later matching only reads it; Unicode properties
+// on only when it uses \p. Aborts on a pattern that does not compile: patterns are constants of
+// this program.
 QRegularExpression compile_pattern(QStringView pattern, bool case_insensitive = false);
 
 // Letters and numbers in the Unicode sense, whole code points.

@@ -35,9 +35,11 @@ inline QByteArray make_zip(const std::vector<std::pair<QString, QByteArray>>& en
   if (archive == nullptr) qFatal("cannot make a zip");
   zip_source_keep(buffer);
   for (const auto& [name, data] : entries) {
-    void* copy = std::malloc(std::size_t(std::max<qsizetype>(1, data.size())));
-    std::memcpy(copy, data.constData(), std::size_t(data.size()));
-    zip_source_t* source = zip_source_buffer(archive, copy, zip_uint64_t(data.size()), 1);
+    // libzip frees the copy with the source, but only a copy of at least one byte.
+    void* copy = data.isEmpty() ? nullptr : std::malloc(std::size_t(data.size()));
+    if (copy != nullptr) std::memcpy(copy, data.constData(), std::size_t(data.size()));
+    zip_source_t* source =
+        zip_source_buffer(archive, copy, zip_uint64_t(data.size()), copy != nullptr);
     zip_file_add(archive, name.toUtf8().constData(), source, ZIP_FL_ENC_UTF_8);
   }
   if (zip_close(archive) != 0) qFatal("cannot write a zip");

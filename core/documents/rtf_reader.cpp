@@ -5,6 +5,7 @@
 #include <cmath>
 #include <set>
 #include <string>
+#include <string_view>
 
 #include "core/base/text.h"
 #include "core/documents/block_builder.h"
@@ -22,9 +23,10 @@ using structure::BlockType;
 constexpr std::size_t kMaxGroupDepth = 4096;
 // Control word parameters are at most this many digits; longer runs are cut to keep the number.
 constexpr int kMaxParameterDigits = 10;
+constexpr std::size_t kMaxWordLength = 32;
 
-const std::set<QString>& skipped_groups() {
-  static const std::set<QString> names = {
+bool is_skipped_group(std::string_view word) {
+  static const std::set<std::string_view> names = {
       "fonttbl",    "colortbl",     "stylesheet",        "info",      "pict",
       "object",     "header",       "headerl",           "headerr",   "headerf",
       "footer",     "footerl",      "footerr",           "footerf",   "footnote",
@@ -34,10 +36,10 @@ const std::set<QString>& skipped_groups() {
       "nonshppict", "bkmkstart",    "bkmkend",           "mmathPr",   "sp",
       "sn",         "sv",           "userprops",         "docvar",    "template",
       "listpicture"};
-  return names;
+  return names.count(word) > 0;
 }
 
-QChar symbol(const QString& word) {
+QChar symbol(std::string_view word) {
   if (word == "emdash") return QChar(0x2014);
   if (word == "endash") return QChar(0x2013);
   if (word == "bullet") return QChar(0x2022);
@@ -122,9 +124,12 @@ class Parser {
  private:
   qsizetype control_word(qsizetype i) {
     const qsizetype n = m_text.size();
-    const qsizetype start = i;
-    while (i < n && is_letter(m_text[i])) ++i;
-    const QString word = m_text.mid(start, i - start);
+    // Control words are ASCII letters; longer ones than any known word are read but never match.
+    std::string word;
+    while (i < n && is_letter(m_text[i])) {
+      if (word.size() < kMaxWordLength) word += char(m_text[i].unicode());
+      ++i;
+    }
     std::optional<long long> parameter;
     bool negative = false;
     if (i < n && m_text[i] == '-' && i + 1 < n && is_digit(m_text[i + 1])) {
@@ -143,7 +148,7 @@ class Parser {
     if (i < n && m_text[i] == ' ') ++i;
 
     if (word != "u") flush_bytes();
-    if (m_at_group_start && skipped_groups().count(word)) m_state.skip = true;
+    if (m_at_group_start && is_skipped_group(word)) m_state.skip = true;
     m_at_group_start = false;
     if (word == "listtext" || word == "pntext") m_state.listText = true;
 

@@ -3,6 +3,7 @@
 #include <QStringDecoder>
 #include <algorithm>
 #include <array>
+#include <memory>
 
 #include "core/base/text.h"
 #include "core/documents/document_error.h"
@@ -23,12 +24,11 @@ QString decode_utf16(const QByteArray& bytes, QStringConverter::Encoding encodin
   return decoder.decode(bytes);
 }
 
+// One converter per decoder: opening a converter by name costs far more than a short decode.
 ByteDecoder named_decoder(const char* name) {
-  if (!QStringDecoder(name).isValid()) return decode_windows_1252;
-  return [name = QByteArray(name)](const QByteArray& bytes) {
-    QStringDecoder decoder(name.constData(), QStringConverter::Flag::Stateless);
-    return QString(decoder.decode(bytes));
-  };
+  auto decoder = std::make_shared<QStringDecoder>(name, QStringConverter::Flag::Stateless);
+  if (!decoder->isValid()) return decode_windows_1252;
+  return [decoder](const QByteArray& bytes) { return QString(decoder->decode(bytes)); };
 }
 
 }  // namespace

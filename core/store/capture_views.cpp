@@ -45,4 +45,24 @@ QString captureTitle(const CaptureRecord& record) {
   return QStringLiteral("Empty capture");
 }
 
+QString captureSnippet(const CaptureRecord& record, const QString& title) {
+  QString text = shownPlainText(record);
+  const qsizetype at = title.isEmpty() ? -1 : text.indexOf(title);
+  if (at >= 0) text.remove(at, title.size());
+  QString out;
+  out.reserve(std::min(text.size(), kSnippetLength));
+  bool space = false;
+  for (const QChar c : text) {
+    if (text::is_space(c)) {
+      space = !out.isEmpty();
+      continue;
+    }
+    if (out.size() + (space ? 1 : 0) >= kSnippetLength) break;
+    if (space) out += u' ';
+    space = false;
+    out += c;
+  }
+  return out;
+}
+
 }  // namespace vantu::store

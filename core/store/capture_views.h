@@ -1,5 +1,6 @@
 // What a stored capture shows: the parts to show for a version (the cleaned ones unless the
-// original is asked for), the plain text a screen shows, and the capture's title in lists.
+// original is asked for), the plain text a screen shows, and the capture's title and snippet in
+// lists.
 // Pure functions over records; thread-safe.
 #pragma once
 
@@ -31,5 +32,12 @@ QString shownPlainText(const CaptureRecord& record);
 // The first heading of the parts to show, else the document's file name, else the first non-empty
 // line of the shown plain text, else "Empty capture".
 QString captureTitle(const CaptureRecord& record);
+
+// A list row shows at most this many UTF-16 units of snippet: two lines of a wide window.
+inline constexpr qsizetype kSnippetLength = 240;
+
+// The shown plain text without the first occurrence of the title, whitespace runs collapsed to one
+// space, trimmed, and cut at kSnippetLength.
+QString captureSnippet(const CaptureRecord& record, const QString& title);
 
 }  // namespace vantu::store

@@ -81,5 +81,30 @@ TEST(CaptureViews, CleanedVersionIsShownUnlessTheOriginalIsAsked) {
   EXPECT_EQ(parse_version("Original"), std::nullopt);
 }
 
+TEST(CaptureViews, SnippetDropsTheTitleAndCollapsesWhitespace) {
+  const QString long_line(400, u'x');
+  const struct {
+    const char* name;
+    CaptureRecord record;
+    QString snippet;
+  } cases[] = {
+      {"title removed once",
+       record_of({part(kAt, {heading("Plan"), paragraph("Plan  the\tweek\u00a0ahead")})}),
+       "Plan the week ahead"},
+      {"title absent from the text", record_of({part(kAt, {paragraph("Body")})}, "notes.md"),
+       "Body"},
+      {"only the title", record_of({part(kAt, {heading("Alone")})}), ""},
+      {"cut at the limit", record_of({part(kAt, {heading("T"), paragraph(long_line)})}),
+       long_line.left(kSnippetLength)},
+      {"cleaned text",
+       with_cleaned(record_of({part(kAt, {heading("Ann"), paragraph("Ann called")})}),
+                    {part(kAt, {heading("[name]"), paragraph("[name] called")})}),
+       "[name] called"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(captureSnippet(c.record, captureTitle(c.record)), c.snippet) << c.name;
+  }
+}
+
 }  // namespace
 }  // namespace vantu::store

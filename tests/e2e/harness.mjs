@@ -137,9 +137,10 @@ export class App {
   /**
    * Starts vantu. By default the sandbox holds a user who has finished the first-run setup (the
    * setting "onboarded" stored with vantu-cli), so that nothing opens at start; `firstRun` leaves
-   * the sandbox empty.
+   * the sandbox empty. `prepare`, when given, runs with the environment and directories before
+   * the app starts (to put a store in place, for example).
    */
-  static async start({ firstRun = false } = {}) {
+  static async start({ firstRun = false, prepare } = {}) {
     const home = await mkdtemp(join(tmpdir(), "vantu-e2e-"));
     const dirs = {
       config: join(home, ".config"),
@@ -161,6 +162,7 @@ export class App {
     };
     // Chromium refuses its sandbox to root; CI runs as root.
     if (process.getuid?.() === 0) env.QTWEBENGINE_DISABLE_SANDBOX = "1";
+    if (prepare) await prepare(env, dirs);
     if (!firstRun) await run(join(binDir, "vantu-cli"), ["settings", "set", "onboarded", "true"], { env });
     const app = new App(home, dirs, port, env);
     app.launch();

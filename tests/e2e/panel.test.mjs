@@ -40,7 +40,10 @@ describe("result panel placement", () => {
       );
       const page = await app.page(new RegExp(`#/panel\\?id=${captureId}$`));
       try {
-        assert.equal(await page.text("[data-capture-id]"), `Capture ${captureId}`);
+        // No capture has that id here: the panel says so in its own card.
+        await waitFor("the panel's card", async () =>
+          (await page.evaluate("document.body.innerText")).includes("This capture isn't available"),
+        );
       } finally {
         page.close();
       }

@@ -1,7 +1,9 @@
 // vantu-e2e-text-window: shows known lines of text in a plain window so that end-to-end tests can
 // capture and read a region whose content they know.
 //   vantu-e2e-text-window <x> <y> <width> <height> <line>...
-// The window is titled "vantu-e2e-text" and stays until the process is ended.
+// The window is titled "vantu-e2e-text" and stays until the process is ended. With --png FILE
+// first, the same picture is written to FILE instead (x and y are ignored) and the program ends:
+// an image whose text the tests know, for `vantu-cli capture`.
 #include <QApplication>
 #include <QFont>
 #include <QLabel>
@@ -10,12 +12,18 @@
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
-  const QStringList args = app.arguments().mid(1);
+  QStringList args = app.arguments().mid(1);
+  QString png;
+  if (args.size() >= 2 && args[0] == "--png") {
+    png = args[1];
+    args = args.mid(2);
+  }
   bool ok = args.size() >= 5;
   int values[4] = {};
   for (int i = 0; ok && i < 4; ++i) values[i] = args[i].toInt(&ok);
   if (!ok) {
-    std::fputs("usage: vantu-e2e-text-window <x> <y> <width> <height> <line>...\n", stderr);
+    std::fputs("usage: vantu-e2e-text-window [--png FILE] <x> <y> <width> <height> <line>...\n",
+               stderr);
     return 2;
   }
   QLabel label(args.mid(4).join('\n'));
@@ -27,6 +35,7 @@ int main(int argc, char** argv) {
   font.setPixelSize(40);
   label.setFont(font);
   label.setGeometry(values[0], values[1], values[2], values[3]);
+  if (!png.isEmpty()) return label.grab().save(png, "PNG") ? 0 : 1;
   label.show();
   return app.exec();
 }

@@ -6,6 +6,36 @@ import { useEscapeFirst } from "./escape_first";
 import { Icon } from "./icons";
 import { Switch } from "./switch";
 
+/** The five cleaners in catalogue order, each with a switch; a change gives the new chosen list. */
+export function CleanersList({
+  chosen,
+  onChange,
+}: {
+  chosen: readonly string[];
+  onChange: (cleaners: string[]) => void;
+}) {
+  function toggle(id: string, on: boolean) {
+    onChange(inCatalogueOrder(on ? [...chosen, id] : chosen.filter((other) => other !== id)));
+  }
+  return (
+    <ul class="cleaner-list">
+      {kCleaners.map((cleaner) => (
+        <li key={cleaner.id} class="cleaner">
+          <div class="cleaner-text">
+            <span class="cleaner-label">{cleaner.label}</span>
+            <span class="cleaner-detail">{cleaner.detail}</span>
+          </div>
+          <Switch
+            checked={chosen.includes(cleaner.id)}
+            label={cleaner.label}
+            onChange={(on) => toggle(cleaner.id, on)}
+          />
+        </li>
+      ))}
+    </ul>
+  );
+}
+
 export function CleanButton({
   chosen,
   onChange,
@@ -36,10 +66,6 @@ export function CleanButton({
     if (disabled) setOpen(false);
   }, [disabled]);
 
-  function toggle(id: string, on: boolean) {
-    onChange(inCatalogueOrder(on ? [...chosen, id] : chosen.filter((other) => other !== id)));
-  }
-
   return (
     <div class="clean" ref={root}>
       <button
@@ -64,21 +90,7 @@ export function CleanButton({
         <div class="popover" role="dialog" aria-label="Clean before copying">
           <h2 class="popover-heading">Clean before copying</h2>
           <p class="popover-note">On this device. Rewriting takes a little longer.</p>
-          <ul class="cleaner-list">
-            {kCleaners.map((cleaner) => (
-              <li key={cleaner.id} class="cleaner">
-                <div class="cleaner-text">
-                  <span class="cleaner-label">{cleaner.label}</span>
-                  <span class="cleaner-detail">{cleaner.detail}</span>
-                </div>
-                <Switch
-                  checked={chosen.includes(cleaner.id)}
-                  label={cleaner.label}
-                  onChange={(on) => toggle(cleaner.id, on)}
-                />
-              </li>
-            ))}
-          </ul>
+          <CleanersList chosen={chosen} onChange={onChange} />
           {onApply && (
             <button
               type="button"

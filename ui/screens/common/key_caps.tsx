@@ -13,7 +13,11 @@ export function KeyCaps({
   variant?: KeyCapsVariant;
 }) {
   return (
-    <span class={`key-caps key-caps-${variant}`} aria-label={accelerator.replaceAll("+", " ")}>
+    <span
+      class={`key-caps key-caps-${variant}`}
+      role="img"
+      aria-label={accelerator.replaceAll("+", " ")}
+    >
       {displayAccelerator(accelerator, os).map((label, index) => (
         <kbd key={index} aria-hidden="true">
           {label}

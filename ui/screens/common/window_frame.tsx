@@ -9,12 +9,12 @@ type MoveBridge = Pick<Bridge, "invoke">;
 const kInteractive = "button, a, input, select, textarea, [role=tab], [role=switch], [tabindex]";
 
 /** Mouse-down handler that hands a press on a header over to the window manager as a move. */
-export function dragRegion(bridge: MoveBridge) {
+export function dragRegion(bridge: MoveBridge, label: string) {
   return (event: MouseEvent) => {
     if (event.button !== 0) return;
     if ((event.target as Element).closest(kInteractive)) return;
     event.preventDefault();
-    void bridge.invoke("start_window_move").catch(() => {});
+    void bridge.invoke("start_window_move", { label }).catch(() => {});
   };
 }
 

@@ -1,42 +1,33 @@
-// The main window: the page of its current route beside the navigation. The route changes only by
-// navigation: the "navigate" event of the native side, or an entry chosen in the window.
-import { useEffect, useState } from "preact/hooks";
+// The main window: the page of its current route beside the sidebar, or the first-run setup
+// across the whole window. The route changes only by navigation: the "navigate" event of the
+// native side, or an entry chosen in the window (which clears the banner and the selection).
+import { useCallback, useEffect, useState } from "preact/hooks";
+import "./main.css";
 import type { Bridge, BridgeEvent } from "../../bridge/bridge";
 import { parseMainRoute, type MainRoute, type MainRouteName } from "../../routes";
+import { Icon, type IconName } from "../common/icons";
+import { KeyCaps } from "../common/key_caps";
+import { failureText, type AppInfo, type Settings as SettingsRecord } from "../common/records";
+import { ToastProvider, useToasts } from "../common/toasts";
 import { Feedback } from "./feedback";
 import { Settings } from "./settings";
 import { Timeline } from "./timeline";
 import { Welcome } from "./welcome";
 
-const kEntries: readonly { route: MainRouteName; label: string }[] = [
-  { route: "timeline", label: "Captures" },
-  { route: "settings", label: "Settings" },
-  { route: "feedback", label: "Send feedback" },
+const kEntries: readonly {
+  route: MainRouteName;
+  label: string;
+  icon: IconName;
+}[] = [
+  { route: "timeline", label: "Captures", icon: "stack" },
+  { route: "settings", label: "Settings", icon: "settings" },
 ];
 
-function RoutePage({ route }: { route: MainRoute }) {
-  switch (route.name) {
-    case "settings":
-      return <Settings banner={route.banner} />;
-    case "feedback":
-      return <Feedback />;
-    case "welcome":
-      return <Welcome />;
-    case "timeline":
-      return <Timeline banner={route.banner} select={route.select} />;
-  }
-}
-
-export function MainWindow({ start, bridge }: { start: string; bridge: Pick<Bridge, "listen"> }) {
-  const [route, setRoute] = useState(() => parseMainRoute(start));
-
+function useEvent(bridge: Bridge, name: string, handler: (event: BridgeEvent<unknown>) => void) {
   useEffect(() => {
     let stop: (() => void) | null = null;
     let gone = false;
-    const onNavigate = ({ payload }: BridgeEvent<unknown>) => {
-      if (typeof payload === "string") setRoute(parseMainRoute(payload));
-    };
-    bridge.listen("navigate", onNavigate).then(
+    bridge.listen(name, handler).then(
       (unlisten) => (gone ? unlisten() : (stop = unlisten)),
       () => {},
     );
@@ -44,26 +35,141 @@ export function MainWindow({ start, bridge }: { start: string; bridge: Pick<Brid
       gone = true;
       stop?.();
     };
+  }, [bridge, name, handler]);
+}
+
+function Sidebar({
+  bridge,
+  route,
+  onNavigate,
+}: {
+  bridge: Bridge;
+  route: MainRouteName;
+  onNavigate: (route: MainRouteName) => void;
+}) {
+  const { showToast } = useToasts();
+  const [shortcut, setShortcut] = useState("");
+  const [os, setOs] = useState("");
+
+  const loadShortcut = useCallback(() => {
+    bridge.invoke<SettingsRecord>("load_settings").then(
+      (settings) => setShortcut(settings.captureShortcut),
+      () => {},
+    );
   }, [bridge]);
 
-  if (route.name === "welcome") return <Welcome />;
+  useEffect(() => {
+    loadShortcut();
+    bridge.invoke<AppInfo>("app_info").then(
+      (info) => setOs(info.os),
+      () => {},
+    );
+    window.addEventListener("focus", loadShortcut);
+    return () => window.removeEventListener("focus", loadShortcut);
+  }, [bridge, loadShortcut]);
+  useEvent(bridge, "captures-changed", loadShortcut);
+  useEvent(bridge, "settings-changed", loadShortcut);
+
+  const run = (command: string, args?: Record<string, unknown>) =>
+    bridge
+      .invoke(command, args)
+      .catch((error) => showToast({ text: failureText(error), tone: "err" }));
+
   return (
-    <div class="main-window">
-      <nav class="sidebar" aria-label="Vantu">
-        {kEntries.map((entry) => (
-          <button
-            type="button"
-            key={entry.route}
-            aria-current={entry.route === route.name ? "page" : undefined}
-            onClick={() => setRoute({ name: entry.route, banner: null, select: null })}
-          >
-            {entry.label}
-          </button>
+    <nav class="sidebar" aria-label="Vantu">
+      <ul class="sidebar-entries">
+        {kEntries.map(({ route: entry, label, icon }) => (
+          <li key={entry}>
+            <button
+              type="button"
+              class="sidebar-entry"
+              aria-current={entry === route ? "page" : undefined}
+              onClick={() => onNavigate(entry)}
+            >
+              <Icon name={icon} /> {label}
+            </button>
+          </li>
         ))}
-      </nav>
-      <main class="content">
-        <RoutePage route={route} />
-      </main>
-    </div>
+      </ul>
+      <div class="sidebar-actions">
+        <button
+          type="button"
+          class="btn btn-primary sidebar-capture"
+          onClick={() => void run("start_capture", { mode: "single" })}
+        >
+          <Icon name="capture" /> Capture{" "}
+          {shortcut && <KeyCaps accelerator={shortcut} os={os} variant="on-accent" />}
+        </button>
+        <button type="button" class="btn" onClick={() => void run("open_documents")}>
+          <Icon name="file" /> Read a document
+        </button>
+        <button
+          type="button"
+          class="sidebar-entry small"
+          aria-current={route === "feedback" ? "page" : undefined}
+          onClick={() => onNavigate("feedback")}
+        >
+          <Icon name="message" /> Send feedback
+        </button>
+      </div>
+    </nav>
+  );
+}
+
+function RoutePage({
+  bridge,
+  route,
+  onDismissBanner,
+}: {
+  bridge: Bridge;
+  route: MainRoute;
+  onDismissBanner: () => void;
+}) {
+  switch (route.name) {
+    case "settings":
+      return <Settings bridge={bridge} banner={route.banner} />;
+    case "feedback":
+      return <Feedback bridge={bridge} />;
+    case "welcome":
+    case "timeline":
+      return (
+        <Timeline
+          bridge={bridge}
+          banner={route.banner}
+          select={route.select}
+          onDismissBanner={onDismissBanner}
+        />
+      );
+  }
+}
+
+export function MainWindow({ start, bridge }: { start: string; bridge: Bridge }) {
+  const [route, setRoute] = useState(() => parseMainRoute(start));
+  const navigate = useCallback(
+    (name: MainRouteName) => setRoute({ name, banner: null, select: null }),
+    [],
+  );
+  const onNavigate = useCallback(({ payload }: BridgeEvent<unknown>) => {
+    if (typeof payload === "string") setRoute(parseMainRoute(payload));
+  }, []);
+  useEvent(bridge, "navigate", onNavigate);
+
+  return (
+    <ToastProvider>
+      {route.name === "welcome" ? (
+        <Welcome bridge={bridge} onFinish={() => navigate("timeline")} />
+      ) : (
+        <div class="main-window">
+          <Sidebar bridge={bridge} route={route.name} onNavigate={navigate} />
+          <main class="content">
+            <RoutePage
+              bridge={bridge}
+              route={route}
+              onDismissBanner={() => setRoute({ ...route, banner: null })}
+            />
+          </main>
+        </div>
+      )}
+    </ToastProvider>
   );
 }

@@ -1,0 +1,165 @@
+// vantu-cli clean: cleans a stored capture (storing the cleaned version beside it) or the parts of
+// a tree_json file (storing nothing), and the cleaning step of vantu-cli capture --clean. Progress
+// goes to standard error (one line redrawn in place on a terminal, plain lines otherwise); Ctrl+C
+// stops after the model request in flight with "Stopped. Nothing was copied." and exit status 130,
+// storing nothing.
+#include <unistd.h>
+
+#include <QDateTime>
+#include <QFile>
+#include <cstdio>
+#include <optional>
+
+#include "cli/arguments.h"
+#include "cli/commands.h"
+#include "cli/interrupt_stop.h"
+#include "cli/output.h"
+#include "core/base/errors.h"
+#include "core/base/json.h"
+#include "core/base/platform.h"
+#include "core/cleaners/cleaner_errors.h"
+#include "core/cleaners/pipeline.h"
+#include "core/store/captures.h"
+#include "core/store/clean_capture.h"
+#include "core/store/database.h"
+#include "core/store/settings.h"
+#include "core/structure/renderers.h"
+#include "core/structure/structuring.h"
+#include "core/structure/tree_json.h"
+
+namespace vantu::cli {
+namespace {
+
+struct Options {
+  QString target;  // a capture id or a tree_json file
+  std::optional<QStringList> cleaners;
+  std::optional<structure::Format> format;
+  bool json = false;
+};
+
+Options parse_options(const QStringList& args) {
+  const Arguments arguments(args, {{"cleaners", "LIST"}, {"format", "F"}, {"json"}}, {"ID|FILE"});
+  Options options;
+  options.target = arguments.positional(0);
+  if (arguments.is_set("cleaners")) {
+    options.cleaners = arguments.value("cleaners").split(',', Qt::SkipEmptyParts);
+  }
+  if (arguments.is_set("format")) options.format = parse_format_option(arguments.value("format"));
+  options.json = arguments.is_set("json");
+  return options;
+}
+
+// progressLine on standard error: redrawn in place on a terminal, one line each otherwise.
+class ProgressLine {
+ public:
+  ProgressLine() : m_terminal(isatty(STDERR_FILENO) == 1) {}
+  ~ProgressLine() {
+    if (m_open) std::fputc('\n', stderr);
+  }
+  ProgressLine(const ProgressLine&) = delete;
+  ProgressLine& operator=(const ProgressLine&) = delete;
+
+  void show(const cleaners::CleaningProgress& progress) {
+    const QByteArray line = cleaners::progressLine(progress).toUtf8();
+    if (m_terminal) {
+      std::fprintf(stderr, "\r\x1b[K%s", line.constData());
+      m_open = true;
+    } else if (line != m_last) {
+      std::fprintf(stderr, "%s\n", line.constData());
+    }
+    m_last = line;
+    std::fflush(stderr);
+  }
+
+ private:
+  bool m_terminal;
+  bool m_open = false;
+  QByteArray m_last;
+};
+
+void print_version(const structure::CleanedVersion& cleaned, structure::Format format, bool json) {
+  if (json) {
+    print_line(json::dump(structure::to_json(cleaned)));
+    return;
+  }
+  const structure::RenderedText rendered = structure::renderParts(cleaned.parts, format);
+  print_line(rendered.html.value_or(rendered.text));
+}
+
+QString report_line(const structure::CleanedVersion& cleaned) {
+  return cleaners::describeReport(cleaners::report_from_json(cleaned.report));
+}
+
+std::optional<std::int64_t> capture_id(const QString& target) {
+  bool number = false;
+  const qlonglong id = target.toLongLong(&number);
+  if (!number) return std::nullopt;
+  return id;
+}
+
+}  // namespace
+
+structure::CleanedVersion clean_with_progress(const std::vector<structure::CapturePart>& parts,
+                                              const QStringList& ids, std::stop_token stop) {
+  cleaners::CleanOptions options;
+  options.cleaners = ids;
+  options.run = cleaners::llama_model_run(stop);
+  options.signal = stop;
+  cleaners::CleanResult result;
+  {
+    ProgressLine progress;
+    options.onProgress = [&progress](const cleaners::CleaningProgress& p) { progress.show(p); };
+    result = cleaners::cleanParts(parts, options);
+  }
+  return {result.report.cleaners, std::move(result.parts), cleaners::to_json(result.report),
+          structure::isoTimestamp(QDateTime::currentDateTimeUtc())};
+}
+
+int stopped(const cleaners::CleanAbortedError& stop) {
+  std::fprintf(stderr, "%s\n", stop.message().c_str());
+  return 130;
+}
+
+int clean_command(const QStringList& args) {
+  const Options options = parse_options(args);
+  const InterruptStop interrupt;
+  store::Database db(store::Database::default_path());
+  const QStringList ids = cleaners::checked_cleaners(
+      options.cleaners.value_or(store::loadSettings(db, kOsName).cleaners));
+  try {
+    if (const auto id = capture_id(options.target)) {
+      const auto record = store::getCapture(db, *id);
+      if (!record) return fail("No capture with the id " + std::to_string(*id));
+      std::optional<store::CaptureRecord> cleaned;
+      {
+        ProgressLine progress;
+        cleaned = store::cleanCapture(
+            db, *record, ids, cleaners::llama_model_run(interrupt.token()),
+            [&progress](const cleaners::CleaningProgress& p) { progress.show(p); },
+            interrupt.token());
+      }
+      const structure::Format format = options.format.value_or(cleaned->format);
+      if (!cleaned->cleaned) {  // no cleaners: the stored cleaned version was cleared
+        print_version({{}, cleaned->parts, json::Json::object(), {}}, format, options.json);
+        return 0;
+      }
+      print_version(*cleaned->cleaned, format, options.json);
+      std::fprintf(stderr, "%s\n", qPrintable(report_line(*cleaned->cleaned)));
+      return 0;
+    }
+    QFile file(options.target);
+    if (!file.open(QIODevice::ReadOnly)) {
+      return fail("cannot read " + options.target.toStdString() + ": " +
+                  file.errorString().toStdString());
+    }
+    const auto parts = structure::parse_tree_json(QString::fromUtf8(file.readAll()));
+    const structure::CleanedVersion cleaned = clean_with_progress(parts, ids, interrupt.token());
+    print_version(cleaned, options.format.value_or(structure::Format::Plain), options.json);
+    std::fprintf(stderr, "%s\n", qPrintable(report_line(cleaned)));
+    return 0;
+  } catch (const cleaners::CleanAbortedError& stop) {
+    return stopped(stop);
+  }
+}
+
+}  // namespace vantu::cli

@@ -1,0 +1,134 @@
+import { cleanup, fireEvent, render, screen, waitFor } from "@testing-library/preact";
+import { afterEach, describe, expect, it } from "vitest";
+import { fakeBridge, type Handler } from "../../testing/fake_bridge";
+import { DocumentsWindow } from "./documents_window";
+
+const settings = {
+  captureShortcut: "Control+Shift+G",
+  collectShortcut: "Control+Shift+Alt+G",
+  defaultFormat: "plain",
+  retentionDays: 30,
+  launchAtLogin: false,
+  cleaners: [],
+};
+const part = {
+  blocks: [],
+  meta: {
+    capturedAt: "2026-01-01T10:00:00.000Z",
+    wordCount: 3,
+    lineCount: 1,
+    blockCount: 1,
+    source: { kind: "document", format: "docx", name: "notes.docx", pages: 1, ocrPages: 0 },
+  },
+};
+const saved = {
+  id: 7,
+  sourceName: "notes.docx",
+  title: "notes.docx",
+  wordCount: 3,
+  parts: [part],
+  cleaned: null,
+};
+const file = { path: "/tmp/notes.docx", name: "notes.docx", size: 20480 };
+
+function show(handlers: Record<string, Handler> = {}) {
+  const fake = fakeBridge({
+    app_info: () => ({ version: "0.1.0", os: "linux" }),
+    load_settings: () => settings,
+    model_status: () => ({ state: "ready", id: "m", version: "v" }),
+    command_names: () => [],
+    save_capture: () => 7,
+    get_capture: () => saved,
+    preview_captures: () => ({ text: "Three words here", html: null, hasCleaned: false }),
+    copy_captures: () => ({ copied: true, format: "plain", words: 3 }),
+    cancel_job: () => null,
+    close_window: () => null,
+    ...handlers,
+  });
+  render(<DocumentsWindow bridge={fake.bridge} />);
+  return fake;
+}
+
+/** Until the window has asked for the os, the settings and the model, it reads nothing. */
+async function opened(fake: ReturnType<typeof show>) {
+  await waitFor(() => expect(fake.callsOf("model_status")).toHaveLength(1));
+  await new Promise((resolve) => setTimeout(resolve, 0));
+}
+
+afterEach(cleanup);
+
+describe("documents window", () => {
+  it("reads a chosen file, saves it as a document, copies it and shows it", async () => {
+    const fake = show({ read_document_file: () => part });
+    await waitFor(() =>
+      screen.getByText("PDF, Word, PowerPoint, Markdown, Plain text or Rich text"),
+    );
+    fake.fire("file-chosen", file);
+    await waitFor(() => screen.getByText("Copied as plain text"));
+    expect(fake.callsOf("read_document_file")[0]).toMatchObject({ path: "/tmp/notes.docx" });
+    expect(fake.callsOf("save_capture")).toEqual([
+      { parts: [part], format: "plain", kind: "document", sourceName: "notes.docx" },
+    ]);
+    expect(fake.emitted.map((e) => e.name)).toEqual(["captures-changed"]);
+    expect(screen.getByRole("heading", { name: "notes.docx" })).toBeTruthy();
+    expect(screen.getByText("Word · 3 words")).toBeTruthy();
+    await waitFor(() => screen.getByText("Three words here"));
+  });
+
+  it.each([
+    [
+      "a DocumentError by its code",
+      { name: "DocumentError", code: "unsupported", message: "Vantu reads PDF, Word." },
+      "Can't read this kind of file",
+      "Vantu reads PDF, Word.",
+    ],
+    [
+      "a message alone",
+      "cannot open the file: No such file",
+      "Couldn't read this document",
+      "cannot open the file: No such file",
+    ],
+  ])("shows %s in the error card", async (_what, rejection, headline, sentence) => {
+    const fake = show({
+      read_document_file: () => {
+        throw rejection;
+      },
+    });
+    await opened(fake);
+    fake.fire("file-chosen", file);
+    await waitFor(() => screen.getByText(headline));
+    expect(screen.getByText(sentence)).toBeTruthy();
+    fireEvent.click(screen.getByRole("button", { name: "Back" }));
+    await waitFor(() => screen.getByText("Drop a document"));
+  });
+
+  it("ignores a second file while reading; Escape stops the reading silently", async () => {
+    const fake = show({ read_document_file: () => new Promise(() => {}) });
+    await opened(fake);
+    fake.fire("file-chosen", file);
+    await waitFor(() => screen.getByText("Opening the file"));
+    fake.fire("reading-progress", { phase: "reading", done: 1, total: 2, ocrPages: 0 });
+    await waitFor(() => screen.getByText("Page 2 of 2"));
+    fake.fire("file-chosen", { ...file, name: "other.pdf" });
+    expect(fake.callsOf("read_document_file")).toHaveLength(1);
+    fireEvent.keyDown(document.body, { key: "Escape" });
+    await waitFor(() => screen.getByText("Drop a document"));
+    expect(fake.callsOf("cancel_job")).toHaveLength(1);
+    expect(fake.callsOf("close_window")).toEqual([]);
+    expect(screen.queryByRole("alert")).toBeNull();
+    fireEvent.keyDown(document.body, { key: "Escape" });
+    await waitFor(() => expect(fake.callsOf("close_window")).toEqual([{ label: "documents" }]));
+  });
+
+  it("asks for the model before reading anything", async () => {
+    const fake = show({
+      model_status: () => ({ state: "missing", id: "m", version: "v" }),
+      open_main: () => null,
+    });
+    await waitFor(() => screen.getByText("One more step"));
+    fake.fire("file-chosen", file);
+    fireEvent.click(screen.getByRole("button", { name: "Set it up" }));
+    await waitFor(() => expect(fake.callsOf("open_main")).toEqual([{ route: "welcome" }]));
+    expect(fake.callsOf("read_document_file")).toEqual([]);
+  });
+});

@@ -1,0 +1,49 @@
+// What the main window's own commands answer, as its screens read it; the records every window
+// shares live in ../common/records.
+
+/** A row of `list_timeline`: what a list row and the preview's caption show. */
+export interface TimelineRow {
+  id: number;
+  createdAt: string;
+  kind: "capture" | "session" | "document" | string;
+  pinned: boolean;
+  wordCount: number;
+  partCount: number;
+  sourceName: string | null;
+  cleaned: boolean;
+  title: string;
+  snippet: string;
+}
+
+/** `preview_captures`: the selected captures rendered together. */
+export interface Preview {
+  text: string;
+  html: string | null;
+  hasCleaned: boolean;
+}
+
+export interface ModelStatus {
+  state: "ready" | "partial" | "missing";
+  id: string;
+  version: string;
+  size: number;
+  error: string | null;
+}
+
+/** The "model-progress" payload. */
+export interface ModelProgress {
+  received: number;
+  total: number;
+  phase: "downloading" | "verifying" | "ready";
+}
+
+export interface ShortcutConflict {
+  action: "capture" | "collect";
+  accelerator: string;
+  reason: string;
+}
+
+/** Sizes of the model: gigabytes with one decimal ("2.5 GB"). */
+export function formatGigabytes(bytes: number): string {
+  return `${(bytes / 1e9).toFixed(1)} GB`;
+}

@@ -1,0 +1,164 @@
+import { cleanup, fireEvent, render, screen, waitFor } from "@testing-library/preact";
+import { afterEach, describe, expect, it } from "vitest";
+import { ToastProvider } from "../common/toasts";
+import { Settings } from "./settings";
+import { storeBridge } from "./test_store";
+
+const model = (state: string) => ({
+  state,
+  id: "qwen3-4b-instruct-2507",
+  version: "q4_k_m",
+  size: 2497281120,
+  error: null,
+});
+
+function show(more: Parameters<typeof storeBridge>[1] = {}) {
+  const store = storeBridge([], {
+    model_status: () => model("missing"),
+    autostart_is_enabled: () => false,
+    save_setting: () => null,
+    pause_shortcuts: () => null,
+    set_shortcuts: () => [],
+    ...more,
+  });
+  render(
+    <ToastProvider>
+      <Settings bridge={store.bridge} banner={null} />
+    </ToastProvider>,
+  );
+  return store;
+}
+
+const recorder = (name: RegExp) => screen.getByRole("button", { name });
+
+afterEach(cleanup);
+
+describe("shortcut recorder", () => {
+  it("falls back to the last good pair when the new combination is taken", async () => {
+    const store = show({
+      set_shortcuts: ({ capture }) =>
+        capture === "Control+Alt+K"
+          ? [{ action: "capture", accelerator: "Control+Alt+K", reason: "another app uses it" }]
+          : [],
+      validate_accelerator: () => null,
+    });
+    const button = await waitFor(() => recorder(/^Capture shortcut: Control Shift G/));
+    fireEvent.click(button);
+    expect(store.callsOf("pause_shortcuts")).toHaveLength(1);
+    fireEvent.keyDown(button, { key: "Control", code: "ControlLeft", ctrlKey: true });
+    expect(button.textContent).toBe("Capture shortcut: Control+…");
+    fireEvent.keyDown(button, { key: "k", code: "KeyK", ctrlKey: true, altKey: true });
+    await waitFor(() =>
+      expect(
+        screen.getByText(
+          /Capture shortcut Control\+Alt\+K isn't available: another app uses it\. Pick another\./,
+        ),
+      ).toBeTruthy(),
+    );
+    expect(store.callsOf("set_shortcuts")).toEqual([
+      { capture: "Control+Alt+K", collect: "Control+Shift+Alt+G" },
+      { capture: "Control+Shift+G", collect: "Control+Shift+Alt+G" },
+    ]);
+    await waitFor(() => recorder(/^Capture shortcut: Control Shift G/));
+    expect(store.callsOf("save_setting")).toEqual([]);
+  });
+
+  it("saves a free combination and tells the other windows", async () => {
+    const store = show({ validate_accelerator: () => null });
+    const button = await waitFor(() => recorder(/^Collect shortcut/));
+    fireEvent.click(button);
+    fireEvent.keyDown(button, { key: "J", code: "KeyJ", ctrlKey: true, shiftKey: true });
+    await waitFor(() => expect(store.emitted.map((e) => e.name)).toEqual(["settings-changed"]));
+    expect(store.callsOf("save_setting")).toEqual([
+      { key: "captureShortcut", value: "Control+Shift+G" },
+      { key: "collectShortcut", value: "Control+Shift+J" },
+    ]);
+  });
+
+  it("keeps recording after a refused combination; Escape re-registers the last good pair", async () => {
+    const store = show({
+      validate_accelerator: ({ accelerator }) =>
+        accelerator === "Control+ArrowUp" ? 'Key "ArrowUp" is not supported' : null,
+    });
+    const button = await waitFor(() => recorder(/^Capture shortcut/));
+    fireEvent.click(button);
+    fireEvent.keyDown(button, { key: "ArrowUp", code: "ArrowUp", ctrlKey: true });
+    await waitFor(() =>
+      expect(screen.getByRole("alert").textContent).toBe('Key "ArrowUp" is not supported'),
+    );
+    expect(button.textContent).toBe("Capture shortcut: Type a shortcut");
+    fireEvent.keyDown(button, { key: "Escape", code: "Escape" });
+    await waitFor(() =>
+      expect(store.callsOf("set_shortcuts")).toEqual([
+        { capture: "Control+Shift+G", collect: "Control+Shift+Alt+G" },
+      ]),
+    );
+    expect(recorder(/^Capture shortcut: Control Shift G/)).toBeTruthy();
+  });
+});
+
+describe("captures and the model", () => {
+  it("asks before a retention change deletes captures; cancelling keeps the old value", async () => {
+    const store = show({
+      count_expired: ({ days }) => (days === 7 ? 8 : 0),
+      purge_expired: () => 0,
+    });
+    const select = (await waitFor(() =>
+      screen.getByRole("combobox", { name: "Timeline retention" }),
+    )) as HTMLSelectElement;
+    fireEvent.change(select, { target: { value: "7" } });
+    await waitFor(() =>
+      screen.getByText(
+        "8 captures are older than that and will be deleted now. Pinned captures stay.",
+      ),
+    );
+    expect(screen.getByText("Keep captures for 7 days?")).toBeTruthy();
+    fireEvent.click(screen.getByRole("button", { name: "Cancel" }));
+    await waitFor(() => expect(select.value).toBe("30"));
+    expect(store.callsOf("save_setting")).toEqual([]);
+
+    fireEvent.change(select, { target: { value: "90" } });
+    await waitFor(() =>
+      expect(store.callsOf("save_setting")).toEqual([{ key: "retentionDays", value: 90 }]),
+    );
+    expect(screen.queryByRole("dialog")).toBeNull();
+  });
+
+  it("says when there is nothing to delete", async () => {
+    show({ delete_all_captures: () => 0 });
+    fireEvent.click(await waitFor(() => screen.getByRole("button", { name: "Delete…" })));
+    fireEvent.click(screen.getByRole("button", { name: "Delete" }));
+    await waitFor(() => screen.getByText("Nothing to delete"));
+  });
+
+  it.each([
+    ["partial", "Resume download"],
+    ["missing", "Download"],
+  ])("offers a %s model's download as %s", async (state, label) => {
+    show({ model_status: () => model(state) });
+    await waitFor(() => screen.getByRole("button", { name: label }));
+    expect(screen.getByText(/one-time download \(2\.5 GB\)/)).toBeTruthy();
+  });
+
+  it("keeps the switch when launch at login cannot be changed", async () => {
+    show({
+      autostart_enable: () => {
+        throw "cannot write the autostart entry: Permission denied";
+      },
+    });
+    const toggle = await waitFor(() => screen.getByRole("switch", { name: "Launch at login" }));
+    fireEvent.click(toggle);
+    await waitFor(() =>
+      screen.getByText("Couldn't change this: cannot write the autostart entry: Permission denied"),
+    );
+    expect(toggle.getAttribute("aria-checked")).toBe("false");
+  });
+});
+
+describe("about", () => {
+  it("names the version and the system", async () => {
+    show();
+    await waitFor(() => screen.getByText("Vantu 0.1.0"));
+    expect(screen.getByText("Linux. What you capture never leaves this device.")).toBeTruthy();
+  });
+});

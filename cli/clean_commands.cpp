@@ -86,10 +86,6 @@ void print_version(const structure::CleanedVersion& cleaned, structure::Format f
   print_line(rendered.html.value_or(rendered.text));
 }
 
-QString report_line(const structure::CleanedVersion& cleaned) {
-  return cleaners::describeReport(cleaners::report_from_json(cleaned.report));
-}
-
 std::optional<std::int64_t> capture_id(const QString& target) {
   bool number = false;
   const qlonglong id = target.toLongLong(&number);
@@ -144,7 +140,7 @@ int clean_command(const QStringList& args) {
         return 0;
       }
       print_version(*cleaned->cleaned, format, options.json);
-      std::fprintf(stderr, "%s\n", qPrintable(report_line(*cleaned->cleaned)));
+      std::fprintf(stderr, "%s\n", qPrintable(cleaners::describeReport(cleaned->cleaned)));
       return 0;
     }
     QFile file(options.target);
@@ -155,7 +151,7 @@ int clean_command(const QStringList& args) {
     const auto parts = structure::parse_tree_json(QString::fromUtf8(file.readAll()));
     const structure::CleanedVersion cleaned = clean_with_progress(parts, ids, interrupt.token());
     print_version(cleaned, options.format.value_or(structure::Format::Plain), options.json);
-    std::fprintf(stderr, "%s\n", qPrintable(report_line(cleaned)));
+    std::fprintf(stderr, "%s\n", qPrintable(cleaners::describeReport(std::optional(cleaned))));
     return 0;
   } catch (const cleaners::CleanAbortedError& stop) {
     return stopped(stop);

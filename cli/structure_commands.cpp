@@ -114,9 +114,7 @@ int capture_command(const QStringList& args) {
       print_rendering(shown, format);
     }
     if (cleaned) {
-      std::fprintf(
-          stderr, "%s\n",
-          qPrintable(cleaners::describeReport(cleaners::report_from_json(cleaned->report))));
+      std::fprintf(stderr, "%s\n", qPrintable(cleaners::describeReport(cleaned)));
     }
     if (!arguments.is_set("no-save")) {
       const std::int64_t id = save_capture_part(part);

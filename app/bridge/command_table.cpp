@@ -14,11 +14,28 @@ constexpr int kMaxTaskThreads = 16;
 
 Answer failure(const std::string& message) { return {false, json::dump(json::Json(message))}; }
 
+// A failure the screens must tell apart by its code (a DocumentError "too_large", a
+// StructureError "line_reused") travels as {"name", "code", "message"}; any other as its message.
+Answer failure_of(const std::exception_ptr& error) {
+  try {
+    std::rethrow_exception(error);
+  } catch (const Error& e) {
+    if (e.code().empty()) return failure(e.message());
+    json::Json coded;
+    coded["name"] = std::string(e.name());
+    coded["code"] = e.code();
+    coded["message"] = e.message();
+    return {false, json::dump(coded)};
+  } catch (...) {
+    return failure(message_of(error));
+  }
+}
+
 Answer run_work(const Work& work) {
   try {
     return {true, json::dump(work())};
   } catch (...) {
-    return failure(message_of(std::current_exception()));
+    return failure_of(std::current_exception());
   }
 }
 
@@ -54,7 +71,7 @@ void CommandTable::dispatch(const std::string& name, Args args, std::function<vo
     reply(failure(rejection_message(name, error)));
     return;
   } catch (...) {
-    reply(failure(message_of(std::current_exception())));
+    reply(failure_of(std::current_exception()));
     return;
   }
   if (it->second.runs == Runs::Main) {

@@ -25,7 +25,8 @@ using Work = std::function<json::Json()>;
 using Prepare = std::function<Work(const Args& args)>;
 
 // What a call answers: ok with the JSON text of the result, or not ok with the JSON text of the
-// message string.
+// message string; an Error with a code fails with {"name", "code", "message"} instead, so that a
+// screen can choose its text by the code.
 struct Answer {
   bool ok = false;
   std::string json;

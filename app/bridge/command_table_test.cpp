@@ -37,6 +37,9 @@ TEST(CommandTable, AnswersResultsAndRejectionsAsJsonTexts) {
       return json::Json(n * 2);
     };
   });
+  table.add("coded", Runs::Task, [](const Args&) -> Work {
+    return []() -> json::Json { throw Error("This file is empty.", "empty"); };
+  });
   table.add("refuse", Runs::Task, [](const Args& args) -> Work {
     if (!args.bytes()) throw Error("Expected the page image as raw bytes");
     return [] { return json::Json(nullptr); };
@@ -57,6 +60,7 @@ TEST(CommandTable, AnswersResultsAndRejectionsAsJsonTexts) {
       {"slow", R"({"n":"x"})", false,
        "\"invalid args `n` for command `slow`: invalid type: string \\\"x\\\", expected i64\""},
       {"refuse", "{}", false, "\"Expected the page image as raw bytes\""},
+      {"coded", "{}", false, R"({"name":"Error","code":"empty","message":"This file is empty."})"},
   };
   for (const Case& c : cases) {
     const Answer answer = call(table, c.name, c.body);
@@ -66,7 +70,7 @@ TEST(CommandTable, AnswersResultsAndRejectionsAsJsonTexts) {
   // Only the two calls with good arguments ran, the task on a worker thread.
   EXPECT_EQ(runs, 2);
   EXPECT_EQ(call(table, "command_names", "{}").json,
-            R"(["command_names","echo","fail","refuse","slow"])");
+            R"(["coded","command_names","echo","fail","refuse","slow"])");
   EXPECT_NE(task_thread, QThread::currentThreadId());
 }
 

@@ -43,6 +43,10 @@ QString describeReport(const CleaningReport& report) {
   return pieces.join(" · ");
 }
 
+QString describeReport(const std::optional<structure::CleanedVersion>& cleaned) {
+  return cleaned ? describeReport(report_from_json(cleaned->report)) : QString();
+}
+
 json::Json to_json(const CleaningReport& report) {
   json::Json cleaners = json::Json::array();
   for (const auto& id : report.cleaners) cleaners.push_back(id.toStdString());

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/base/json.h"
+#include "core/structure/block_tree.h"
 
 namespace vantu::cleaners {
 
@@ -34,6 +35,9 @@ QString progressLine(const CleaningProgress& progress);
 
 // "1 detail hidden · 3 passages rewritten", or "Nothing needed changing".
 QString describeReport(const CleaningReport& report);
+
+// The display text of a capture's cleaned version: describeReport of its report; empty without one.
+QString describeReport(const std::optional<structure::CleanedVersion>& cleaned);
 
 // {"cleaners", "replaced", "terms", "rewritten", "changed"}, as stored in the cleaned version.
 json::Json to_json(const CleaningReport& report);

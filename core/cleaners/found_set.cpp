@@ -101,7 +101,7 @@ std::vector<std::pair<QString, int>> FoundSet::counts_of(const Mapping& mapping)
   QSet<QString> seen;
   for (const auto& [stand_in, kind] : chosen) {
     auto entry = std::find_if(per_kind.begin(), per_kind.end(),
-                              [&kind](const auto& e) { return e.first == kind; });
+                              [&k = kind](const auto& e) { return e.first == k; });
     if (entry == per_kind.end()) {
       per_kind.emplace_back(kind, 0);
       entry = per_kind.end() - 1;

@@ -197,6 +197,68 @@ TEST(PipelineTest, AnyDetectionAnswerIsHandled) {
   }
 }
 
+// Unusable answers to the other requests end in their cleaner's message; nothing is invented.
+TEST(PipelineTest, AnyLaterAnswerIsHandled) {
+  const QString huge = QString(50000, u'w');
+  const std::vector<CapturePart> parts = {
+      part_of({{BlockType::Paragraph, {"Ana was born on 9 May 1990 and joined the team."}}})};
+  struct Case {
+    const char* name;
+    QStringList cleaners;
+    std::function<void(FakeModel&)> setup;
+    std::string failure;
+  };
+  const std::string unfinished =
+      "CleanerError: Couldn't finish \"Sound less like AI\" on the passage \"Ana was born on 9 "
+      "May 1990 and joined the team.\": ";
+  const std::vector<Case> cases = {
+      {"confirmation not json",
+       {"personal"},
+       [](FakeModel& m) {
+         m.detect = [](const Seen& seen) {
+           return seen.user.startsWith("List every personal contact")
+                      ? QString(
+                            R"({"found":[{"id":0,"text":"9 May 1990","kind":"date of birth"}]})")
+                      : QString(R"({"found":[]})");
+         };
+         m.confirm = [](const Seen&) { return QString("yes"); };
+       },
+       "CleanerError: Couldn't check this for personal details: The model's answer was not valid "
+       "JSON: "},
+      {"company answer a list",
+       {"company"},
+       [](FakeModel& m) { m.company = [](const Seen&) { return QString("[]"); }; },
+       "CleanerError: Couldn't find the company details: terms is not a list. Nothing was "
+       "copied."},
+      {"rewrite without passages",
+       {"tone"},
+       [](FakeModel& m) { m.rewrite = [](const Seen&) { return QString("{}"); }; },
+       unfinished + "It was missing from your answer. Nothing was copied."},
+      {"rewrite of a huge text",
+       {"tone"},
+       [&huge](FakeModel& m) {
+         m.rewrite = [&huge](const Seen&) {
+           return QString(R"({"passages":[{"id":0,"text":")" + huge + R"("}]})");
+         };
+       },
+       unfinished + "It has 1 words but the original has 11."},
+      {"rewrite with another id",
+       {"tone"},
+       [](FakeModel& m) {
+         m.rewrite = [](const Seen&) { return QString(R"({"passages":[{"id":7,"text":"x"}]})"); };
+       },
+       unfinished + "It was missing from your answer. Nothing was copied."},
+  };
+  for (const auto& c : cases) {
+    FakeModel model;
+    c.setup(model);
+    const std::string failure = failure_of([&] {
+      cleanParts(parts, {c.cleaners, model.run(), {}, {}});
+    });
+    EXPECT_TRUE(failure.starts_with(c.failure)) << c.name << ": " << failure.substr(0, 300);
+  }
+}
+
 TEST(PipelineTest, AStopDuringARequestThrowsTheAnswerAway) {
   FakeModel model;
   std::stop_source stop;
@@ -251,6 +313,9 @@ TEST(PipelineTest, ProgressLinesAndReports) {
   report.terms = 4;
   EXPECT_TRUE(describeReport(report).contains("4 company specifics made generic"));
   EXPECT_EQ(report_from_json(to_json(report)), report);
+  EXPECT_EQ(describeReport(std::optional<structure::CleanedVersion>()), "");
+  EXPECT_EQ(describeReport(structure::CleanedVersion{{}, {}, to_json(report), {}}),
+            describeReport(report));
 }
 
 }  // namespace

@@ -45,9 +45,10 @@ FoundReplacer::FoundReplacer(const Mapping& mapping) {
                    [](const auto& a, const auto& b) { return a.first.size() > b.first.size(); });
   QString pattern = "(" + ascii_pattern(QStringView(STAND_IN_PATTERN)) + ")";
   for (const auto& [value, replacement] : ordered) {
-    if (value.isEmpty() ||
-        m_by_value.end() != std::find_if(m_by_value.begin(), m_by_value.end(),
-                                         [&](const auto& entry) { return entry.first == value; })) {
+    if (value.isEmpty() || m_by_value.end() != std::find_if(m_by_value.begin(), m_by_value.end(),
+                                                            [&v = value](const auto& entry) {
+                                                              return entry.first == v;
+                                                            })) {
       continue;
     }
     m_by_value.emplace_back(value, replacement);

@@ -138,9 +138,10 @@ export class App {
    * Starts vantu. By default the sandbox holds a user who has finished the first-run setup (the
    * setting "onboarded" stored with vantu-cli), so that nothing opens at start; `firstRun` leaves
    * the sandbox empty. `prepare`, when given, runs with the environment and directories before
-   * the app starts (to put a store in place, for example).
+   * the app starts (to put a store in place, for example). `model` installs a "verified"
+   * stand-in model and points the app at the runner stand-in.
    */
-  static async start({ firstRun = false, prepare } = {}) {
+  static async start({ firstRun = false, model = false, prepare } = {}) {
     const home = await mkdtemp(join(tmpdir(), "vantu-e2e-"));
     const dirs = {
       config: join(home, ".config"),
@@ -164,6 +165,11 @@ export class App {
     if (process.getuid?.() === 0) env.QTWEBENGINE_DISABLE_SANDBOX = "1";
     if (prepare) await prepare(env, dirs);
     if (!firstRun) await run(join(binDir, "vantu-cli"), ["settings", "set", "onboarded", "true"], { env });
+    // A "verified" stand-in model and the runner stand-in, so captures run end to end.
+    if (model) {
+      await run(join(repo, "tests/support/fake-model-install"), [dirs.data], { env });
+      env.VANTU_LLAMA_BIN = join(binDir, "llama-standin");
+    }
     const app = new App(home, dirs, port, env);
     app.launch();
     return app;

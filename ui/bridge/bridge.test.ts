@@ -1,5 +1,11 @@
 import { describe, expect, it, vi } from "vitest";
-import { createBridge, kScreenshotUrl, type ByteLoader, type NativeObject } from "./bridge";
+import {
+  CommandError,
+  createBridge,
+  kScreenshotUrl,
+  type ByteLoader,
+  type NativeObject,
+} from "./bridge";
 
 /** A stand-in for the app's "native" object that records what the page sends. */
 class FakeNative implements NativeObject {
@@ -62,6 +68,14 @@ describe("invoke", () => {
       { rejects: "unknown command `nope`" },
     ],
     ["a non-string failure", false, '{"x":1}', { rejects: '{"x":1}' }],
+    [
+      "a coded failure",
+      false,
+      '{"name":"DocumentError","code":"too_large","message":"This file is 300 MB."}',
+      {
+        rejectsWith: { name: "DocumentError", code: "too_large", message: "This file is 300 MB." },
+      },
+    ],
     ["an unreadable answer", true, "{oops", { rejectsMatching: /^invalid answer to `cmd`: / }],
   ])("hands on %s", async (_what, ok, json, expected) => {
     const { native, bridge } = setup();
@@ -73,7 +87,11 @@ describe("invoke", () => {
     native.answer(1, ok, json);
     if ("resolves" in expected) await expect(answer).resolves.toEqual(expected.resolves);
     else if ("rejects" in expected) await expect(answer).rejects.toBe(expected.rejects);
-    else await expect(answer).rejects.toMatch(expected.rejectsMatching);
+    else if ("rejectsWith" in expected) {
+      const failure = await answer.catch((error: unknown) => error);
+      expect(failure).toBeInstanceOf(CommandError);
+      expect(failure).toMatchObject(expected.rejectsWith);
+    } else await expect(answer).rejects.toMatch(expected.rejectsMatching);
   });
 
   it("matches answers to calls by id, whatever their order, and connects once", async () => {

@@ -1,6 +1,8 @@
 // The pages' side of the command channel: commands with promised answers, and events to and from
 // other windows, over the "native" object that the app registers on each page's QWebChannel.
-// Rejections carry the native side's message string unchanged, so screens can show it as is.
+// Rejections carry the native side's message string unchanged, so screens can show it as is; an
+// error that carries a code (a DocumentError "too_large") rejects as a CommandError with its name,
+// code and message.
 
 /** A Qt signal as QWebChannel exposes it to the page. */
 export interface Signal<A extends unknown[]> {
@@ -45,13 +47,39 @@ export interface Bridge {
   emit_to(label: string, name: string, payload?: unknown): Promise<void>;
 }
 
+/** A failure of a command whose native error has a code for screens to choose a text by. */
+export class CommandError extends Error {
+  constructor(
+    name: string,
+    readonly code: string,
+    message: string,
+  ) {
+    super(message);
+    this.name = name;
+  }
+}
+
+function rejection(value: unknown, json: string): unknown {
+  if (typeof value === "string") return value;
+  const coded = value as { name?: unknown; code?: unknown; message?: unknown } | null;
+  if (
+    coded &&
+    typeof coded.name === "string" &&
+    typeof coded.code === "string" &&
+    typeof coded.message === "string"
+  ) {
+    return new CommandError(coded.name, coded.code, coded.message);
+  }
+  return json;
+}
+
 /** Where the page fetches the held screenshot; relative to the page, which the app serves. */
 export const kScreenshotUrl = "screenshot.png";
 
 interface Pending {
   name: string;
   resolve: (value: unknown) => void;
-  reject: (message: string) => void;
+  reject: (failure: unknown) => void;
 }
 
 function parseJson(text: string): unknown {
@@ -111,7 +139,7 @@ export function createBridge(connect: () => Promise<NativeObject>, load: ByteLoa
       return;
     }
     if (ok) call.resolve(value);
-    else call.reject(typeof value === "string" ? value : json);
+    else call.reject(rejection(value, json));
   }
 
   function dispatch(name: string, payloadJson: string) {

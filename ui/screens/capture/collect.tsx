@@ -387,7 +387,7 @@ export function CollectSession({ bridge }: { bridge: CollectBridge }) {
           onClick={() => void copyAll()}
         >
           {cleaning.active.length > 0 ? "Clean and copy" : "Copy all"}
-          <KeyCaps accelerator="Command+C" os={os} variant="on-accent" />
+          <KeyCaps accelerator="CommandOrControl+C" os={os} variant="on-accent" />
         </button>
       </footer>
       {confirming && (

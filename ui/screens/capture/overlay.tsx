@@ -152,6 +152,7 @@ export function Overlay({
         );
         keys.current.selection = next;
         setSelection(next);
+        setState({ name: "select", note: null });
       } else if (event.key === "Enter" && now.selection) {
         event.preventDefault();
         now.read(now.selection);
@@ -244,7 +245,7 @@ export function Overlay({
         <SizePill rect={selection} working={working} height={height} />
       )}
       {!dragging && !working && (
-        <div class={selection && !note ? "hint hint-gone" : "hint"} role="status">
+        <div class={selection ? "hint hint-gone" : "hint"} role="status">
           <span>
             {note ??
               (mode === "collect"

@@ -343,7 +343,7 @@ export function ResultPanel({
           ) : (
             <>
               {`Copy ${formatName(format)}`}
-              <KeyCaps accelerator="Command+C" os={os} variant="on-accent" />
+              <KeyCaps accelerator="CommandOrControl+C" os={os} variant="on-accent" />
             </>
           )}
         </button>

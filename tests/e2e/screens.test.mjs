@@ -1,0 +1,175 @@
+// The capture screens in the real app: a capture from the shortcut to the clipboard and the
+// panel, the overlay's other states, and a collect session; every state is checked with axe-core
+// and written as PNGs (light and dark, 1x and 2x) for people to look at.
+import assert from "node:assert/strict";
+import { readFile, rm, writeFile } from "node:fs/promises";
+import { join } from "node:path";
+import { after, before, describe, it } from "node:test";
+import { App, key, moveMouse, run, showText, sleep, waitFor } from "./harness.mjs";
+import { look } from "./looks.mjs";
+
+const kLines = ["Quarterly report", "Revenue grew twelve percent this quarter."];
+const kText = { x: 120, y: 160, width: 900, height: 260 };
+
+async function drag(from, to) {
+  await run("xdotool", ["mousemove", String(from[0]), String(from[1]), "mousedown", "1"]);
+  for (let step = 1; step <= 4; step += 1) {
+    const x = Math.round(from[0] + ((to[0] - from[0]) * step) / 4);
+    const y = Math.round(from[1] + ((to[1] - from[1]) * step) / 4);
+    await run("xdotool", ["mousemove", String(x), String(y)]);
+    await sleep(30);
+  }
+  await run("xdotool", ["mouseup", "1"]);
+}
+
+const clipboard = (target) =>
+  run("xclip", ["-selection", "clipboard", "-o", ...(target ? ["-t", target] : [])]);
+
+async function bodyText(page) {
+  return page.evaluate("document.body.innerText");
+}
+
+async function waitText(page, text, what = text) {
+  return waitFor(`the page to show "${what}"`, async () => (await bodyText(page)).includes(text));
+}
+
+// The overlay window paints the held screenshot under its transparent page; a page shot does not
+// see the window, so the page takes the same screenshot as its background while it is shot.
+async function lookOverlay(page, name) {
+  await page.evaluate(`document.body.style.background = "#000 url(screenshot.png) 0 0 / 100% 100%"`);
+  await look(page, name);
+}
+
+async function overlayPage(app, pointer) {
+  await app.openOverlay(...pointer);
+  return app.page(/#\/overlay\?mode=/);
+}
+
+describe("capture screens", () => {
+  let app;
+  let hideText;
+  before(async () => {
+    hideText = await showText(kText.x, kText.y, kText.width, kText.height, kLines);
+    app = await App.start({ model: true });
+    await app.trayIcon();
+  });
+  after(async () => {
+    await app?.stop();
+    hideText?.();
+  });
+
+  it("captures from the shortcut to the clipboard and shows the panel beside the selection", async () => {
+    const overlay = await overlayPage(app, [700, 600]);
+    await waitText(overlay, "Drag over the text you want");
+    await moveMouse(1100, 600);
+    await lookOverlay(overlay, "overlay-select");
+    await drag([kText.x + 4, kText.y + 4], [kText.x + 880, kText.y + 200]);
+    const panelWindow = await app.window("Vantu result");
+    assert.ok(panelWindow.x >= kText.x + 700 || panelWindow.x + panelWindow.width <= kText.x);
+    const text = await waitFor("the clipboard to hold the text", async () => {
+      const copied = await clipboard();
+      return copied.includes("Revenue grew") ? copied : null;
+    });
+    assert.match(text, /Quarterly report/);
+    overlay.close();
+
+    const panel = await app.page(/#\/panel\?id=/);
+    await waitText(panel, "Copied as plain text");
+    await look(panel, "panel");
+    // Keyboard focus must show: Tab to the format tabs.
+    await key("Tab");
+    await key("Tab");
+    await key("Tab");
+    await look(panel, "panel-focus");
+    // Another format from the panel: Rich puts HTML with a plain alternative on the clipboard.
+    await panel.evaluate(`document.querySelector('[role=tab]:nth-child(3)').click()`);
+    await waitText(panel, "Copy rich text");
+    await panel.evaluate(`document.querySelector('.window-footer .btn-primary').click()`);
+    await waitText(panel, "Copied as rich text");
+    const targets = await clipboard("TARGETS");
+    assert.match(targets, /text\/html/);
+    assert.match(targets, /text\/plain|UTF8_STRING/);
+    assert.match(await clipboard("text/html"), /Revenue grew/);
+    await look(panel, "panel-rich");
+    await panel.evaluate(`document.querySelector('.clean-button').click()`);
+    await look(panel, "panel-clean-popover");
+    await key("Escape");
+    await key("Escape");
+    await waitFor("the panel to close", async () =>
+      (await app.visibleWindows()).every((w) => w.name !== "Vantu result"),
+    );
+    panel.close();
+  });
+
+  it("shows the too-small note, and leaves on Escape", async () => {
+    const overlay = await overlayPage(app, [700, 600]);
+    await waitText(overlay, "Drag over the text you want");
+    await drag([1200, 700], [1204, 760]);
+    await waitText(overlay, "That area is too small. Drag a bit wider.");
+    await lookOverlay(overlay, "overlay-too-small");
+    await key("Right");
+    await key("shift+Down");
+    await waitText(overlay, "320 \u00d7 216");
+    await lookOverlay(overlay, "overlay-keyboard-selection");
+    await key("Escape");
+    await waitFor("the overlay to close", async () =>
+      (await app.visibleWindows()).every((w) => w.name !== "Vantu capture"),
+    );
+    overlay.close();
+  });
+
+  it("says when a blank area holds no text", async () => {
+    const overlay = await overlayPage(app, [700, 600]);
+    await waitText(overlay, "Drag over the text you want");
+    await drag([1100, 500], [1400, 800]);
+    await waitText(overlay, "No text found here");
+    await lookOverlay(overlay, "overlay-no-text");
+    await key("Escape");
+    overlay.close();
+  });
+
+  it("shows the no-model card when the model is missing", async () => {
+    const models = join(app.dirs.data, "app.vantu/models");
+    const marker = (await run("sh", ["-c", `ls ${models}/*.verified`])).trim();
+    const digest = await readFile(marker);
+    await rm(marker);
+    const overlay = await overlayPage(app, [700, 600]);
+    await waitText(overlay, "One more step");
+    await lookOverlay(overlay, "overlay-no-model");
+    await key("Escape");
+    overlay.close();
+    await writeFile(marker, digest);
+  });
+
+  it("collects three areas into one session and copies them as one", async () => {
+    const main = await app.openMainPage();
+    assert.deepEqual(await main.call("open_collect"), { ok: true, value: null });
+    // The main window would cover the text the areas are dragged over.
+    await main.call("close_window", { label: "main" });
+    const collect = await app.page(/#\/collect$/);
+    await waitText(collect, "Add the first area");
+    for (let area = 1; area <= 3; area += 1) {
+      if (area > 1) await collect.evaluate(`[...document.querySelectorAll("button")].find((b) => b.textContent.includes("Add area")).click()`);
+      const overlay = await app.page(/#\/overlay\?mode=collect/);
+      await waitText(overlay, "Drag over an area to add it to the session");
+      if (area === 1) await lookOverlay(overlay, "overlay-collect");
+      await drag([kText.x + 4, kText.y + 4], [kText.x + 880, kText.y + 200]);
+      overlay.close();
+      await waitText(collect, `${area} ${area === 1 ? "area" : "areas"} · saved`);
+      await waitFor("the overlay to close", async () =>
+        (await app.visibleWindows()).every((w) => w.name !== "Vantu capture"),
+      );
+    }
+    await look(collect, "collect");
+    await collect.evaluate(`document.querySelector(".collect-copy").click()`);
+    await waitText(collect, "Copied 3 areas as plain text");
+    const copied = await clipboard();
+    assert.equal(copied.split("Revenue grew").length - 1, 3, copied);
+    await collect.evaluate(`document.querySelector('[aria-label="Discard session"]').click()`);
+    await waitText(collect, "Discard this session?");
+    await look(collect, "collect-discard");
+    await key("Escape");
+    collect.close();
+    main.close();
+  });
+});

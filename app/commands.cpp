@@ -5,10 +5,10 @@
 #include "app/bridge/events.h"
 #include "app/capture/capture.h"
 #include "app/shortcuts/shortcuts.h"
-#include "app/system/autostart.h"
 #include "app/system/desktop.h"
 #include "app/system/system_info.h"
 #include "app/windows/windows.h"
+#include "core/base/autostart.h"
 #include "core/base/errors.h"
 #include "core/llm/download_model.h"
 #include "core/llm/model_status.h"
@@ -164,7 +164,7 @@ void add_desktop_commands(CommandTable& table, AppServices& app) {
     };
   });
   table.add("autostart_enable", Runs::Main, without_args([] {
-              autostart_enable();
+              autostart_enable(QCoreApplication::applicationFilePath());
               return Json(nullptr);
             }));
   table.add("autostart_disable", Runs::Main, without_args([] {

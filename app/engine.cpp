@@ -73,7 +73,7 @@ void Engine::start() {
   try {
     if (settings_read && !store::readOnboarded(m_db)) {
       const bool existing_user =
-          m_model_status().state == "ready" && !store::listCaptures(m_db, {}, false, 1).empty();
+          m_model_status().ready() && !store::listCaptures(m_db, {}, false, 1).empty();
       if (existing_user) {
         store::saveSetting(m_db, store::kOnboardedKey, "true");
       } else {

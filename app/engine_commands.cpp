@@ -67,7 +67,7 @@ Json optional_text(const std::optional<QString>& text) {
 }
 
 // A record as the lists and screens show it: its stored form with its title and shown text.
-Json record_view(const structure::CaptureRecord& record) {
+Json record_view(const store::CaptureRecord& record) {
   Json out = store::to_json(record);
   out["title"] = store::captureTitle(record).toStdString();
   out["shownPlainText"] = store::shownPlainText(record).toStdString();
@@ -76,7 +76,7 @@ Json record_view(const structure::CaptureRecord& record) {
 
 // A row of the captures list: what the row and the preview's caption show, without the parts, so
 // that listing hundreds of captures stays one small answer.
-Json timeline_row(const structure::CaptureRecord& record) {
+Json timeline_row(const store::CaptureRecord& record) {
   const QString title = store::captureTitle(record);
   Json out;
   out["id"] = record.id;
@@ -92,7 +92,7 @@ Json timeline_row(const structure::CaptureRecord& record) {
   return out;
 }
 
-Json records_view(const std::vector<structure::CaptureRecord>& records) {
+Json records_view(const std::vector<store::CaptureRecord>& records) {
   Json out = Json::array();
   for (const auto& record : records) out.push_back(record_view(record));
   return out;
@@ -211,12 +211,12 @@ void add_capture_store_commands(CommandTable& table, store::Database& db) {
   });
   table.add("count_expired", Runs::Task, [&db](const Args& args) -> Work {
     return [&db, days = args.i64("days")] {
-      return Json(store::countExpired(db, static_cast<int>(days), QDateTime::currentDateTimeUtc()));
+      return Json(store::countExpired(db, days, QDateTime::currentDateTimeUtc()));
     };
   });
   table.add("purge_expired", Runs::Task, [&db](const Args& args) -> Work {
     return [&db, days = args.i64("days")] {
-      return Json(store::purgeExpired(db, static_cast<int>(days), QDateTime::currentDateTimeUtc()));
+      return Json(store::purgeExpired(db, days, QDateTime::currentDateTimeUtc()));
     };
   });
 }
@@ -265,7 +265,7 @@ void add_structure_commands(CommandTable& table, store::Database& db, store::Cli
     return [parts = parts_arg(args)] {
       Json out = Json::array();
       for (const structure::CapturePart& part : parts) {
-        structure::CaptureRecord alone;
+        store::CaptureRecord alone;
         alone.parts = {part};
         alone.plainText = structure::renderParts(alone.parts, Format::Plain).text;
         out.push_back(Json{{"title", store::captureTitle(alone).toStdString()},

@@ -8,7 +8,7 @@
 #include "core/store/clipboard.h"
 #include "core/store/database.h"
 #include "core/structure/tree_json.h"
-#include "tests/store_support/capture_parts.h"
+#include "tests/support/capture_parts.h"
 #include "tests/support/fake_model.h"
 #include "tests/support/standin_runner.h"
 #include "tests/support/xdg_sandbox.h"
@@ -84,6 +84,24 @@ TEST(EngineCommands, StoreCapturesThroughTheChannel) {
   EXPECT_EQ(json::dump(rendered), R"({"format":"plain","text":"Hi","html":null})");
 
   EXPECT_EQ(e.run("delete_all_captures", {{"includePinned", false}}), 1);
+}
+
+TEST(EngineCommands, RetentionTakesOnlyTheSettingsChoices) {
+  Engine e;
+  e.run("save_capture", {{"parts", parts("2000-01-01T10:00:00.000Z", "Old")}, {"format", "plain"}});
+  // 2^32 + 30: a day count cut to 32 bits on its way would read as 30 and delete the capture.
+  for (const char* command : {"count_expired", "purge_expired"}) {
+    for (const std::int64_t days : {std::int64_t{-1}, std::int64_t{4294967326}}) {
+      const Answer answer =
+          testing::call(e.table, command, QString::fromStdString(json::dump(Json{{"days", days}})));
+      EXPECT_FALSE(answer.ok) << command << " " << days;
+      EXPECT_EQ(json::parse(answer.json),
+                std::to_string(days) + " is not a retention choice. Use 7, 30, 90 or 0 (forever).");
+    }
+  }
+  EXPECT_EQ(e.run("list_captures").size(), 1u);
+  EXPECT_EQ(e.run("count_expired", {{"days", 30}}), 1);
+  EXPECT_EQ(e.run("purge_expired", {{"days", 30}}), 1);
 }
 
 TEST(EngineCommands, TimelineRowsAndJoinedPreview) {

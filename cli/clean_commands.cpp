@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <optional>
 
+#include "cli/arguments.h"
 #include "cli/commands.h"
 #include "cli/interrupt_stop.h"
 #include "cli/output.h"
@@ -29,9 +30,6 @@
 namespace vantu::cli {
 namespace {
 
-constexpr char kUsage[] =
-    "clean ID|FILE [--cleaners LIST] [--format plain|rich|markdown|visual] [--json]";
-
 struct Options {
   QString target;  // a capture id or a tree_json file
   std::optional<QStringList> cleaners;
@@ -39,25 +37,15 @@ struct Options {
   bool json = false;
 };
 
-std::optional<Options> parse_options(const QStringList& args) {
+Options parse_options(const QStringList& args) {
+  const Arguments arguments(args, {{"cleaners", "LIST"}, {"format", "F"}, {"json"}}, {"ID|FILE"});
   Options options;
-  bool have_target = false;
-  for (qsizetype i = 0; i < args.size(); ++i) {
-    if (args[i] == "--cleaners" && i + 1 < args.size()) {
-      options.cleaners = args[++i].split(',', Qt::SkipEmptyParts);
-    } else if (args[i] == "--format" && i + 1 < args.size()) {
-      options.format = structure::parse_format(args[++i].toStdString());
-      if (!options.format) return std::nullopt;
-    } else if (args[i] == "--json") {
-      options.json = true;
-    } else if (!have_target && !args[i].startsWith("--")) {
-      options.target = args[i];
-      have_target = true;
-    } else {
-      return std::nullopt;
-    }
+  options.target = arguments.positional(0);
+  if (arguments.is_set("cleaners")) {
+    options.cleaners = arguments.value("cleaners").split(',', Qt::SkipEmptyParts);
   }
-  if (!have_target) return std::nullopt;
+  if (arguments.is_set("format")) options.format = parse_format_option(arguments.value("format"));
+  options.json = arguments.is_set("json");
   return options;
 }
 
@@ -129,17 +117,16 @@ int stopped(const cleaners::CleanAbortedError& stop) {
 }
 
 int clean_command(const QStringList& args) {
-  const auto options = parse_options(args);
-  if (!options) return usage_error(kUsage);
+  const Options options = parse_options(args);
   const InterruptStop interrupt;
   store::Database db(store::Database::default_path());
   const QStringList ids = cleaners::checked_cleaners(
-      options->cleaners.value_or(store::loadSettings(db, kOsName).cleaners));
+      options.cleaners.value_or(store::loadSettings(db, kOsName).cleaners));
   try {
-    if (const auto id = capture_id(options->target)) {
+    if (const auto id = capture_id(options.target)) {
       const auto record = store::getCapture(db, *id);
       if (!record) return fail("No capture with the id " + std::to_string(*id));
-      std::optional<structure::CaptureRecord> cleaned;
+      std::optional<store::CaptureRecord> cleaned;
       {
         ProgressLine progress;
         cleaned = store::cleanCapture(
@@ -147,23 +134,23 @@ int clean_command(const QStringList& args) {
             [&progress](const cleaners::CleaningProgress& p) { progress.show(p); },
             interrupt.token());
       }
-      const structure::Format format = options->format.value_or(cleaned->format);
+      const structure::Format format = options.format.value_or(cleaned->format);
       if (!cleaned->cleaned) {  // no cleaners: the stored cleaned version was cleared
-        print_version({{}, cleaned->parts, json::Json::object(), {}}, format, options->json);
+        print_version({{}, cleaned->parts, json::Json::object(), {}}, format, options.json);
         return 0;
       }
-      print_version(*cleaned->cleaned, format, options->json);
+      print_version(*cleaned->cleaned, format, options.json);
       std::fprintf(stderr, "%s\n", qPrintable(cleaners::describeReport(cleaned->cleaned)));
       return 0;
     }
-    QFile file(options->target);
+    QFile file(options.target);
     if (!file.open(QIODevice::ReadOnly)) {
-      return fail("cannot read " + options->target.toStdString() + ": " +
+      return fail("cannot read " + options.target.toStdString() + ": " +
                   file.errorString().toStdString());
     }
     const auto parts = structure::parse_tree_json(QString::fromUtf8(file.readAll()));
     const structure::CleanedVersion cleaned = clean_with_progress(parts, ids, interrupt.token());
-    print_version(cleaned, options->format.value_or(structure::Format::Plain), options->json);
+    print_version(cleaned, options.format.value_or(structure::Format::Plain), options.json);
     std::fprintf(stderr, "%s\n", qPrintable(cleaners::describeReport(std::optional(cleaned))));
     return 0;
   } catch (const cleaners::CleanAbortedError& stop) {

@@ -1,5 +1,6 @@
 // The commands of vantu-cli. Each takes the arguments after its own name and returns the exit
-// status; errors it does not handle itself are turned into a message and status 1 by main.
+// status; main turns a UsageError into status 2 and any other error it does not handle itself
+// into a message and status 1.
 #pragma once
 
 #include <QStringList>

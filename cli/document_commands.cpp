@@ -12,6 +12,7 @@
 #include <stop_token>
 #include <string>
 
+#include "cli/arguments.h"
 #include "cli/commands.h"
 #include "cli/interrupt_stop.h"
 #include "cli/output.h"
@@ -35,44 +36,35 @@
 namespace vantu::cli {
 namespace {
 
-constexpr char kUsage[] =
-    "document FILE [--format plain|rich|markdown|visual] [--json] [--no-save] [--clean LIST] | "
-    "document FILE --pages";
-
 struct Options {
   QString file;
-  std::optional<structure::Format> format;
+  structure::Format format = structure::Format::Plain;
   bool json = false;
   bool save = true;
   bool pages = false;
   QStringList cleaners;  // checked ids, catalogue order
 };
 
-std::optional<Options> parse_options(const QStringList& args) {
+// FILE with --format, --json, --no-save and --clean, or FILE --pages alone.
+Options parse_options(const QStringList& args) {
+  const Arguments arguments(
+      args, {{"format", "F"}, {"json"}, {"no-save"}, {"clean", "LIST"}, {"pages"}}, {"FILE"});
   Options options;
-  bool have_file = false;
-  for (qsizetype i = 0; i < args.size(); ++i) {
-    if (args[i] == "--format" && i + 1 < args.size()) {
-      options.format = structure::parse_format(args[++i].toStdString());
-      if (!options.format) return std::nullopt;
-    } else if (args[i] == "--json") {
-      options.json = true;
-    } else if (args[i] == "--no-save") {
-      options.save = false;
-    } else if (args[i] == "--clean" && i + 1 < args.size()) {
-      options.cleaners = cleaners::checked_cleaners(args[++i].split(',', Qt::SkipEmptyParts));
-    } else if (args[i] == "--pages") {
-      options.pages = true;
-    } else if (!have_file && !args[i].startsWith("--")) {
-      options.file = args[i];
-      have_file = true;
-    } else {
-      return std::nullopt;
+  options.file = arguments.positional(0);
+  if (arguments.is_set("format")) options.format = parse_format_option(arguments.value("format"));
+  options.json = arguments.is_set("json");
+  options.save = !arguments.is_set("no-save");
+  options.pages = arguments.is_set("pages");
+  if (arguments.is_set("clean")) {
+    options.cleaners =
+        cleaners::checked_cleaners(arguments.value("clean").split(',', Qt::SkipEmptyParts));
+  }
+  for (const char* structuring : {"format", "json", "no-save", "clean"}) {
+    if (options.pages && arguments.is_set(structuring)) {
+      throw UsageError(QStringLiteral("--pages prints the file unstructured and takes no --%1")
+                           .arg(structuring));
     }
   }
-  const bool structuring_option =
-      options.format || options.json || !options.save || !options.cleaners.isEmpty();
-  if (!have_file || (options.pages && structuring_option)) return std::nullopt;
   return options;
 }
 
@@ -140,16 +132,15 @@ structure::CleanedVersion clean_document(const structure::CapturePart& part, con
 }  // namespace
 
 int document_command(const QStringList& args) {
-  const auto options = parse_options(args);
-  if (!options) return usage_error(kUsage);
+  const Options options = parse_options(args);
   const InterruptStop interrupt;
   ProgressView view;
   const auto on_progress = [&view](const documents::ReadingProgress& p) { view.show(p); };
-  const QString name = QFileInfo(options->file).fileName();
+  const QString name = QFileInfo(options.file).fileName();
   try {
-    const documents::DocumentFile file(options->file);
+    const documents::DocumentFile file(options.file);
     const QByteArray& bytes = file.bytes();
-    if (options->pages) {
+    if (options.pages) {
       documents::ReadOptions read;
       read.ocr = [](const QString& png_path) { return ocr::recognise(png_path); };
       read.onProgress = on_progress;
@@ -162,18 +153,17 @@ int document_command(const QStringList& args) {
     const structure::CapturePart part = documents::readDocumentFile(
         name, bytes, QString::fromLatin1(kOsName), model, interrupt.token(), on_progress);
     std::optional<structure::CleanedVersion> cleaned;
-    if (!options->cleaners.isEmpty()) {
-      cleaned = clean_document(part, options->cleaners, interrupt.token());
+    if (!options.cleaners.isEmpty()) {
+      cleaned = clean_document(part, options.cleaners, interrupt.token());
     }
     const std::vector<structure::CapturePart> shown = cleaned ? cleaned->parts : std::vector{part};
-    if (options->json) {
+    if (options.json) {
       print_line(json::dump(structure::to_json(shown.front())));
     } else {
-      const auto rendered =
-          structure::renderParts(shown, options->format.value_or(structure::Format::Plain));
+      const auto rendered = structure::renderParts(shown, options.format);
       print_line(rendered.html.value_or(rendered.text));
     }
-    if (options->save) {
+    if (options.save) {
       std::fprintf(stderr, "saved document %lld\n",
                    static_cast<long long>(save_document(part, name, cleaned)));
     }

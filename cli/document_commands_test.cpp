@@ -91,7 +91,14 @@ TEST_F(DocumentCommand, FailuresPrintTheMessageAndExitOne) {
     EXPECT_EQ(result.err, c.err);
     EXPECT_TRUE(result.out.isEmpty());
   }
-  EXPECT_EQ(vantu_cli({"document", fixture("utf8.txt"), "--pages", "--json"}).status, 2);
+  const auto both = vantu_cli({"document", fixture("utf8.txt"), "--pages", "--json"});
+  EXPECT_EQ(both.status, 2);
+  EXPECT_TRUE(both.err.startsWith(
+      "vantu-cli document: --pages prints the file unstructured and takes no --json\n"
+      "usage: vantu-cli document FILE [--format"))
+      << both.err.toStdString();
+  EXPECT_TRUE(both.err.endsWith("\n       vantu-cli document FILE --pages\n"))
+      << both.err.toStdString();
 }
 
 TEST_F(DocumentCommand, InterruptStopsCleanlyAndSavesNothing) {

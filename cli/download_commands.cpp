@@ -1,6 +1,8 @@
 // vantu-cli model download: fetches, verifies and installs the model like the app's setup
 // screens, with its progress on standard error: a bar redrawn in place on a terminal, plain lines
-// (one per percent and one per phase) when standard error goes to a file or a pipe.
+// (one per percent and one per phase) when standard error goes to a file or a pipe. A failed
+// attempt gets a line of its own with its reason and the wait before the next one, so a download
+// that retries is never silent.
 #include <unistd.h>
 
 #include <chrono>
@@ -9,6 +11,7 @@
 #include <deque>
 #include <string>
 
+#include "cli/arguments.h"
 #include "cli/commands.h"
 #include "cli/output.h"
 #include "core/base/json.h"
@@ -54,6 +57,15 @@ class ProgressView {
       draw(m_terminal ? "The model is ready." : "ready");
       end_line();
     }
+  }
+
+  void show(const llm::AttemptFailure& f) {
+    end_line();
+    std::fprintf(stderr, "attempt %d of %d failed: %s; waiting %lld s\n", f.attempt, f.attempts,
+                 f.message.c_str(), static_cast<long long>(f.wait.count()));
+    std::fflush(stderr);
+    // The next attempt's progress starts on a line of its own, also without a terminal.
+    m_last_percent = -1;
   }
 
  private:
@@ -113,12 +125,13 @@ class ProgressView {
 }  // namespace
 
 int model_download_command(const QStringList& args) {
-  if (!args.isEmpty()) return usage_error("model download");
+  expect_no_arguments(args);
   llm::ModelStatus status;
   {
     ProgressView view(::isatty(STDERR_FILENO) == 1);
     llm::DownloadOptions options;
     options.on_progress = [&view](const llm::Progress& p) { view.show(p); };
+    options.on_attempt_failed = [&view](const llm::AttemptFailure& f) { view.show(f); };
     status = llm::download_model(options);
   }
   print_line(json::dump(llm::to_json(status)));

@@ -36,5 +36,24 @@ TEST(ModelDownloadCommand, ReportsPhasesAsLinesAndTheFailureOnStandardError) {
   EXPECT_EQ(lines[3], "");
 }
 
+TEST(ModelDownloadCommand, ShowsEachFailedAttemptAndItsWait) {
+  vantu::testing::XdgSandbox sandbox;
+  LoopbackHttpServer server([](const HttpRequest&, HttpConnection& connection) {
+    const std::string body = "no such model here";
+    connection.send(llm::testing::response_head(404, "Not Found", body.size()) + body);
+  });
+  qputenv("VANTU_MODEL_URL", QByteArray::fromStdString(server.url("/model")));
+  const ProcessResult result = run_process(VANTU_BIN_DIR "/vantu-cli", {"model", "download"});
+  qunsetenv("VANTU_MODEL_URL");
+
+  EXPECT_EQ(result.exit_code, 1);
+  // Also no warning of the network layer about a reply finished twice.
+  EXPECT_EQ(QString::fromUtf8(result.err),
+            "attempt 1 of 3 failed: The model download answered 404 Not Found; waiting 1 s\n"
+            "attempt 2 of 3 failed: The model download answered 404 Not Found; waiting 2 s\n"
+            "attempt 3 of 3 failed: The model download answered 404 Not Found; waiting 4 s\n"
+            "The model download answered 404 Not Found\n");
+}
+
 }  // namespace
 }  // namespace vantu::cli

@@ -4,7 +4,9 @@
 #include <cstdio>
 #include <exception>
 #include <string>
+#include <string_view>
 
+#include "cli/arguments.h"
 #include "cli/commands.h"
 #include "cli/output.h"
 #include "core/base/errors.h"
@@ -25,27 +27,27 @@ const Command kCommands[] = {
      model_download_command},
     {"recognise", "IMAGE", "print the text lines recognised in an image file as JSON",
      recognise_command},
-    {"capture", "IMAGE [--format F] [--json] [--no-save] [--clean LIST]",
+    {"capture", "IMAGE [--format plain|rich|markdown|visual] [--json] [--no-save] [--clean LIST]",
      "structure an image file as a capture; clean it with the comma-separated cleaners; print "
-     "it (cleaned, when cleaned) in format F (plain, rich, markdown, visual) or as JSON; save "
-     "it, with its cleaned version, to the timeline and print its id on stderr",
+     "it (cleaned, when cleaned) in that format or as JSON; save it, with its cleaned version, "
+     "to the timeline and print its id on stderr",
      capture_command},
-    {"document", "FILE [--format F] [--json] [--no-save] [--clean LIST]",
+    {"document", "FILE [--format plain|rich|markdown|visual] [--json] [--no-save] [--clean LIST]",
      "read a PDF, Word, PowerPoint, Markdown, plain-text or RTF file, structure it like the "
-     "documents window, clean it with the comma-separated cleaners, print it in format F or as "
-     "JSON and save it to the timeline",
+     "documents window, clean it with the comma-separated cleaners, print it in that format or "
+     "as JSON and save it to the timeline",
      document_command},
     {"document", "FILE --pages",
      "print what the reader gives (pages, segments, lines with boxes) as JSON, unstructured",
      document_command},
-    {"render", "FILE [--format F]", "print a tree_json file (a list of parts) in format F",
-     render_command},
+    {"render", "FILE [--format plain|rich|markdown|visual]",
+     "print a tree_json file (one part or a list of parts) in that format", render_command},
     {"captures list", "[--search TEXT] [--pinned] [--limit N] [--json]",
      "the timeline, newest first: id, time, kind and title per line, or the records as JSON",
      captures_list_command},
-    {"captures show", "ID [--format F] [--version V]",
-     "print what copying the capture in format F puts on the clipboard; V: cleaned (default) "
-     "or original",
+    {"captures show", "ID [--format plain|rich|markdown|visual] [--version cleaned|original]",
+     "print what copying the capture puts on the clipboard (default: its saved format, the "
+     "cleaned version when there is one)",
      captures_show_command},
     {"captures pin", "ID", "pin a capture: retention and the bulk delete keep it",
      captures_pin_command},
@@ -65,12 +67,27 @@ const Command kCommands[] = {
      settings_set_command},
 };
 
+std::string synopsis(const Command& command) {
+  return *command.arguments ? std::string(command.name) + " " + command.arguments : command.name;
+}
+
 void print_help() {
   std::printf("usage: vantu-cli <command> [arguments]\n\ncommands:\n");
   for (const auto& command : kCommands) {
-    const std::string synopsis = std::string(command.name) + " " + command.arguments;
-    std::printf("  %-52s %s\n", synopsis.c_str(), command.summary);
+    std::printf("  %s\n      %s\n", synopsis(command).c_str(), command.summary);
   }
+}
+
+// Status 2 for a command line that cannot run: what is wrong, then every way it is written.
+int usage_error(const Command& command, const UsageError& error) {
+  std::fprintf(stderr, "vantu-cli %s: %s\n", command.name, error.what());
+  const char* lead = "usage:";
+  for (const auto& form : kCommands) {
+    if (std::string_view(form.name) != command.name) continue;
+    std::fprintf(stderr, "%s vantu-cli %s\n", lead, synopsis(form).c_str());
+    lead = "      ";
+  }
+  return 2;
 }
 
 // The command whose words begin the argument list; its own arguments are what follows.
@@ -105,6 +122,8 @@ int main(int argc, char** argv) {
   }
   try {
     return command->run(rest);
+  } catch (const UsageError& e) {
+    return usage_error(*command, e);
   } catch (const std::exception& e) {
     return fail(e.what());
   }

@@ -1,4 +1,5 @@
 // vantu-cli model ...: the state of the on-device model.
+#include "cli/arguments.h"
 #include "cli/commands.h"
 #include "cli/output.h"
 #include "core/base/json.h"
@@ -7,7 +8,7 @@
 namespace vantu::cli {
 
 int model_status_command(const QStringList& args) {
-  if (!args.isEmpty()) return usage_error("model status");
+  expect_no_arguments(args);
   print_line(json::dump(llm::to_json(llm::model_status())));
   return 0;
 }

@@ -16,9 +16,4 @@ int fail(const std::string& message) {
   return 1;
 }
 
-int usage_error(const std::string& usage) {
-  std::fprintf(stderr, "usage: vantu-cli %s\n", usage.c_str());
-  return 2;
-}
-
 }  // namespace vantu::cli

@@ -13,7 +13,4 @@ void print_line(const QString& text);
 // Writes the message and a line feed to standard error and gives exit status 1.
 int fail(const std::string& message);
 
-// Gives exit status 2 after writing "usage: vantu-cli <usage>" to standard error.
-int usage_error(const std::string& usage);
-
 }  // namespace vantu::cli

@@ -4,10 +4,13 @@
 #include <cstdio>
 #include <optional>
 
+#include "cli/arguments.h"
 #include "cli/commands.h"
 #include "cli/output.h"
+#include "core/base/autostart.h"
 #include "core/base/errors.h"
 #include "core/base/json.h"
+#include "core/base/paths.h"
 #include "core/base/platform.h"
 #include "core/store/capture_views.h"
 #include "core/store/captures.h"
@@ -18,22 +21,9 @@
 namespace vantu::cli {
 namespace {
 
-constexpr char kListUsage[] = "captures list [--search TEXT] [--pinned] [--limit N] [--json]";
-constexpr char kShowUsage[] =
-    "captures show ID [--format plain|rich|markdown|visual] [--version cleaned|original]";
-
-// A capture id: a positive decimal number.
-std::optional<std::int64_t> parse_id(const QString& text) {
-  bool ok = false;
-  const qint64 id = text.toLongLong(&ok);
-  if (!ok || id < 1) return std::nullopt;
-  return id;
-}
-
 // The one argument of pin, unpin and delete.
-std::optional<std::int64_t> single_id(const QStringList& args) {
-  if (args.size() != 1) return std::nullopt;
-  return parse_id(args[0]);
+std::int64_t single_id(const QStringList& args) {
+  return parse_id(Arguments(args, {}, {"ID"}).positional(0));
 }
 
 Error no_capture(std::int64_t id) {
@@ -64,11 +54,10 @@ class PrintingClipboard : public store::Clipboard {
   }
 };
 
-int set_pinned(const QStringList& args, bool pinned, const char* usage) {
-  const auto id = single_id(args);
-  if (!id) return usage_error(usage);
+int set_pinned(const QStringList& args, bool pinned) {
+  const std::int64_t id = single_id(args);
   store::Database db(store::Database::default_path());
-  if (!store::setPinned(db, *id, pinned)) throw no_capture(*id);
+  if (!store::setPinned(db, id, pinned)) throw no_capture(id);
   return 0;
 }
 
@@ -81,29 +70,14 @@ std::int64_t save_capture_part(const structure::CapturePart& part) {
 }
 
 int captures_list_command(const QStringList& args) {
-  QString search;
-  bool pinned = false;
-  int limit = store::kDefaultListLimit;
-  bool as_json = false;
-  for (qsizetype i = 0; i < args.size(); ++i) {
-    const bool has_value = i + 1 < args.size();
-    if (args[i] == "--search" && has_value) {
-      search = args[++i];
-    } else if (args[i] == "--pinned") {
-      pinned = true;
-    } else if (args[i] == "--limit" && has_value) {
-      bool ok = false;
-      limit = args[++i].toInt(&ok);
-      if (!ok || limit < 1) return usage_error(kListUsage);
-    } else if (args[i] == "--json") {
-      as_json = true;
-    } else {
-      return usage_error(kListUsage);
-    }
-  }
+  const Arguments arguments(args, {{"search", "TEXT"}, {"pinned"}, {"limit", "N"}, {"json"}});
+  const int limit = arguments.is_set("limit")
+                        ? parse_positive_count("limit", arguments.value("limit"))
+                        : store::kDefaultListLimit;
   store::Database db(store::Database::default_path());
-  const std::vector<store::CaptureRecord> records = store::listCaptures(db, search, pinned, limit);
-  if (as_json) {
+  const std::vector<store::CaptureRecord> records =
+      store::listCaptures(db, arguments.value("search"), arguments.is_set("pinned"), limit);
+  if (arguments.is_set("json")) {
     json::Json list = json::Json::array();
     for (const store::CaptureRecord& record : records) list.push_back(store::to_json(record));
     print_line(json::dump(list));
@@ -118,52 +92,40 @@ int captures_list_command(const QStringList& args) {
 }
 
 int captures_show_command(const QStringList& args) {
-  std::optional<std::int64_t> id;
+  const Arguments arguments(args, {{"format", "F"}, {"version", "V"}}, {"ID"});
+  const std::int64_t id = parse_id(arguments.positional(0));
   std::optional<structure::Format> format;
+  if (arguments.is_set("format")) format = parse_format_option(arguments.value("format"));
   store::Version version = store::Version::Cleaned;
-  for (qsizetype i = 0; i < args.size(); ++i) {
-    const bool has_value = i + 1 < args.size();
-    if (args[i] == "--format" && has_value) {
-      format = structure::parse_format(args[++i].toStdString());
-      if (!format) return usage_error(kShowUsage);
-    } else if (args[i] == "--version" && has_value) {
-      const auto parsed = store::parse_version(args[++i].toStdString());
-      if (!parsed) return usage_error(kShowUsage);
-      version = *parsed;
-    } else if (!id) {
-      id = parse_id(args[i]);
-      if (!id) return usage_error(kShowUsage);
-    } else {
-      return usage_error(kShowUsage);
+  if (arguments.is_set("version")) {
+    const auto parsed = store::parse_version(arguments.value("version").toStdString());
+    if (!parsed) {
+      throw UsageError(QStringLiteral("--version must be cleaned or original, not \"%1\"")
+                           .arg(arguments.value("version")));
     }
+    version = *parsed;
   }
-  if (!id) return usage_error(kShowUsage);
   store::Database db(store::Database::default_path());
-  const std::optional<store::CaptureRecord> record = store::getCapture(db, *id);
-  if (!record) throw no_capture(*id);
+  const std::optional<store::CaptureRecord> record = store::getCapture(db, id);
+  if (!record) throw no_capture(id);
   PrintingClipboard clipboard;
   store::copyCaptures({*record}, format.value_or(record->format), clipboard, version);
   return 0;
 }
 
-int captures_pin_command(const QStringList& args) {
-  return set_pinned(args, true, "captures pin ID");
-}
+int captures_pin_command(const QStringList& args) { return set_pinned(args, true); }
 
-int captures_unpin_command(const QStringList& args) {
-  return set_pinned(args, false, "captures unpin ID");
-}
+int captures_unpin_command(const QStringList& args) { return set_pinned(args, false); }
 
 int captures_delete_command(const QStringList& args) {
-  const auto id = single_id(args);
-  if (!id) return usage_error("captures delete ID");
+  const std::int64_t id = single_id(args);
   store::Database db(store::Database::default_path());
-  if (!store::deleteCapture(db, *id)) throw no_capture(*id);
+  if (!store::deleteCapture(db, id)) throw no_capture(id);
   return 0;
 }
 
 int captures_purge_command(const QStringList& args) {
-  if (!args.isEmpty()) return usage_error("captures purge");
+  expect_no_arguments(args);
   store::Database db(store::Database::default_path());
   const int days = store::loadSettings(db, kOsName).retentionDays;
   print_line(std::to_string(store::purgeExpired(db, days, QDateTime::currentDateTimeUtc())));
@@ -171,8 +133,7 @@ int captures_purge_command(const QStringList& args) {
 }
 
 int settings_get_command(const QStringList& args) {
-  if (args.size() != 1) return usage_error("settings get KEY");
-  const QString& key = args[0];
+  const QString key = Arguments(args, {}, {"KEY"}).positional(0);
   store::checkSettingKey(key);
   store::Database db(store::Database::default_path());
   json::Json value;
@@ -192,10 +153,19 @@ int settings_get_command(const QStringList& args) {
 }
 
 int settings_set_command(const QStringList& args) {
-  if (args.size() != 2) return usage_error("settings set KEY VALUE");
-  const json::Json value = store::settingValueFromText(args[0], args[1]);
+  const Arguments arguments(args, {}, {"KEY", "VALUE"});
+  const QString& key = arguments.positional(0);
+  const json::Json value = store::settingValueFromText(key, arguments.positional(1));
   store::Database db(store::Database::default_path());
-  store::saveSetting(db, args[0], value);
+  // The stored value follows the entry, as on the settings screen: a refused entry stores nothing.
+  if (key == store::kLaunchAtLoginKey) {
+    if (value.get<bool>()) {
+      autostart_enable(paths::beside_executable("vantu"));
+    } else {
+      autostart_disable();
+    }
+  }
+  store::saveSetting(db, key, value);
   return 0;
 }
 

@@ -7,7 +7,9 @@
 #include <exception>
 #include <optional>
 
+#include "cli/arguments.h"
 #include "cli/commands.h"
+#include "cli/image_file.h"
 #include "cli/interrupt_stop.h"
 #include "cli/output.h"
 #include "core/base/errors.h"
@@ -27,42 +29,29 @@
 namespace vantu::cli {
 namespace {
 
-constexpr char kRenderUsage[] = "render FILE [--format plain|rich|markdown|visual]";
-constexpr char kCaptureUsage[] =
-    "capture IMAGE [--format plain|rich|markdown|visual] [--json] [--no-save] [--clean LIST]";
+// The --format option; plain when absent.
+structure::Format format_of(const Arguments& arguments) {
+  return arguments.is_set("format") ? parse_format_option(arguments.value("format"))
+                                    : structure::Format::Plain;
+}
 
-struct Options {
-  QString file;
-  structure::Format format = structure::Format::Plain;
-  bool json = false;
-  bool save = true;
-  QStringList cleaners;  // checked ids, catalogue order
-};
-
-// One file argument, "--format F" and, for capture, "--json" and "--no-save", in any order.
-std::optional<Options> parse_options(const QStringList& args, bool capture) {
-  Options options;
-  bool have_file = false;
-  for (qsizetype i = 0; i < args.size(); ++i) {
-    if (args[i] == "--format" && i + 1 < args.size()) {
-      const auto format = structure::parse_format(args[++i].toStdString());
-      if (!format) return std::nullopt;
-      options.format = *format;
-    } else if (args[i] == "--json" && capture) {
-      options.json = true;
-    } else if (args[i] == "--no-save" && capture) {
-      options.save = false;
-    } else if (args[i] == "--clean" && capture && i + 1 < args.size()) {
-      options.cleaners = cleaners::checked_cleaners(args[++i].split(',', Qt::SkipEmptyParts));
-    } else if (!have_file && !args[i].startsWith("--")) {
-      options.file = args[i];
-      have_file = true;
-    } else {
-      return std::nullopt;
-    }
+// The parts stored in a file: a list of parts, or one part as `capture --json` prints it. Throws
+// Error "cannot read PATH: REASON" for a file that cannot be read or does not hold parts.
+std::vector<structure::CapturePart> read_parts(const QString& path) {
+  const auto cannot_read = [&path](const std::string& reason) {
+    return Error("cannot read " + path.toStdString() + ": " + reason);
+  };
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) throw cannot_read(file.errorString().toStdString());
+  const QByteArray text = file.readAll();
+  if (file.error() != QFileDevice::NoError) throw cannot_read(file.errorString().toStdString());
+  try {
+    json::Json value = json::parse(std::string_view(text.constData(), text.size()));
+    if (value.is_object()) value = json::Json::array({std::move(value)});
+    return structure::parts_from_json(value);
+  } catch (const std::exception& e) {
+    throw cannot_read(e.what());
   }
-  if (!have_file) return std::nullopt;
-  return options;
 }
 
 // The rendering as the clipboard would take it; for rich text the HTML.
@@ -74,7 +63,7 @@ void print_rendering(const std::vector<structure::CapturePart>& parts, structure
 // The image file as a selected area: its recognised lines and its size in pixels.
 ocr::SelectionResult read_selection(const QString& image) {
   ocr::SelectionResult selection;
-  selection.lines = ocr::recognise(image);
+  selection.lines = recognise_file(image);
   QImageReader reader(image);
   const QSize size = reader.size();
   if (!size.isValid())
@@ -85,8 +74,7 @@ ocr::SelectionResult read_selection(const QString& image) {
 }
 
 structure::CapturePart structure_image(const QString& image) {
-  const llm::ModelStatus model = llm::model_status();
-  if (model.state != "ready") throw Error("The on-device model is not installed yet.");
+  const llm::ModelStatus model = llm::ready_model_status();
   const ocr::SelectionResult selection = read_selection(image);
   return structure::structureCapture(selection, QString::fromLatin1(kOsName), model,
                                      structure::model_run());
@@ -95,37 +83,37 @@ structure::CapturePart structure_image(const QString& image) {
 }  // namespace
 
 int render_command(const QStringList& args) {
-  const auto options = parse_options(args, false);
-  if (!options) return usage_error(kRenderUsage);
-  QFile file(options->file);
-  if (!file.open(QIODevice::ReadOnly)) {
-    return fail("cannot read " + options->file.toStdString() + ": " +
-                file.errorString().toStdString());
-  }
-  print_rendering(structure::parse_tree_json(QString::fromUtf8(file.readAll())), options->format);
+  const Arguments arguments(args, {{"format", "F"}}, {"FILE"});
+  const structure::Format format = format_of(arguments);
+  print_rendering(read_parts(arguments.positional(0)), format);
   return 0;
 }
 
 int capture_command(const QStringList& args) {
-  const auto options = parse_options(args, true);
-  if (!options) return usage_error(kCaptureUsage);
+  const Arguments arguments(args, {{"format", "F"}, {"json"}, {"no-save"}, {"clean", "LIST"}},
+                            {"IMAGE"});
+  const structure::Format format = format_of(arguments);
+  const QStringList cleaner_ids =
+      arguments.is_set("clean")
+          ? cleaners::checked_cleaners(arguments.value("clean").split(',', Qt::SkipEmptyParts))
+          : QStringList();
   const InterruptStop interrupt;
   try {
-    const structure::CapturePart part = structure_image(options->file);
+    const structure::CapturePart part = structure_image(arguments.positional(0));
     std::optional<structure::CleanedVersion> cleaned;
-    if (!options->cleaners.isEmpty()) {
-      cleaned = clean_with_progress({part}, options->cleaners, interrupt.token());
+    if (!cleaner_ids.isEmpty()) {
+      cleaned = clean_with_progress({part}, cleaner_ids, interrupt.token());
     }
     const std::vector<structure::CapturePart> shown = cleaned ? cleaned->parts : std::vector{part};
-    if (options->json) {
+    if (arguments.is_set("json")) {
       print_line(json::dump(structure::to_json(shown.front())));
     } else {
-      print_rendering(shown, options->format);
+      print_rendering(shown, format);
     }
     if (cleaned) {
       std::fprintf(stderr, "%s\n", qPrintable(cleaners::describeReport(cleaned)));
     }
-    if (options->save) {
+    if (!arguments.is_set("no-save")) {
       const std::int64_t id = save_capture_part(part);
       if (cleaned) {
         store::Database db(store::Database::default_path());

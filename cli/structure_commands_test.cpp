@@ -93,14 +93,55 @@ TEST_F(StructureCommands, RenderPrintsEachFormatOfAStoredTree) {
 
   const auto bad_format = vantu_cli({"render", file, "--format", "pdf"});
   EXPECT_EQ(bad_format.status, 2);
-  EXPECT_TRUE(bad_format.err.startsWith("usage: vantu-cli render FILE"))
-      << bad_format.err.toStdString();
-  const auto broken = vantu_cli({"render", write("broken.json", "[{\"blocks\":")});
-  EXPECT_EQ(broken.status, 1);
-  EXPECT_TRUE(broken.err.contains("syntax error")) << broken.err.toStdString();
-  const auto missing = vantu_cli({"render", m_dir.filePath("none.json")});
-  EXPECT_EQ(missing.status, 1);
-  EXPECT_TRUE(missing.err.startsWith("cannot read ")) << missing.err.toStdString();
+  EXPECT_EQ(bad_format.err,
+            "vantu-cli render: --format must be plain, rich, markdown or visual, not \"pdf\"\n"
+            "usage: vantu-cli render FILE [--format plain|rich|markdown|visual]\n");
+
+  // One part, as `capture --json` prints it, renders as a list of one.
+  const QString one = write("one.json", QByteArray::fromStdString(json::dump(to_json(parts[0]))));
+  EXPECT_EQ(vantu_cli({"render", one}).out, "1. <first>\n2. second\n");
+}
+
+TEST_F(StructureCommands, RenderNamesTheFileInEveryReadError) {
+  const struct {
+    QString file;
+    QString reason;  // the start of what follows "cannot read FILE: "
+  } cases[] = {
+      {m_dir.filePath("none.json"), "No such file or directory"},
+      {m_dir.path(), "file to open is a directory"},
+      {write("empty.json", ""), "parse error at line 1, column 1: syntax error"},
+      {write("broken.json", "[{\"blocks\":"), "parse error at line 1, column 12: syntax error"},
+      {write("number.json", "42"), "parts is not an array"},
+      {write("no_blocks.json", "{\"meta\":{}}"), "parts[0].blocks is missing"},
+  };
+  for (const auto& c : cases) {
+    const auto result = vantu_cli({"render", c.file});
+    EXPECT_EQ(result.status, 1) << c.file.toStdString();
+    EXPECT_TRUE(result.err.startsWith("cannot read " + c.file + ": " + c.reason))
+        << result.err.toStdString();
+    EXPECT_EQ(result.out, "");
+  }
+}
+
+TEST_F(StructureCommands, RecogniseSaysWhichFileItCannotReadAndWhy) {
+  const struct {
+    QString file;
+    QString problem;
+  } cases[] = {
+      {m_dir.filePath("none.png"), "No such file or directory"},
+      {m_dir.path(), "Is a directory"},
+      {write("empty.png", ""), "the file is empty"},
+      {write("notes.png", "shopping list\n"), "not an image: "},
+  };
+  for (const auto& c : cases) {
+    const auto result = vantu_cli({"recognise", c.file});
+    EXPECT_EQ(result.status, 1) << c.file.toStdString();
+    // The tool's own message stays at the end.
+    EXPECT_TRUE(result.err.startsWith("cannot read " + c.file + " (" + c.problem))
+        << result.err.toStdString();
+    EXPECT_TRUE(result.err.endsWith("). Text recognition failed: cannot read image\n"))
+        << result.err.toStdString();
+  }
 }
 
 TEST_F(StructureCommands, CaptureStructuresAnImageWithTheRunner) {
@@ -126,6 +167,27 @@ TEST_F(StructureCommands, CaptureStructuresAnImageWithTheRunner) {
   EXPECT_EQ(parts[0].meta.modelId.toStdString(), llm::manifest().id);
   EXPECT_EQ(parts[0].meta.blockCount, 3);
   EXPECT_EQ(parts[0].meta.lineCount, 4);
+}
+
+TEST_F(StructureCommands, TheReadmeCaptureExampleReproduces) {
+  // The README shows what `capture --format markdown` prints for a screenshot of a short page
+  // drawn by Chromium; the screenshot is tests/fixtures/release_checklist.png.
+  QFile readme(VANTU_SOURCE_DIR "/README.md");
+  ASSERT_TRUE(readme.open(QIODevice::ReadOnly));
+  const QString text = QString::fromUtf8(readme.readAll());
+  const QString intro = "this prints:\n\n```\n";
+  const qsizetype start = text.indexOf(intro);
+  ASSERT_GE(start, 0) << "the README's example is gone";
+  const qsizetype end = text.indexOf("```", start + intro.size());
+  const QString shown = text.mid(start + intro.size(), end - start - intro.size());
+
+  testing::install_fake_model();
+  testing::StandinRunner runner;
+  const auto result =
+      vantu_cli({"capture", VANTU_SOURCE_DIR "/tests/fixtures/release_checklist.png", "--format",
+                 "markdown", "--no-save"});
+  ASSERT_EQ(result.status, 0) << result.err.toStdString();
+  EXPECT_EQ(result.out, shown);
 }
 
 TEST_F(StructureCommands, CaptureReportsFailuresOnStandardError) {

@@ -2,18 +2,22 @@
 # A GoogleTest program beside the code it tests; built into <build>/tests, never into <build>/bin.
 # Tests find the programs under test through VANTU_BIN_DIR. QT_APP gives the program a main() that
 # creates a QCoreApplication (event loop, plug-ins) before running the tests; WIDGETS_APP a
-# QApplication, for tests that build widgets.
+# QApplication, for tests that build widgets. Every test links the shared helpers of tests/support
+# (vantu_test_support).
 function(vantu_test name)
   cmake_parse_arguments(ARG "QT_APP;WIDGETS_APP" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   if(ARG_QT_APP)
     target_sources(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support/qt_test_main.cpp)
-    target_link_libraries(${name} PRIVATE ${ARG_LIBS} Qt6::Core GTest::gtest GTest::gmock)
+    target_link_libraries(${name} PRIVATE ${ARG_LIBS} vantu_test_support Qt6::Core GTest::gtest
+                                           GTest::gmock)
   elseif(ARG_WIDGETS_APP)
     target_sources(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support/qt_widgets_test_main.cpp)
-    target_link_libraries(${name} PRIVATE ${ARG_LIBS} Qt6::Widgets GTest::gtest GTest::gmock)
+    target_link_libraries(${name} PRIVATE ${ARG_LIBS} vantu_test_support Qt6::Widgets GTest::gtest
+                                           GTest::gmock)
   else()
-    target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest_main GTest::gmock)
+    target_link_libraries(${name} PRIVATE ${ARG_LIBS} vantu_test_support GTest::gtest_main
+                                           GTest::gmock)
   endif()
   target_compile_definitions(${name} PRIVATE VANTU_BIN_DIR="${VANTU_BIN_DIR}"
                                              VANTU_SOURCE_DIR="${PROJECT_SOURCE_DIR}")

@@ -2,14 +2,10 @@
 
 #include <QCoreApplication>
 #include <QCursor>
-#include <QDir>
-#include <QFile>
 #include <QGuiApplication>
 #include <QPixmap>
-#include <QScopeGuard>
 #include <QScreen>
 #include <QTimer>
-#include <atomic>
 
 #include <malloc.h>
 
@@ -18,24 +14,14 @@
 #include "app/capture/selection.h"
 #include "app/windows/windows.h"
 #include "core/base/errors.h"
-#include "core/base/paths.h"
+#include "core/base/scratch_file.h"
 
 namespace vantu::app {
 namespace {
 
-// Names the crop files: two selections of two screenshots may be recognised at the same time.
-std::atomic<std::uint64_t> g_crop_counter{0};
-
 // Freed heap memory stays with the process until the allocator gives it back; a full-screen
 // capture frees tens of megabytes at once, which an idle tray application should not keep.
 void release_free_memory() { malloc_trim(0); }
-
-QString crop_path(const QString& dir) {
-  return QStringLiteral("%1/region-%2-%3.png")
-      .arg(dir)
-      .arg(QCoreApplication::applicationPid())
-      .arg(g_crop_counter.fetch_add(1));
-}
 
 }  // namespace
 
@@ -77,25 +63,15 @@ ocr::SelectionResult capture_selection(CaptureState& state, const SelectionReque
   // The full screenshot goes before the slow steps: file writing and recognition.
   shot.reset();
 
-  const QString dir = paths::cache_dir() + "/captures";
-  paths::make_dirs(dir);
-  const QString path = crop_path(dir);
   // The crop file goes when the selection ends, whatever the outcome.
-  const auto remove = qScopeGuard([&path] { QFile::remove(path); });
-  {
-    QFile file(path);
-    QByteArray png;
-    try {
-      png = encode_png(cropped);
-    } catch (const Error& e) {
-      throw Error("cannot write the capture: " + e.message());
-    }
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(png) != png.size() ||
-        !file.flush()) {
-      throw Error("cannot write the capture: " + file.errorString().toStdString());
-    }
+  const QString dir = scratch_dir("captures");
+  std::optional<ScratchFile> crop_file;
+  try {
+    crop_file.emplace(dir, "region-", ".png", encode_png(cropped));
+  } catch (const Error& e) {
+    throw Error("cannot write the capture: " + e.message());
   }
-  return ocr::SelectionResult{recognise(path), crop.width, crop.height};
+  return ocr::SelectionResult{recognise(crop_file->path()), crop.width, crop.height};
 }
 
 Capture::Capture(CaptureState& state, Windows& windows) : m_state(state), m_windows(windows) {}

@@ -1,10 +1,12 @@
 #include "app/capture/capture.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "core/structure/qstring_printer.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 
@@ -75,9 +77,11 @@ TEST(Capture, SelectionIsCroppedRecognisedAndItsFileRemoved) {
   state.replace(Shot{position_image(240, 160)});
   QString seen_path;
   QImage seen;
+  struct stat seen_file {};
   const Recogniser recognise = [&](const QString& path) {
     seen_path = path;
     seen = QImage(path);
+    ::stat(QFile::encodeName(path).constData(), &seen_file);
     return std::vector<ocr::OcrLineOut>{{"Hello", {0.1, 0.2, 0.3, 0.4}, 0.9}};
   };
   // A page half the screenshot's width: every page unit is two pixels.
@@ -90,6 +94,8 @@ TEST(Capture, SelectionIsCroppedRecognisedAndItsFileRemoved) {
   EXPECT_EQ(seen.pixel(0, 0), qRgb(20, 10, 7));
   EXPECT_EQ(seen.pixel(39, 29), qRgb(59, 39, 7));
   EXPECT_TRUE(seen_path.startsWith(sandbox.cache_dir() + "/captures/region-"));
+  // The crop shows the screen: no other user may read it.
+  EXPECT_EQ(seen_file.st_mode & 0777, 0600u);
   EXPECT_FALSE(QFileInfo::exists(seen_path));
 
   // The screenshot was consumed by the first selection.

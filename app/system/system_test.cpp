@@ -2,11 +2,6 @@
 
 #include "core/structure/qstring_printer.h"
 
-#include <QDir>
-#include <QFile>
-#include <QTemporaryDir>
-
-#include "app/system/autostart.h"
 #include "app/system/desktop.h"
 #include "app/system/system_info.h"
 
@@ -17,49 +12,6 @@ TEST(SystemInfo, AnswersTheVersionFirstAndLinux) {
   EXPECT_EQ(json::dump(app_info()),
             std::string(R"({"version":")") + VANTU_VERSION + R"(","os":"linux"})");
   EXPECT_EQ(json::dump(screen_permission()), "\"not_required\"");
-}
-
-TEST(Autostart, EntryStartsTheProgramQuotedAsDesktopFilesRequire) {
-  const std::pair<QString, QString> cases[] = {
-      {"/usr/bin/vantu", "Exec=/usr/bin/vantu\n"},
-      {"/opt/my apps/vantu", "Exec=\"/opt/my apps/vantu\"\n"},
-      {"/opt/a$b/vantu", "Exec=\"/opt/a\\\\$b/vantu\"\n"},
-      {"/opt/100%/vantu", "Exec=/opt/100%%/vantu\n"},
-  };
-  for (const auto& [program, exec] : cases) {
-    const QString entry = autostart_entry(program);
-    EXPECT_TRUE(entry.startsWith("[Desktop Entry]\nType=Application\nName=Vantu\n"))
-        << program.toStdString();
-    EXPECT_TRUE(entry.contains(exec)) << entry.toStdString();
-  }
-}
-
-TEST(Autostart, EnableDisableAndAskRespectXdgConfigHome) {
-  QTemporaryDir home;
-  const QByteArray old = qgetenv("XDG_CONFIG_HOME");
-  qputenv("XDG_CONFIG_HOME", (home.path() + "/config").toLocal8Bit());
-  const QString path = home.path() + "/config/autostart/app.vantu.desktop";
-  EXPECT_EQ(autostart_entry_path(), path);
-
-  EXPECT_FALSE(autostart_is_enabled());
-  autostart_enable();
-  EXPECT_TRUE(QFile::exists(path));
-  EXPECT_TRUE(autostart_is_enabled());
-  autostart_enable();
-  EXPECT_TRUE(autostart_is_enabled());
-
-  // An entry the user switched off in the session settings is not enabled.
-  QFile hidden(path);
-  ASSERT_TRUE(hidden.open(QIODevice::Append));
-  hidden.write("Hidden=true\n");
-  hidden.close();
-  EXPECT_FALSE(autostart_is_enabled());
-
-  autostart_disable();
-  EXPECT_FALSE(QFile::exists(path));
-  EXPECT_FALSE(autostart_is_enabled());
-  autostart_disable();
-  qputenv("XDG_CONFIG_HOME", old);
 }
 
 TEST(Desktop, OnlyWebMailAndPhoneAddressesOpen) {

@@ -126,7 +126,9 @@ DownloadTimes time_download(const llm::Manifest& manifest) {
   };
   const auto status = llm::download_model(options);
   const auto end = Clock::now();
-  if (status.state != "ready") give_up("the download ended " + status.state);
+  if (!status.ready()) {
+    give_up("the download ended " + std::string(llm::state_name(status.state)));
+  }
   const QString dir = llm::model_dir();
   QFile::remove(llm::model_path(dir, manifest));
   QFile::remove(llm::verified_marker(dir, manifest));

@@ -81,6 +81,14 @@ std::vector<Document> documents() {
         {{"\u2022 Allow the app to start at login if you use it daily."}},
         {{"1. Press the shortcut and drag over the text."}},
         {{"2. Pick plain text, Markdown or rich text."}}}},
+      // A web page's list: the bullet stands apart from its text, and the last item has no
+      // descenders, so its line is lower than the gap after the bullet.
+      {"release list",
+       "DejaVu Sans",
+       {{{"Release checklist"}, Strong},
+        {{"\u2022   Write the changelog"}},
+        {{"\u2022   Tag the release"}},
+        {{"\u2022   Publish the notes on the website"}}}},
       {"table",
        "DejaVu Sans",
        {{{"Name", "Size", "Modified", "Kind"}, Strong, Shaded},

@@ -1,11 +1,14 @@
-// ocr_bench: recognition quality and speed of vantu-ocr beside the tesseract command-line program
-// (the same engine with its default settings) on a rendered corpus of screen-like images.
+// ocr_bench: recognition quality and speed of the app's recognition path beside the tesseract
+// command-line program (the same engine with its default settings) on a rendered corpus of
+// screen-like images.
 //
-//   ocr_bench [--verbose] [--keep DIR] [--vantu-ocr PATH] [--tesseract PATH]
+//   ocr_bench [--verbose] [--keep DIR] [--vantu-cli PATH] [--tesseract PATH]
 //
-// Both programs run on the same PNG files with the same environment; OMP_THREAD_LIMIT is 1 unless
-// set by the caller. For each tool it prints the character error rate against the known text (on
-// the 1x images, the 2x images and all) and the median wall time per image, then the ratios.
+// Recognition is timed as it ships: `vantu-cli recognise` (the bridge starting vantu-ocr) in the
+// caller's own environment, untouched. tesseract runs at its fastest, OMP_THREAD_LIMIT=1 (on a
+// machine of a few cores its default threads make it several times slower). For each it prints the
+// character error rate against the known text (on the 1x images, the 2x images and all) and the
+// median wall time per image, then the ratios.
 #include <QDir>
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -65,11 +68,11 @@ Run run_tool(const QString& program, const QStringList& args, const QProcessEnvi
   return run;
 }
 
-// vantu-ocr's lines in its reading order, one per line, as a reader of its output sees them.
+// The recognised lines in their reading order, one per line, as a reader of them sees them.
 Run run_vantu(const QString& program, const QString& image, const QProcessEnvironment& env) {
-  Run run = run_tool(program, {image}, env);
+  Run run = run_tool(program, {"recognise", image}, env);
   QStringList lines;
-  for (const auto& line : QJsonDocument::fromJson(run.text.toUtf8())["lines"].toArray()) {
+  for (const auto& line : QJsonDocument::fromJson(run.text.toUtf8()).array()) {
     lines << line.toObject()["text"].toString();
   }
   run.text = lines.join('\n');
@@ -112,7 +115,7 @@ int main(int argc, char** argv) {
   using namespace vantu::bench;
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QGuiApplication app(argc, argv);
-  QString vantu_ocr = QString(VANTU_BIN_DIR) + "/vantu-ocr";
+  QString vantu_cli = QString(VANTU_BIN_DIR) + "/vantu-cli";
   QString tesseract = "tesseract";
   QString keep;
   bool verbose = false;
@@ -123,13 +126,13 @@ int main(int argc, char** argv) {
       verbose = true;
     } else if (args[i] == "--keep" && has_value) {
       keep = args[++i];
-    } else if (args[i] == "--vantu-ocr" && has_value) {
-      vantu_ocr = args[++i];
+    } else if (args[i] == "--vantu-cli" && has_value) {
+      vantu_cli = args[++i];
     } else if (args[i] == "--tesseract" && has_value) {
       tesseract = args[++i];
     } else {
       std::fprintf(stderr,
-                   "usage: ocr_bench [--verbose] [--keep DIR] [--vantu-ocr PATH] "
+                   "usage: ocr_bench [--verbose] [--keep DIR] [--vantu-cli PATH] "
                    "[--tesseract PATH]\n");
       return 2;
     }
@@ -148,23 +151,28 @@ int main(int argc, char** argv) {
     }
   }
 
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  if (!env.contains("OMP_THREAD_LIMIT")) env.insert("OMP_THREAD_LIMIT", "1");
+  const QProcessEnvironment user_env = QProcessEnvironment::systemEnvironment();
+  QProcessEnvironment fastest_env = user_env;
+  fastest_env.insert("OMP_THREAD_LIMIT", "1");
   const auto ones =
       std::count_if(corpus.begin(), corpus.end(), [](auto& s) { return s.scale == 1; });
-  std::printf("%zu images (%td at 1x, %td at 2x), OMP_THREAD_LIMIT=%s\n", corpus.size(), ones,
-              std::ptrdiff_t(corpus.size()) - ones, qPrintable(env.value("OMP_THREAD_LIMIT")));
+  std::printf(
+      "%zu images (%td at 1x, %td at 2x); vantu-cli recognise in the environment as given "
+      "(OMP_THREAD_LIMIT %s), tesseract with OMP_THREAD_LIMIT=1\n",
+      corpus.size(), ones, std::ptrdiff_t(corpus.size()) - ones,
+      user_env.contains("OMP_THREAD_LIMIT") ? qPrintable(user_env.value("OMP_THREAD_LIMIT"))
+                                            : "unset");
 
-  Tally ours{"vantu-ocr"};
+  Tally ours{"vantu-cli"};
   Tally theirs{"tesseract"};
   for (std::size_t i = 0; i < corpus.size(); ++i) {
     // Alternate which tool goes first so neither always meets a warm or a cold file cache.
     if (i % 2 == 0) {
-      add(ours, corpus[i], run_vantu(vantu_ocr, files[i], env), verbose);
-      add(theirs, corpus[i], run_tesseract(tesseract, files[i], env), verbose);
+      add(ours, corpus[i], run_vantu(vantu_cli, files[i], user_env), verbose);
+      add(theirs, corpus[i], run_tesseract(tesseract, files[i], fastest_env), verbose);
     } else {
-      add(theirs, corpus[i], run_tesseract(tesseract, files[i], env), verbose);
-      add(ours, corpus[i], run_vantu(vantu_ocr, files[i], env), verbose);
+      add(theirs, corpus[i], run_tesseract(tesseract, files[i], fastest_env), verbose);
+      add(ours, corpus[i], run_vantu(vantu_cli, files[i], user_env), verbose);
     }
   }
 
@@ -176,8 +184,8 @@ int main(int argc, char** argv) {
   std::printf("%-12s %9.2f %9.2f %9.2f %10.2f\n", "ratio", cer_ratio,
               ratio(ours.rate(2), theirs.rate(2)), ratio(ours.overall(), theirs.overall()),
               time_ratio);
-  std::printf("\ntargets: CER 1x ratio <= 0.6: %s; CER all <= 2%%: %s; time ratio <= 1.5: %s\n",
+  std::printf("\ntargets: CER 1x ratio <= 0.6: %s; CER all <= 2%%: %s; time ratio <= 1.2: %s\n",
               cer_ratio <= 0.6 ? "met" : "MISSED", ours.overall() <= 0.02 ? "met" : "MISSED",
-              time_ratio <= 1.5 ? "met" : "MISSED");
+              time_ratio <= 1.2 ? "met" : "MISSED");
   return 0;
 }

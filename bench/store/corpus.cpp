@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "core/llm/manifest.h"
-#include "tests/store_support/capture_parts.h"
+#include "tests/support/capture_parts.h"
 
 namespace vantu::bench {
 namespace {

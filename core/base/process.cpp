@@ -19,9 +19,11 @@ std::string start_failure_text(const QProcess& process) {
 }  // namespace
 
 ProcessResult run_process(const QString& program, const QStringList& arguments,
-                          std::chrono::milliseconds time_limit, std::stop_token stop) {
+                          std::chrono::milliseconds time_limit, std::stop_token stop,
+                          const std::optional<QProcessEnvironment>& environment) {
   const auto deadline = std::chrono::steady_clock::now() + time_limit;
   QProcess process;
+  if (environment) process.setProcessEnvironment(*environment);
   process.setStandardInputFile(QProcess::nullDevice());
   process.start(program, arguments, QIODevice::ReadOnly);
   if (!process.waitForStarted(-1)) throw ProcessStartError(start_failure_text(process));

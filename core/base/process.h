@@ -4,9 +4,11 @@
 #pragma once
 
 #include <QByteArray>
+#include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
 #include <chrono>
+#include <optional>
 #include <stop_token>
 
 #include "core/base/errors.h"
@@ -33,10 +35,12 @@ class ProcessStartError : public Error {
 };
 
 // Runs the program and waits until it ends, the time limit passes or a stop is requested (both
-// kill it). Throws ProcessStartError when it cannot be started. Blocks the calling thread; safe to
-// call from several threads at once.
+// kill it). The program gets `environment` when given, this process's own otherwise. Throws
+// ProcessStartError when it cannot be started. Blocks the calling thread; safe to call from several
+// threads at once.
 ProcessResult run_process(const QString& program, const QStringList& arguments,
                           std::chrono::milliseconds time_limit = std::chrono::hours(24 * 365),
-                          std::stop_token stop = {});
+                          std::stop_token stop = {},
+                          const std::optional<QProcessEnvironment>& environment = std::nullopt);
 
 }  // namespace vantu

@@ -192,7 +192,7 @@ class DocumentFlow : public ::testing::Test {
     StructureOptions options;
     options.run = run();
     options.os = "linux";
-    options.model = {"ready", "model-id", "1.0", 0, std::nullopt};
+    options.model = {llm::ModelState::Ready, "model-id", "1.0", 0, std::nullopt};
     options.now = QDateTime::fromMSecsSinceEpoch(0, Qt::UTC);
     options.onProgress = [this](const ReadingProgress& p) {
       progress.push_back({p.done, p.total});

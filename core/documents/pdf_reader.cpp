@@ -6,18 +6,14 @@
 #include <poppler/cpp/poppler-page-renderer.h>
 #include <poppler/cpp/poppler-page.h>
 
-#include <QCoreApplication>
-#include <QFile>
-#include <QScopeGuard>
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <memory>
 #include <mutex>
 #include <optional>
 
 #include "core/base/errors.h"
-#include "core/base/paths.h"
+#include "core/base/scratch_file.h"
 #include "core/base/text.h"
 #include "core/documents/document_error.h"
 
@@ -29,8 +25,6 @@ constexpr double kMaxImageSide = 4000;
 constexpr double kGarbageLimit = 0.1;
 // The thumbnail that tells an image page from a blank one is at most this many pixels a side.
 constexpr double kInkProbeSide = 200;
-
-std::atomic<std::size_t> PAGE_IMAGE_COUNTER{0};
 
 // poppler reports recoverable problems of a file on standard error; the system logs nothing.
 void quiet_poppler() {
@@ -98,16 +92,14 @@ std::vector<ocr::OcrLineOut> recognisePage(const poppler::page& page, const Page
   std::optional<poppler::image> image = renderer.render_page(&page, 72 * scale, 72 * scale);
   if (!image->is_valid()) throw DocumentError("ocr_unavailable", kPageNotDrawnMessage);
 
-  const QString dir = paths::cache_dir() + "/documents";
-  paths::make_dirs(dir);
-  const QString path = QString("%1/pdf-page-%2-%3.png")
-                           .arg(dir)
-                           .arg(QCoreApplication::applicationPid())
-                           .arg(qulonglong(PAGE_IMAGE_COUNTER.fetch_add(1)));
-  const auto remove_image = qScopeGuard([&path] { QFile::remove(path); });
-  if (!image->save(path.toStdString(), "png")) throw Error("The page image could not be made");
+  // The scratch file is made empty, readable by the user alone; the drawing is written into it and
+  // keeps that mode.
+  const ScratchFile page_file(scratch_dir("documents"), "pdf-page-", ".png", {});
+  if (!image->save(page_file.path().toStdString(), "png")) {
+    throw Error("The page image could not be made");
+  }
   image.reset();  // the pixels are in the file now
-  return ocr(path);
+  return ocr(page_file.path());
 }
 
 struct LineUnderConstruction {

@@ -45,6 +45,7 @@ constexpr char kNoChecksum[] =
 constexpr char kFileSourceRefused[] =
     "file:// model sources are only allowed in development builds";
 constexpr char kUnreachable[] = "Could not reach the model download: ";
+constexpr char kNotAUrl[] = "The model source is not a URL: ";
 constexpr char kAnswered[] = "The model download answered ";
 constexpr char kInterrupted[] = "The model download was interrupted: ";
 constexpr char kDamaged[] = "The download arrived damaged, so it was deleted. Try again.";
@@ -117,7 +118,11 @@ class Attempt {
     if (source.size() >= 7 && source.startsWith("file://")) throw Error(kFileSourceRefused);
     // The network layer would also read local files under other spellings (FILE://, file:/),
     // Qt resources and data: addresses; the model only ever comes from an HTTP server.
-    const QUrl url(source);
+    const QUrl url(source, QUrl::StrictMode);
+    if (!url.isValid() || url.scheme().isEmpty()) {
+      throw Error(kNotAUrl +
+                  ("\"" + source + "\". Use an http:// or https:// address.").toStdString());
+    }
     if (url.scheme() != "http" && url.scheme() != "https") {
       throw Error(kUnreachable + ("Protocol \"" + url.scheme() + "\" is unknown").toStdString());
     }
@@ -152,10 +157,17 @@ class Attempt {
   void on_ready_read() {
     if (m_failure || m_stopped) return;
     if (!m_body_started && !begin_body()) {
-      m_reply->abort();
+      abort_later();
       return;
     }
     write_available();
+  }
+
+  // Ends the transfer once the current signal has returned: aborting inside a readyRead handler
+  // makes the network layer finish the reply twice ("Internal problem, this method must only be
+  // called once").
+  void abort_later() {
+    QMetaObject::invokeMethod(m_reply, &QNetworkReply::abort, Qt::QueuedConnection);
   }
 
   // Judges the status and opens the partial file accordingly. False with m_failure set when the
@@ -191,7 +203,7 @@ class Attempt {
       if (count <= 0) return;
       if (!files::write_all(m_fd, m_piece.data(), static_cast<std::size_t>(count))) {
         m_failure = files::os_error_text(errno);
-        m_reply->abort();
+        abort_later();
         return;
       }
       m_counter += static_cast<std::uint64_t>(count);
@@ -279,7 +291,11 @@ ModelStatus download_model(const DownloadOptions& options) {
       if (error.code() == kDownloadStoppedCode) throw;
       last_error = error.message();
     }
-    wait_before_retry(options, std::chrono::seconds(1 << attempt));
+    const std::chrono::seconds wait(1 << attempt);
+    if (options.on_attempt_failed) {
+      options.on_attempt_failed({attempt + 1, kAttempts, *last_error, wait});
+    }
+    wait_before_retry(options, wait);
   }
   if (last_error) throw Error(*last_error);
 

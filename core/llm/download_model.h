@@ -26,10 +26,21 @@ struct Progress {
 // {"received","total","phase"} in that order.
 json::Json to_json(const Progress& progress);
 
+// A failed attempt, told before the wait that follows it.
+struct AttemptFailure {
+  int attempt = 0;   // 1, 2 or 3
+  int attempts = 0;  // how many a call makes: 3
+  std::string message;
+  std::chrono::seconds wait{0};
+};
+
 struct DownloadOptions {
   Manifest manifest = llm::manifest();
   // Receives every progress event, on the thread that runs the download.
   std::function<void(const Progress&)> on_progress;
+  // Receives every failed attempt that will be waited on, on the thread that runs the download,
+  // so a caller can show why nothing arrives for a while.
+  std::function<void(const AttemptFailure&)> on_attempt_failed;
   // Waits after a failed attempt (1, 2, then 4 seconds). Empty: sleeps, cut short by `stop`.
   std::function<void(std::chrono::seconds)> wait;
   // Abandons the transfer or the wait; the partial file is kept for the next call to resume.

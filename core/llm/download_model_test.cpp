@@ -170,7 +170,7 @@ TEST_F(Download, InstallsTheVerifiedModel) {
 
     const ModelStatus status = download_model(options());
 
-    EXPECT_EQ(status.state, "ready");
+    EXPECT_EQ(status.state, ModelState::Ready);
     EXPECT_EQ(read_file(model()), m_content);
     EXPECT_EQ(read_file(marker()).toStdString(), m_manifest.sha256);
     EXPECT_FALSE(QFileInfo::exists(partial()));
@@ -214,7 +214,7 @@ TEST_F(Download, ResumesThePartialFileAndCountsFromTheResumePoint) {
     });
     m_manifest.url = server.url("/model");
 
-    EXPECT_EQ(download_model(options()).state, "ready");
+    EXPECT_EQ(download_model(options()).state, ModelState::Ready);
 
     EXPECT_EQ(read_file(model()), content);
     ASSERT_EQ(server.requests().size(), 1u);
@@ -238,7 +238,7 @@ TEST_F(Download, ServerIgnoringTheRangeRestartsTheFileFromZero) {
   });
   m_manifest.url = server.url("/model");
 
-  EXPECT_EQ(download_model(options()).state, "ready");
+  EXPECT_EQ(download_model(options()).state, ModelState::Ready);
 
   EXPECT_EQ(read_file(model()), m_content);
   EXPECT_EQ(server.requests().at(0).header("Range"), "bytes=1000000-");
@@ -265,6 +265,12 @@ TEST_F(Download, RetriedFailuresEndWithTheLastAttemptsMessage) {
        "file:// model sources are only allowed in development builds"},
       {"file source in capitals", 0, "FILE:///etc/hostname", false, false,
        "Could not reach the model download: Protocol \"file\" is unknown"},
+      {"a path", 0, "/home/ann/Downloads/model.gguf", false, false,
+       "The model source is not a URL: \"/home/ann/Downloads/model.gguf\". Use an http:// or "
+       "https:// address."},
+      {"a host without a scheme", 0, "example.org/model.gguf", false, false,
+       "The model source is not a URL: \"example.org/model.gguf\". Use an http:// or https:// "
+       "address."},
       {"partial file cannot be opened", 200, "", false, true, "Is a directory"},
   };
   for (const auto& c : cases) {
@@ -291,7 +297,7 @@ TEST_F(Download, RetriedFailuresEndWithTheLastAttemptsMessage) {
       EXPECT_EQ(read_file(partial()), prefix);
     }
     EXPECT_EQ(model_status(m_manifest).state,
-              c.partial_exists || c.partial_is_dir ? "partial" : "missing");
+              c.partial_exists || c.partial_is_dir ? ModelState::Partial : ModelState::Missing);
     qunsetenv("VANTU_MODEL_URL");
   }
 }
@@ -309,7 +315,7 @@ TEST_F(Download, BodyBrokenOffIsResumedByTheNextAttempt) {
   });
   m_manifest.url = server.url("/model");
 
-  EXPECT_EQ(download_model(options()).state, "ready");
+  EXPECT_EQ(download_model(options()).state, ModelState::Ready);
 
   EXPECT_EQ(read_file(model()), m_content);
   // One failed attempt, then one that resumed where the first stopped. (The network layer may
@@ -332,7 +338,7 @@ TEST_F(Download, SourceIsReadAgainAtEachAttempt) {
     qputenv("VANTU_MODEL_URL", QByteArray::fromStdString(server.url("/model")));
   };
 
-  EXPECT_EQ(download_model(o).state, "ready");
+  EXPECT_EQ(download_model(o).state, ModelState::Ready);
   EXPECT_EQ(m_waits, std::vector<seconds>{seconds(1)});
   EXPECT_EQ(server.requests().size(), 1u);
 }
@@ -353,7 +359,7 @@ TEST_F(Download, DamagedDownloadIsDeletedWithoutRetrying) {
   EXPECT_TRUE(m_waits.empty());
   EXPECT_FALSE(QFileInfo::exists(partial()));
   EXPECT_FALSE(QFileInfo::exists(model()));
-  EXPECT_EQ(model_status(m_manifest).state, "missing");
+  EXPECT_EQ(model_status(m_manifest).state, ModelState::Missing);
 }
 
 TEST_F(Download, BuildWithoutChecksumFetchesAndWritesNothing) {
@@ -383,7 +389,7 @@ TEST_F(Download, SecondDownloadIsRefusedWhileOneRuns) {
     other_process = run_process(VANTU_BIN_DIR "/vantu-cli", {"model", "download"});
   };
 
-  EXPECT_EQ(download_model(o).state, "ready");
+  EXPECT_EQ(download_model(o).state, ModelState::Ready);
 
   EXPECT_EQ(in_process, "A model download is already running.");
   ASSERT_TRUE(other_process);
@@ -392,7 +398,7 @@ TEST_F(Download, SecondDownloadIsRefusedWhileOneRuns) {
   EXPECT_TRUE(other_process->out.isEmpty());
   EXPECT_EQ(server.requests().size(), 1u);
   // The lock went with the first download.
-  EXPECT_EQ(download_model(options()).state, "ready");
+  EXPECT_EQ(download_model(options()).state, ModelState::Ready);
 }
 
 TEST_F(Download, StopAbandonsTheTransferAndKeepsThePartialFile) {
@@ -413,7 +419,7 @@ TEST_F(Download, StopAbandonsTheTransferAndKeepsThePartialFile) {
   }
   EXPECT_TRUE(m_waits.empty());
   EXPECT_GT(QFileInfo(partial()).size(), 2'000'000);
-  EXPECT_EQ(model_status(m_manifest).state, "partial");
+  EXPECT_EQ(model_status(m_manifest).state, ModelState::Partial);
 }
 
 }  // namespace

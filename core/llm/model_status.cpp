@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QStringDecoder>
 
+#include "core/base/errors.h"
 #include "core/base/text.h"
 
 namespace vantu::llm {
@@ -20,9 +21,21 @@ QString read_marker(const QString& path) {
 
 }  // namespace
 
+std::string_view state_name(ModelState state) {
+  switch (state) {
+    case ModelState::Missing:
+      return "missing";
+    case ModelState::Partial:
+      return "partial";
+    case ModelState::Ready:
+      return "ready";
+  }
+  return "missing";
+}
+
 json::Json to_json(const ModelStatus& status) {
   json::Json out;
-  out["state"] = status.state;
+  out["state"] = state_name(status.state);
   out["id"] = status.id;
   out["version"] = status.version;
   out["size"] = status.size;
@@ -37,14 +50,20 @@ ModelStatus model_status(const Manifest& m) {
       text::trimmed(read_marker(verified_marker(dir, m))).toStdString() == m.sha256;
   const bool partial = QFileInfo::exists(partial_path(dir, m));
   return ModelStatus{
-      .state = verified  ? "ready"
-               : partial ? "partial"
-                         : "missing",
+      .state = verified  ? ModelState::Ready
+               : partial ? ModelState::Partial
+                         : ModelState::Missing,
       .id = m.id,
       .version = m.version,
       .size = m.size,
       .error = std::nullopt,
   };
+}
+
+ModelStatus ready_model_status(const Manifest& m) {
+  ModelStatus status = model_status(m);
+  if (!status.ready()) throw Error("The on-device model is not installed yet.");
+  return status;
 }
 
 }  // namespace vantu::llm

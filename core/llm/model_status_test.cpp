@@ -26,17 +26,17 @@ TEST(ModelStatus, StateFollowsTheFilesOnDisk) {
     bool model;
     bool part;
     QByteArray marker;  // empty: no marker file
-    const char* state;
+    ModelState state;
   };
   const Case cases[] = {
-      {"nothing", false, false, {}, "missing"},
-      {"only partial", false, true, {}, "partial"},
-      {"unverified model beside partial", true, true, {}, "partial"},
-      {"model without marker", true, false, {}, "missing"},
-      {"marker with line feed", true, false, digest + "\n", "ready"},
-      {"marker in upper case", true, false, digest.toUpper(), "missing"},
-      {"marker without model", false, false, digest, "missing"},
-      {"marker not UTF-8", true, false, QByteArray("\xff\xfe"), "missing"},
+      {"nothing", false, false, {}, ModelState::Missing},
+      {"only partial", false, true, {}, ModelState::Partial},
+      {"unverified model beside partial", true, true, {}, ModelState::Partial},
+      {"model without marker", true, false, {}, ModelState::Missing},
+      {"marker with line feed", true, false, digest + "\n", ModelState::Ready},
+      {"marker in upper case", true, false, digest.toUpper(), ModelState::Missing},
+      {"marker without model", false, false, digest, ModelState::Missing},
+      {"marker not UTF-8", true, false, QByteArray("\xff\xfe"), ModelState::Missing},
   };
   for (const auto& c : cases) {
     testing::XdgSandbox sandbox;

@@ -1,15 +1,12 @@
 #include "core/llm/run_llama.h"
 
-#include <QCoreApplication>
-#include <QFile>
-#include <QScopeGuard>
 #include <QStringDecoder>
-#include <atomic>
+#include <optional>
 
 #include "core/base/errors.h"
-#include "core/base/files.h"
 #include "core/base/paths.h"
 #include "core/base/process.h"
+#include "core/base/scratch_file.h"
 #include "core/base/text.h"
 #include "core/llm/manifest.h"
 #include "core/llm/model_status.h"
@@ -18,13 +15,10 @@
 namespace vantu::llm {
 namespace {
 
-// Names the temporary files of each run, together with the process id.
-std::atomic<std::size_t> RUN_COUNTER{0};
-
 // VANTU_LLAMA_BIN when set to valid UTF-8, used unchanged; otherwise llama-completion beside the
-// running executable.
+// running executable. An empty value counts as unset, as a shell's "VANTU_LLAMA_BIN=" means.
 QString runner_program() {
-  if (qEnvironmentVariableIsSet("VANTU_LLAMA_BIN")) {
+  if (!qEnvironmentVariableIsEmpty("VANTU_LLAMA_BIN")) {
     QStringDecoder decoder(QStringDecoder::Utf8);
     const QString program = decoder(qgetenv("VANTU_LLAMA_BIN"));
     if (!decoder.hasError()) return program;
@@ -55,28 +49,20 @@ QString last_line(const QByteArray& err) {
 QString run_llama(const QString& prompt, const QString& schema, const QStringList& args,
                   std::chrono::milliseconds time_limit, std::stop_token stop) {
   validate_args(args);
-  if (model_status().state != "ready") throw Error("The on-device model is not installed yet.");
+  ready_model_status();
   const QString model = model_path(model_dir(), manifest());
   // A run stopped before it began never starts the runner.
   if (stop.stop_requested()) throw_stopped();
 
-  const QString dir = paths::cache_dir() + "/llama";
-  paths::make_dirs(dir);
-  const QString run = QString("%1-%2").arg(QCoreApplication::applicationPid()).arg(RUN_COUNTER++);
-  const QString prompt_path = dir + "/prompt-" + run + ".txt";
-  const QString schema_path = dir + "/schema-" + run + ".json";
-
-  // Both files go when the run ends, however it ends: the prompt file first, then the schema file.
-  // They carry captured text, so only the user may read them.
-  const auto remove_files = qScopeGuard([&] {
-    QFile::remove(prompt_path);
-    QFile::remove(schema_path);
-  });
-  files::write_file(prompt_path, prompt.toUtf8(), 0600);
-  files::write_file(schema_path, schema.toUtf8(), 0600);
+  // Both files go when the run ends, however it ends: the prompt file first, then the schema file
+  // (destroyed in the reverse order of declaration, written prompt first).
+  const QString dir = scratch_dir("llama");
+  std::optional<ScratchFile> schema_file;
+  const ScratchFile prompt_file(dir, "prompt-", ".txt", prompt.toUtf8());
+  schema_file.emplace(dir, "schema-", ".json", schema.toUtf8());
 
   const QStringList command =
-      QStringList{"-m", model, "-f", prompt_path, "-jf", schema_path} + args;
+      QStringList{"-m", model, "-f", prompt_file.path(), "-jf", schema_file->path()} + args;
   const QString program = runner_program();
   ProcessResult result;
   try {

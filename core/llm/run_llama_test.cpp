@@ -118,19 +118,14 @@ TEST(RunLlama, HandsTheRunnerModelPromptSchemaAndArguments) {
 
   const QString dir = QRegularExpression::escape(sandbox.cache_dir() + "/llama/");
   const QString pid = QString::number(QCoreApplication::applicationPid());
-  const QRegularExpression prompt_name("\\A" + dir + "prompt-" + pid + "-(\\d+)\\.txt\\z");
-  const QRegularExpression schema_name("\\A" + dir + "schema-" + pid + "-(\\d+)\\.json\\z");
-  const auto prompt_match = prompt_name.match(QString::fromStdString(argv[3]));
-  const auto schema_match = schema_name.match(QString::fromStdString(argv[5]));
-  ASSERT_TRUE(prompt_match.hasMatch()) << argv[3];
-  ASSERT_TRUE(schema_match.hasMatch()) << argv[5];
-  EXPECT_EQ(prompt_match.captured(1), schema_match.captured(1));
+  const QRegularExpression prompt_name("\\A" + dir + "prompt-" + pid + "-\\w{6}\\.txt\\z");
+  const QRegularExpression schema_name("\\A" + dir + "schema-" + pid + "-\\w{6}\\.json\\z");
+  EXPECT_TRUE(prompt_name.match(QString::fromStdString(argv[3])).hasMatch()) << argv[3];
+  EXPECT_TRUE(schema_name.match(QString::fromStdString(argv[5])).hasMatch()) << argv[5];
 
   const Json second = runner.echoed("second.json");
   EXPECT_EQ(second["argv"].size(), 6u);
-  const auto next = prompt_name.match(QString::fromStdString(second["argv"][3]));
-  ASSERT_TRUE(next.hasMatch());
-  EXPECT_GT(next.captured(1).toULongLong(), prompt_match.captured(1).toULongLong());
+  EXPECT_NE(second["argv"][3], argv[3]);
   EXPECT_EQ(leftovers(sandbox), QStringList());
 }
 
@@ -208,6 +203,11 @@ TEST(RunLlama, RunnerThatCannotStart) {
   testing::install_fake_model();
   const StandinRunner runner;  // puts VANTU_LLAMA_BIN back afterwards
   qputenv("VANTU_LLAMA_BIN", sandbox.root().toLocal8Bit() + "/no-such-runner");
+  EXPECT_EQ(error_of([] { run_llama("p", "{}", kLayoutArgs); }),
+            "cannot start the model runtime: No such file or directory");
+  // An empty variable counts as unset: the runner beside the executable is looked for, and the
+  // tests' directory has none.
+  qputenv("VANTU_LLAMA_BIN", "");
   EXPECT_EQ(error_of([] { run_llama("p", "{}", kLayoutArgs); }),
             "cannot start the model runtime: No such file or directory");
   EXPECT_EQ(leftovers(sandbox), QStringList());

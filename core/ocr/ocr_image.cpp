@@ -1,22 +1,14 @@
 #include "core/ocr/ocr_image.h"
 
-#include <QCoreApplication>
-#include <QFile>
-#include <QScopeGuard>
-#include <atomic>
-#include <cstddef>
 #include <functional>
+#include <optional>
 
 #include "core/base/errors.h"
-#include "core/base/files.h"
-#include "core/base/paths.h"
+#include "core/base/scratch_file.h"
 #include "core/ocr/recognise.h"
 
 namespace vantu::ocr {
 namespace {
-
-// Numbers the page files of this process; with the process id it makes every name unique.
-std::atomic<std::size_t> IMAGE_COUNTER{0};
 
 constexpr char kPngSignature[] = "\x89PNG\r\n\x1a\n";
 constexpr qsizetype kPngSignatureSize = 8;
@@ -27,21 +19,15 @@ std::vector<OcrLineOut> recognise_page(
       !body.startsWith(QByteArray::fromRawData(kPngSignature, kPngSignatureSize))) {
     throw Error("The page image is not a PNG");
   }
-  const QString dir = paths::cache_dir() + "/documents";
-  paths::make_dirs(dir);
-  const std::size_t number = IMAGE_COUNTER.fetch_add(1, std::memory_order_seq_cst);
-  const QString path = QString("%1/page-%2-%3.png")
-                           .arg(dir)
-                           .arg(QCoreApplication::applicationPid())
-                           .arg(static_cast<qulonglong>(number));
-  // The page file goes when the call ends, however it ends, a half-written one included.
-  const auto remove_page = qScopeGuard([&path] { QFile::remove(path); });
+  // The page file goes when the call ends, however it ends.
+  const QString dir = scratch_dir("documents");
+  std::optional<ScratchFile> page;
   try {
-    files::write_file(path, body, 0666);
+    page.emplace(dir, "page-", ".png", body);
   } catch (const Error& e) {
     throw Error("cannot write the page image: " + e.message());
   }
-  return read(path);
+  return read(page->path());
 }
 
 }  // namespace

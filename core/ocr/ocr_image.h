@@ -15,10 +15,10 @@ namespace vantu::ocr {
 inline constexpr char kExpectedRawBytesMessage[] = "Expected the page image as raw bytes";
 
 // Recognises one PNG page image with the vantu-ocr beside the running executable. The bytes are
-// written to $XDG_CACHE_HOME/app.vantu/documents/page-<pid>-<n>.png, which is deleted before the
-// call returns, whatever the outcome. Throws Error: "The page image is not a PNG" (8 bytes or
-// fewer, or no PNG signature), the cache directory's own error, "cannot write the page image: …",
-// or any message of recognise. Blocks; safe to call from several threads at once.
+// written to a scratch file $XDG_CACHE_HOME/app.vantu/documents/page-<pid>-<unique>.png, which is
+// deleted before the call returns, whatever the outcome. Throws Error: "The page image is not a
+// PNG" (8 bytes or fewer, or no PNG signature), the cache directory's own error, "cannot write the
+// page image: …", or any message of recognise. Blocks; safe to call from several threads at once.
 std::vector<OcrLineOut> ocr_image(const QByteArray& body);
 
 // As above with the tool at tool_path.

@@ -8,7 +8,7 @@
 #include <thread>
 
 #include "core/base/errors.h"
-#include "core/ocr/stand_in_tool_test.h"
+#include "tests/support/stand_in_tool.h"
 #include "tests/support/xdg_sandbox.h"
 
 namespace vantu::ocr {
@@ -76,7 +76,7 @@ TEST(OcrImage, WritesANamedPageFileForTheToolAndDeletesIt) {
   ASSERT_EQ(log.size(), 2);
   const QRegularExpression name(
       "^" + QRegularExpression::escape(sandbox.cache_dir()) +
-      QString("/documents/page-%1-(0|[1-9][0-9]*)\\.png$").arg(QCoreApplication::applicationPid()));
+      QString("/documents/page-%1-\\w{6}\\.png$").arg(QCoreApplication::applicationPid()));
   EXPECT_TRUE(name.match(log[0]).hasMatch()) << log[0].toStdString();
   EXPECT_EQ(log[1].trimmed().toLongLong(), body.size());
   EXPECT_FALSE(QFile::exists(log[0]));

@@ -69,6 +69,15 @@ OcrLineOut read_line(const json::Json& element, const std::string& path) {
   return line;
 }
 
+// Tesseract spreads its work over OpenMP threads, which makes recognising a screen area slower,
+// not faster: on two cores one thread takes about a third of the time of the default. A limit the
+// user set is kept.
+QProcessEnvironment tool_environment() {
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  if (!environment.contains("OMP_THREAD_LIMIT")) environment.insert("OMP_THREAD_LIMIT", "1");
+  return environment;
+}
+
 }  // namespace
 
 std::vector<OcrLineOut> parse_tool_output(std::string_view output) {
@@ -96,7 +105,8 @@ std::vector<OcrLineOut> recognise(const QString& image_path) {
 std::vector<OcrLineOut> recognise(const QString& tool_path, const QString& image_path) {
   ProcessResult result;
   try {
-    result = run_process(tool_path, {image_path});
+    result =
+        run_process(tool_path, {image_path}, std::chrono::hours(24 * 365), {}, tool_environment());
   } catch (const ProcessStartError& e) {
     throw Error("OCR helper failed to start: " + e.message());
   }

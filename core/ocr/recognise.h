@@ -11,7 +11,8 @@
 namespace vantu::ocr {
 
 // Recognises the image with the vantu-ocr beside the running executable. The caller owns the file;
-// it is neither created nor deleted here. Throws Error with one of the messages "OCR helper
+// it is neither created nor deleted here. The tool runs with OMP_THREAD_LIMIT=1 unless the
+// environment sets another limit. Throws Error with one of the messages "OCR helper
 // missing: …", "OCR helper failed to start: …", "Text recognition failed: …" or "OCR helper
 // returned unreadable output: …". Blocks until the tool ends; safe to call from several threads.
 std::vector<OcrLineOut> recognise(const QString& image_path);

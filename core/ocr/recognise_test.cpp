@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "core/base/errors.h"
-#include "core/ocr/stand_in_tool_test.h"
+#include "tests/support/stand_in_tool.h"
 
 namespace vantu::ocr {
 namespace {
@@ -106,6 +106,25 @@ TEST(Recognise, GivesTheToolsLinesUnchangedAndInItsOrder) {
 
   const StandInTool empty("printf '{\"lines\":[]}'");
   EXPECT_TRUE(recognise(empty.path(), "blank.png").empty());
+}
+
+TEST(Recognise, RunsTheToolOnOneThreadUnlessTheUserChoseALimit) {
+  // The tool reports the thread limit it was given as its only line.
+  const StandInTool tool(
+      "printf '{\"lines\":[{\"text\":\"%s\",\"box\":{\"x\":0,\"y\":0,\"w\":1,\"h\":1}}]}' "
+      "\"${OMP_THREAD_LIMIT-unset}\"");
+  const std::optional<QByteArray> old = qEnvironmentVariableIsSet("OMP_THREAD_LIMIT")
+                                            ? std::optional(qgetenv("OMP_THREAD_LIMIT"))
+                                            : std::nullopt;
+  qunsetenv("OMP_THREAD_LIMIT");
+  EXPECT_EQ(recognise(tool.path(), "page.png").at(0).text, "1");
+  qputenv("OMP_THREAD_LIMIT", "2");
+  EXPECT_EQ(recognise(tool.path(), "page.png").at(0).text, "2");
+  if (old) {
+    qputenv("OMP_THREAD_LIMIT", *old);
+  } else {
+    qunsetenv("OMP_THREAD_LIMIT");
+  }
 }
 
 }  // namespace

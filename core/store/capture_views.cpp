@@ -8,7 +8,6 @@
 namespace vantu::store {
 
 using structure::BlockType;
-using structure::CaptureRecord;
 
 std::optional<Version> parse_version(std::string_view name) {
   if (name == "cleaned") return Version::Cleaned;

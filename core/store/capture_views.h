@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/store/capture_record.h"
 #include "core/structure/block_tree.h"
 
 namespace vantu::store {
@@ -21,22 +22,22 @@ std::optional<Version> parse_version(std::string_view name);
 
 // The cleaned parts for Version::Cleaned when the record has a cleaned version, else the record's
 // own parts.
-const std::vector<structure::CapturePart>& partsToShow(const structure::CaptureRecord& record,
+const std::vector<structure::CapturePart>& partsToShow(const CaptureRecord& record,
                                                        Version version = Version::Cleaned);
 
 // The cleaned parts rendered plain and joined with a blank line when there is a cleaned version,
 // else the stored plain text.
-QString shownPlainText(const structure::CaptureRecord& record);
+QString shownPlainText(const CaptureRecord& record);
 
 // The first heading of the parts to show, else the document's file name, else the first non-empty
 // line of the shown plain text, else "Empty capture".
-QString captureTitle(const structure::CaptureRecord& record);
+QString captureTitle(const CaptureRecord& record);
 
 // A list row shows at most this many UTF-16 units of snippet: two lines of a wide window.
 inline constexpr qsizetype kSnippetLength = 240;
 
 // The shown plain text without the first occurrence of the title, whitespace runs collapsed to one
 // space, trimmed, and cut at kSnippetLength.
-QString captureSnippet(const structure::CaptureRecord& record, const QString& title);
+QString captureSnippet(const CaptureRecord& record, const QString& title);
 
 }  // namespace vantu::store

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/store/captures.h"
-#include "tests/store_support/capture_parts.h"
+#include "tests/support/capture_parts.h"
 
 namespace vantu::store {
 namespace {

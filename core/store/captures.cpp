@@ -7,6 +7,7 @@
 
 #include "core/base/errors.h"
 #include "core/base/text.h"
+#include "core/store/settings.h"
 #include "core/store/sqlite_statement.h"
 #include "core/structure/renderers.h"
 #include "core/structure/tree_json.h"
@@ -269,11 +270,12 @@ std::int64_t deleteAllCaptures(Database& db, bool includePinned) {
       .rowsAffected;
 }
 
-QString retentionCutoff(int days, const QDateTime& now) {
-  return now.toUTC().addMSecs(-std::int64_t{days} * kDayMs).toString(Qt::ISODateWithMs);
+QString retentionCutoff(std::int64_t days, const QDateTime& now) {
+  return now.toUTC().addMSecs(-days * kDayMs).toString(Qt::ISODateWithMs);
 }
 
-std::int64_t countExpired(Database& db, int days, const QDateTime& now) {
+std::int64_t countExpired(Database& db, std::int64_t days, const QDateTime& now) {
+  checkRetentionDays(days);
   if (days == 0) return 0;
   QSqlQuery rows =
       db.query("SELECT COUNT(*) AS n FROM captures WHERE created_at < ? AND pinned = 0",
@@ -281,7 +283,8 @@ std::int64_t countExpired(Database& db, int days, const QDateTime& now) {
   return rows.next() ? rows.value(0).toLongLong() : 0;
 }
 
-std::int64_t purgeExpired(Database& db, int days, const QDateTime& now) {
+std::int64_t purgeExpired(Database& db, std::int64_t days, const QDateTime& now) {
+  checkRetentionDays(days);
   if (days == 0) return 0;
   return db
       .execute("DELETE FROM captures WHERE created_at < ? AND pinned = 0",

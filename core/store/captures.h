@@ -18,13 +18,13 @@
 #include <vector>
 
 #include "core/base/json.h"
+#include "core/store/capture_record.h"
 #include "core/store/database.h"
 #include "core/structure/block_tree.h"
 
 namespace vantu::store {
 
 using structure::CapturePart;
-using structure::CaptureRecord;
 using structure::CleanedVersion;
 using structure::Format;
 
@@ -102,15 +102,17 @@ std::int64_t deleteAllCaptures(Database& db, bool includePinned);
 
 // Captures created before this ISO 8601 UTC timestamp are expired: `now` minus the retention days.
 // Pure.
-QString retentionCutoff(int days, const QDateTime& now);
+QString retentionCutoff(std::int64_t days, const QDateTime& now);
 
 // How many unpinned captures are older than the retention period. Retention 0 ("Forever") gives 0
-// without touching the database.
-std::int64_t countExpired(Database& db, int days, const QDateTime& now);
+// without touching the database. Days other than the retention choices (7, 30, 90, 0) are refused
+// with checkRetentionDays's Error before anything runs.
+std::int64_t countExpired(Database& db, std::int64_t days, const QDateTime& now);
 
 // Deletes the unpinned captures older than the retention period and gives how many went.
-// Retention 0 ("Forever") deletes nothing without touching the database.
-std::int64_t purgeExpired(Database& db, int days, const QDateTime& now);
+// Retention 0 ("Forever") deletes nothing without touching the database. Days other than the
+// retention choices are refused as by countExpired, so a wrong value can never empty the timeline.
+std::int64_t purgeExpired(Database& db, std::int64_t days, const QDateTime& now);
 
 // A record as the screens receive it: {"id", "createdAt", "kind", "format", "wordCount",
 // "lineCount", "blockCount", "os", "modelId", "modelVersion", "plainText", "parts", "pinned",

@@ -5,10 +5,12 @@
 #include <QDir>
 #include <QTemporaryDir>
 #include <functional>
+#include <limits>
+#include <string>
 
 #include "core/base/errors.h"
 #include "core/structure/tree_json.h"
-#include "tests/store_support/capture_parts.h"
+#include "tests/support/capture_parts.h"
 
 namespace vantu::store {
 namespace {
@@ -243,6 +245,27 @@ TEST_F(CapturesTest, RetentionSparesPinnedAndRecentCaptures) {
   EXPECT_EQ(ids_of(listCaptures(m_db)), (std::vector{recent, pinned}));
   EXPECT_EQ(getCapture(m_db, expired), std::nullopt);
   EXPECT_EQ(purgeExpired(m_db, 30, kNow), 0);
+}
+
+TEST_F(CapturesTest, RetentionRefusesDaysThatAreNoChoice) {
+  save_text("a year old", days_ago(365));
+  save_text("today", days_ago(0));
+  // 2^32 + 30 would be 30 if it were cut to 32 bits; negative days put the cut-off in the future.
+  const std::int64_t refused[] = {
+      -1, 1, 31, 365, (std::int64_t{1} << 32) + 30, std::numeric_limits<std::int64_t>::min()};
+  for (const std::int64_t days : refused) {
+    const std::string message =
+        std::to_string(days) + " is not a retention choice. Use 7, 30, 90 or 0 (forever).";
+    for (const auto& operation : {countExpired, purgeExpired}) {
+      try {
+        operation(m_db, days, kNow);
+        ADD_FAILURE() << days << " was accepted";
+      } catch (const Error& e) {
+        EXPECT_EQ(e.message(), message);
+      }
+    }
+  }
+  EXPECT_EQ(listCaptures(m_db).size(), 2u);
 }
 
 TEST(Retention, ForeverTouchesNoDatabase) {

@@ -5,13 +5,12 @@
 
 namespace vantu::store {
 
-structure::CaptureRecord cleanCapture(Database& db, const structure::CaptureRecord& record,
-                                      const QStringList& cleaners, const cleaners::ModelRun& run,
-                                      const cleaners::ProgressCallback& onProgress,
-                                      std::stop_token signal) {
+CaptureRecord cleanCapture(Database& db, const CaptureRecord& record, const QStringList& cleaners,
+                           const cleaners::ModelRun& run,
+                           const cleaners::ProgressCallback& onProgress, std::stop_token signal) {
   if (cleaners.isEmpty()) {
     setCleaned(db, record.id, std::nullopt);
-    structure::CaptureRecord plain = record;
+    CaptureRecord plain = record;
     plain.cleaned.reset();
     return plain;
   }
@@ -24,7 +23,7 @@ structure::CaptureRecord cleanCapture(Database& db, const structure::CaptureReco
   cleaned.at = structure::isoTimestamp(QDateTime::currentDateTimeUtc());
   setCleaned(db, record.id, cleaned);
   if (auto stored = getCapture(db, record.id)) return *stored;
-  structure::CaptureRecord updated = record;
+  CaptureRecord updated = record;
   updated.cleaned = std::move(cleaned);
   return updated;
 }

@@ -9,6 +9,7 @@
 #include <stop_token>
 
 #include "core/cleaners/pipeline.h"
+#include "core/store/capture_record.h"
 #include "core/store/database.h"
 #include "core/structure/block_tree.h"
 
@@ -19,9 +20,9 @@ namespace vantu::store {
 // the record as read back, or the given record with the new version when its row is gone.
 // Throws what cleanParts throws (nothing is stored then) and Error with the database's message.
 // Runs on the calling thread's connection and blocks while the model runs.
-structure::CaptureRecord cleanCapture(Database& db, const structure::CaptureRecord& record,
-                                      const QStringList& cleaners, const cleaners::ModelRun& run,
-                                      const cleaners::ProgressCallback& onProgress = {},
-                                      std::stop_token signal = {});
+CaptureRecord cleanCapture(Database& db, const CaptureRecord& record, const QStringList& cleaners,
+                           const cleaners::ModelRun& run,
+                           const cleaners::ProgressCallback& onProgress = {},
+                           std::stop_token signal = {});
 
 }  // namespace vantu::store

@@ -10,7 +10,7 @@
 #include "core/store/captures.h"
 #include "core/structure/layout_request.h"
 #include "core/structure/tree_json.h"
-#include "tests/store_support/capture_parts.h"
+#include "tests/support/capture_parts.h"
 
 namespace vantu::store {
 namespace {

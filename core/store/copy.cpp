@@ -19,11 +19,11 @@ Json to_json(const CopyResult& result) {
               {"message", result.message.toStdString()}};
 }
 
-CopyResult copyCaptures(const std::vector<structure::CaptureRecord>& records,
-                        structure::Format format, Clipboard& clipboard, Version version) {
+CopyResult copyCaptures(const std::vector<CaptureRecord>& records, structure::Format format,
+                        Clipboard& clipboard, Version version) {
   std::vector<structure::CapturePart> parts;
   std::int64_t words = 0;
-  for (const structure::CaptureRecord& record : records) {
+  for (const CaptureRecord& record : records) {
     for (const structure::CapturePart& part : partsToShow(record, version)) {
       parts.push_back(part);
       words += part.meta.wordCount;

@@ -28,8 +28,7 @@ json::Json to_json(const CopyResult& result);
 // format and writes the result: HTML with the plain text as its alternative for "rich", the text
 // for every other format. A clipboard that refuses gives the failure result with its message;
 // nothing is thrown. Runs on the caller's thread (the thread the clipboard belongs to).
-CopyResult copyCaptures(const std::vector<structure::CaptureRecord>& records,
-                        structure::Format format, Clipboard& clipboard,
-                        Version version = Version::Cleaned);
+CopyResult copyCaptures(const std::vector<CaptureRecord>& records, structure::Format format,
+                        Clipboard& clipboard, Version version = Version::Cleaned);
 
 }  // namespace vantu::store

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/base/errors.h"
-#include "tests/store_support/capture_parts.h"
+#include "tests/support/capture_parts.h"
 
 namespace vantu::store {
 namespace {
@@ -31,9 +31,9 @@ class FakeClipboard : public Clipboard {
   QStringList writes;
 };
 
-structure::CaptureRecord record(const QString& heading_text, const QString& body,
-                                std::optional<QString> cleaned_body = std::nullopt) {
-  structure::CaptureRecord out;
+CaptureRecord record(const QString& heading_text, const QString& body,
+                     std::optional<QString> cleaned_body = std::nullopt) {
+  CaptureRecord out;
   out.parts = {part(kAt, {heading(heading_text), paragraph(body)})};
   if (cleaned_body) {
     out.cleaned = structure::CleanedVersion{
@@ -43,8 +43,7 @@ structure::CaptureRecord record(const QString& heading_text, const QString& body
 }
 
 TEST(CopyCaptures, RichWritesHtmlWithThePlainTextOtherFormatsTextOnly) {
-  const std::vector<structure::CaptureRecord> two = {record("First", "one & two"),
-                                                     record("Second", "three")};
+  const std::vector<CaptureRecord> two = {record("First", "one & two"), record("Second", "three")};
   const struct {
     Format format;
     QStringList writes;
@@ -66,7 +65,7 @@ TEST(CopyCaptures, RichWritesHtmlWithThePlainTextOtherFormatsTextOnly) {
 }
 
 TEST(CopyCaptures, CopiesTheCleanedVersionUnlessTheOriginalIsAsked) {
-  const std::vector<structure::CaptureRecord> records = {
+  const std::vector<CaptureRecord> records = {
       record("Contact", "Ann Lee, 555 0100", "[name], [phone]")};
   FakeClipboard cleaned;
   EXPECT_EQ(copyCaptures(records, Format::Plain, cleaned).words, 2);

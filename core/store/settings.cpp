@@ -28,6 +28,10 @@ std::optional<int> parse_retention(const QString& text) {
   return std::nullopt;
 }
 
+std::string not_a_retention_choice(const std::string& value) {
+  return value + " is not a retention choice. Use 7, 30, 90 or 0 (forever).";
+}
+
 // The pieces of a comma-separated list, trimmed; empty pieces kept so callers can tell.
 QStringList list_pieces(const QString& text) {
   QStringList pieces = text.split(u',');
@@ -198,6 +202,13 @@ std::optional<QString> readSetting(Database& db, const QString& key) {
   return rows.value(0).toString();
 }
 
+void checkRetentionDays(std::int64_t days) {
+  for (const int choice : kRetentionChoices) {
+    if (days == choice) return;
+  }
+  throw Error(not_a_retention_choice(std::to_string(days)));
+}
+
 Json settingValueFromText(const QString& key, const QString& text) {
   checkSettingKey(key);
   const std::string quoted = "\"" + text.toStdString() + "\"";
@@ -210,7 +221,7 @@ Json settingValueFromText(const QString& key, const QString& text) {
   }
   if (key == kRetentionDaysKey) {
     const std::optional<int> days = parse_retention(text);
-    if (!days) throw Error(quoted + " is not a retention choice. Use 7, 30, 90 or 0 (forever).");
+    if (!days) throw Error(not_a_retention_choice(quoted));
     return *days;
   }
   if (key == kLaunchAtLoginKey || key == kOnboardedKey) return boolean_or_refuse(text);

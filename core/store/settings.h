@@ -42,6 +42,10 @@ inline constexpr std::array<std::string_view, 9> kSettingKeys = {
 // The retention choices in the order the settings screen offers them; 0 keeps captures forever.
 inline constexpr std::array<int, 4> kRetentionChoices = {7, 30, 90, 0};
 
+// Throws Error "N is not a retention choice. Use 7, 30, 90 or 0 (forever)." unless the days are
+// one of kRetentionChoices. Pure.
+void checkRetentionDays(std::int64_t days);
+
 // The cleaner ids in catalogue order.
 inline constexpr std::array<std::string_view, 5> kCleanerIds = {"secrets", "personal", "company",
                                                                 "tone", "reword"};

@@ -95,23 +95,4 @@ struct CleanedVersion {
   QString at;                      // when cleaning finished, ISO 8601 UTC
 };
 
-// A stored capture as the logic holds it.
-struct CaptureRecord {
-  std::int64_t id = 0;
-  QString createdAt;
-  QString kind;  // "capture", "session" or "document"
-  Format format = Format::Plain;
-  std::int64_t wordCount = 0;
-  std::int64_t lineCount = 0;
-  std::int64_t blockCount = 0;
-  QString os;
-  QString modelId;
-  QString modelVersion;
-  QString plainText;
-  std::vector<CapturePart> parts;
-  bool pinned = false;
-  std::optional<QString> sourceName;
-  std::optional<CleanedVersion> cleaned;
-};
-
 }  // namespace vantu::structure

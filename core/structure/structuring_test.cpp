@@ -23,7 +23,9 @@ ocr::SelectionResult selection(const QStringList& texts) {
   return result;
 }
 
-llm::ModelStatus model() { return llm::ModelStatus{"ready", "qwen3-4b-instruct", "2507", 1, {}}; }
+llm::ModelStatus model() {
+  return llm::ModelStatus{llm::ModelState::Ready, "qwen3-4b-instruct", "2507", 1, {}};
+}
 
 struct Call {
   QString prompt;

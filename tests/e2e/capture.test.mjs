@@ -2,7 +2,7 @@
 // with the overlay; the page gets the screenshot as PNG bytes; a selection over known text comes
 // back as its recognised lines, and the crop file made for the recognition is gone afterwards.
 import assert from "node:assert/strict";
-import { access, stat } from "node:fs/promises";
+import { readdir, stat } from "node:fs/promises";
 import { join } from "node:path";
 import { after, before, describe, it } from "node:test";
 import { App, showText } from "./harness.mjs";
@@ -105,9 +105,10 @@ describe("capture", () => {
         for (const v of [box.x, box.y, box.w, box.h]) assert.ok(v >= 0 && v <= 1, JSON.stringify(box));
       }
 
+      // The crop's scratch file is gone, and its directory is the user's alone.
       const captures = join(app.dirs.cache, "app.vantu", "captures");
-      assert.ok((await stat(captures)).isDirectory());
-      await assert.rejects(access(join(captures, `region-${app.pid}.png`)), { code: "ENOENT" });
+      assert.equal((await stat(captures)).mode & 0o777, 0o700);
+      assert.deepEqual(await readdir(captures), []);
 
       assert.deepEqual(await page.call("capture_selection", { x: 0, y: 0, w: 100, h: 100, viewWidth: 1440 }), {
         ok: false,

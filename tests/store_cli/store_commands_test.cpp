@@ -2,6 +2,8 @@
 // the saving of vantu-cli capture (real recognition tool, runner stand-in).
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
 #include <QFont>
 #include <QGuiApplication>
 #include <QImage>
@@ -11,7 +13,7 @@
 #include "core/base/json.h"
 #include "core/store/captures.h"
 #include "core/store/settings.h"
-#include "tests/store_support/capture_parts.h"
+#include "tests/support/capture_parts.h"
 #include "tests/support/fake_model.h"
 #include "tests/support/standin_runner.h"
 #include "tests/support/vantu_cli.h"
@@ -83,13 +85,54 @@ TEST_F(StoreCommands, ListPrintsTheTimelineOrItsRecords) {
   EXPECT_EQ(json::parse(listed.out.toStdString()),
             json::Json::array({to_json(*getCapture(m_db, m_document))}));
 
-  for (const QStringList& wrong :
-       {QStringList{"--limit", "0"}, QStringList{"--limit"}, QStringList{"--sort"}}) {
-    const auto result = vantu_cli(QStringList{"captures", "list"} + wrong);
-    EXPECT_EQ(result.status, 2);
-    EXPECT_TRUE(result.err.startsWith("usage: vantu-cli captures list"))
-        << result.err.toStdString();
+  EXPECT_EQ(vantu_cli({"captures", "list", "--limit=1"}).out.count('\n'), 1);
+}
+
+TEST_F(StoreCommands, UsageErrorsSayWhatIsWrongAboveTheUsage) {
+  const QString list_usage =
+      "usage: vantu-cli captures list [--search TEXT] [--pinned] [--limit N] [--json]\n";
+  const QString show_usage =
+      "usage: vantu-cli captures show ID [--format plain|rich|markdown|visual] "
+      "[--version cleaned|original]\n";
+  const struct {
+    QStringList args;
+    QString err;
+  } cases[] = {
+      {{"captures", "list", "--limit", "0"},
+       "vantu-cli captures list: --limit must be a whole number from 1 to 2147483647, not \"0\"\n" +
+           list_usage},
+      {{"captures", "list", "--limit", "99999999999"},
+       "vantu-cli captures list: --limit must be a whole number from 1 to 2147483647, not "
+       "\"99999999999\"\n" +
+           list_usage},
+      {{"captures", "list", "--limit"},
+       "vantu-cli captures list: Missing value after '--limit'.\n" + list_usage},
+      {{"captures", "list", "--sort"},
+       "vantu-cli captures list: Unknown option 'sort'.\n" + list_usage},
+      {{"captures", "list", "extra"},
+       "vantu-cli captures list: unexpected argument \"extra\"\n" + list_usage},
+      {{"captures", "show"}, "vantu-cli captures show: missing ID\n" + show_usage},
+      {{"captures", "show", "1", "--version", "latest"},
+       "vantu-cli captures show: --version must be cleaned or original, not \"latest\"\n" +
+           show_usage},
+      {{"captures", "show", "one"},
+       "vantu-cli captures show: ID must be a whole number of 1 or more, not \"one\"\n" +
+           show_usage},
+      {{"captures", "pin", "-3"},
+       "vantu-cli captures pin: ID must be a whole number of 1 or more, not \"-3\"\n"
+       "usage: vantu-cli captures pin ID\n"},
+      {{"settings", "set", "retentionDays"},
+       "vantu-cli settings set: missing VALUE\nusage: vantu-cli settings set KEY VALUE\n"},
+      {{"captures", "purge", "now"},
+       "vantu-cli captures purge: unexpected argument \"now\"\nusage: vantu-cli captures purge\n"},
+  };
+  for (const auto& c : cases) {
+    const auto result = vantu_cli(c.args);
+    EXPECT_EQ(result.status, 2) << c.args.join(' ').toStdString();
+    EXPECT_EQ(result.err, c.err);
+    EXPECT_EQ(result.out, "");
   }
+  EXPECT_EQ(listCaptures(m_db).size(), 3u);
 }
 
 TEST_F(StoreCommands, ShowPrintsWhatCopyingPutsOnTheClipboard) {
@@ -112,7 +155,6 @@ TEST_F(StoreCommands, ShowPrintsWhatCopyingPutsOnTheClipboard) {
   const auto missing = vantu_cli({"captures", "show", "99"});
   EXPECT_EQ(missing.status, 1);
   EXPECT_EQ(missing.err, "No capture with id 99.\n");
-  EXPECT_EQ(vantu_cli({"captures", "show", "1", "--version", "latest"}).status, 2);
 }
 
 TEST_F(StoreCommands, PinDeleteAndPurgeChangeTheStore) {
@@ -126,7 +168,6 @@ TEST_F(StoreCommands, PinDeleteAndPurgeChangeTheStore) {
   const auto again = vantu_cli({"captures", "delete", QString::number(m_note)});
   EXPECT_EQ(again.status, 1);
   EXPECT_EQ(again.err, QString("No capture with id %1.\n").arg(m_note));
-  EXPECT_EQ(vantu_cli({"captures", "pin", "-3"}).status, 2);
 
   // The captures are from February 2026: the stored retention decides what goes.
   saveSetting(m_db, kRetentionDaysKey, 0);
@@ -170,6 +211,27 @@ TEST_F(StoreCommands, SettingsAreReadAsTheAppReadsThemAndCheckedBeforeSaving) {
   const auto unknown = vantu_cli({"settings", "get", "theme"});
   EXPECT_EQ(unknown.status, 1);
   EXPECT_TRUE(unknown.err.startsWith("Unknown setting \"theme\".")) << unknown.err.toStdString();
+}
+
+TEST_F(StoreCommands, LaunchAtLoginSetsTheAutostartEntryWithTheValue) {
+  const QString entry = m_sandbox.autostart_entry();
+  ASSERT_EQ(vantu_cli({"settings", "set", "launchAtLogin", "true"}).status, 0);
+  QFile file(entry);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(file.readAll().contains("\nExec=" VANTU_BIN_DIR "/vantu\n"));
+  EXPECT_EQ(readSetting(m_db, kLaunchAtLoginKey), "true");
+
+  ASSERT_EQ(vantu_cli({"settings", "set", "launchAtLogin", "false"}).status, 0);
+  EXPECT_FALSE(QFile::exists(entry));
+  EXPECT_EQ(readSetting(m_db, kLaunchAtLoginKey), "false");
+
+  // An entry that cannot be written leaves the stored value as it was.
+  ASSERT_TRUE(QDir().mkpath(entry));
+  const auto refused = vantu_cli({"settings", "set", "launchAtLogin", "true"});
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_TRUE(refused.err.startsWith("cannot write the autostart entry: "))
+      << refused.err.toStdString();
+  EXPECT_EQ(readSetting(m_db, kLaunchAtLoginKey), "false");
 }
 
 TEST(CaptureCommand, SavesTheCaptureInTheDefaultFormatUnlessToldNot) {

@@ -9,7 +9,7 @@
 
 #include "core/store/captures.h"
 #include "core/store/database.h"
-#include "tests/store_support/capture_parts.h"
+#include "tests/support/capture_parts.h"
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);

@@ -1,49 +1,34 @@
-// Test helper: points XDG_DATA_HOME and XDG_CACHE_HOME at a fresh temporary directory for the
-// lifetime of the object, so tests never touch the user's real data or cache.
+// Test helper: points XDG_DATA_HOME, XDG_CACHE_HOME and XDG_CONFIG_HOME at a fresh temporary
+// directory for the lifetime of the object, so tests never touch the user's real data, cache or
+// autostart entry.
 #pragma once
 
 #include <QByteArray>
-#include <QDir>
+#include <QString>
 #include <QTemporaryDir>
-#include <QtGlobal>
 
 namespace vantu::testing {
 
 class XdgSandbox {
  public:
-  XdgSandbox()
-      : m_old_data(qgetenv("XDG_DATA_HOME")),
-        m_old_cache(qgetenv("XDG_CACHE_HOME")),
-        m_had_data(qEnvironmentVariableIsSet("XDG_DATA_HOME")),
-        m_had_cache(qEnvironmentVariableIsSet("XDG_CACHE_HOME")) {
-    qputenv("XDG_DATA_HOME", (m_root.path() + "/data").toLocal8Bit());
-    qputenv("XDG_CACHE_HOME", (m_root.path() + "/cache").toLocal8Bit());
-  }
-  ~XdgSandbox() {
-    restore("XDG_DATA_HOME", m_had_data, m_old_data);
-    restore("XDG_CACHE_HOME", m_had_cache, m_old_cache);
-  }
+  XdgSandbox();
+  ~XdgSandbox();
   XdgSandbox(const XdgSandbox&) = delete;
   XdgSandbox& operator=(const XdgSandbox&) = delete;
 
   QString root() const { return m_root.path(); }
   QString data_dir() const { return m_root.path() + "/data/app.vantu"; }
   QString cache_dir() const { return m_root.path() + "/cache/app.vantu"; }
+  QString autostart_entry() const { return m_root.path() + "/config/autostart/app.vantu.desktop"; }
 
  private:
-  static void restore(const char* name, bool had, const QByteArray& value) {
-    if (had) {
-      qputenv(name, value);
-    } else {
-      qunsetenv(name);
-    }
-  }
-
   QTemporaryDir m_root;
   QByteArray m_old_data;
   QByteArray m_old_cache;
+  QByteArray m_old_config;
   bool m_had_data;
   bool m_had_cache;
+  bool m_had_config;
 };
 
 }  // namespace vantu::testing

@@ -98,7 +98,11 @@ std::vector<TextLine> read_lines(tesseract::TessBaseAPI& api, const std::vector<
     if (new_line) lines.emplace_back();
     new_line = false;
     const float confidence = std::clamp(word->Confidence(level) / 100.0f, 0.0f, 1.0f);
-    lines.back().push_back({text.get(), {left, top, right - left, bottom - top}, confidence});
+    // Screen text stands level: the baseline's height halfway along the word will do.
+    int x1 = 0, y1 = bottom, x2 = 0, y2 = bottom;
+    word->Baseline(level, &x1, &y1, &x2, &y2);
+    lines.back().push_back(
+        {text.get(), {left, top, right - left, bottom - top}, confidence, (y1 + y2) / 2});
   } while (word->Next(level));
   apply_marks(lines, marks);
   return lines;

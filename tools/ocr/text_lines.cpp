@@ -36,11 +36,18 @@ void apply_marks(std::vector<TextLine>& lines, const std::vector<Mark>& marks) {
   std::erase_if(lines, [](const TextLine& line) { return line.empty(); });
 }
 
+int type_height(const TextLine& line) {
+  int above_baseline = 0;
+  for (const auto& word : line)
+    above_baseline = std::max(above_baseline, word.baseline - word.box.y);
+  return above_baseline * 4 / 3;
+}
+
 std::vector<TextLine> split_at_gaps(const std::vector<TextLine>& lines) {
   std::vector<TextLine> out;
   for (const auto& line : lines) {
     if (line.empty()) continue;
-    const int height = box_of(line).h;
+    const int height = type_height(line);
     out.emplace_back();
     for (std::size_t i = 0; i < line.size(); ++i) {
       if (i > 0) {

@@ -15,6 +15,7 @@ struct Word {
   std::string text;  // UTF-8
   PixelRect box;
   float confidence = 0;  // 0..1
+  int baseline = 0;      // y of the line the word's letters stand on
 };
 
 // The words of one line, left to right.
@@ -26,7 +27,13 @@ inline constexpr char kBullet[] = "\u2022";
 // that is a marked box; a line left without words disappears.
 void apply_marks(std::vector<TextLine>& lines, const std::vector<Mark>& marks);
 
-// Cuts every line where the gap between two words exceeds the line's height.
+// A line's full height, descenders included, whether or not its words have any: four thirds of
+// its height above the baseline.
+int type_height(const TextLine& line);
+
+// Cuts every line where the gap between two words exceeds its type_height. The height of the
+// line's box would not do: a line without descenders ("Publish the notes") is a quarter lower,
+// and the gap after a list's bullet would cut the bullet off.
 std::vector<TextLine> split_at_gaps(const std::vector<TextLine>& lines);
 
 // The line's words joined by single blanks.

@@ -6,8 +6,9 @@
 namespace vantu_ocr {
 namespace {
 
+// A word 20 pixels tall, 15 of them above its baseline: its line's type height is 20.
 Word word(const std::string& text, int x, int w, float confidence = 0.9f) {
-  return {text, {x, 10, w, 20}, confidence};
+  return {text, {x, 10, w, 20}, confidence, 25};
 }
 
 std::vector<std::string> texts(const std::vector<TextLine>& lines) {
@@ -54,7 +55,7 @@ TEST(TextLines, AppliesBulletAndBoxMarksToTheFirstWordOnly) {
   }
 }
 
-TEST(TextLines, CutsLinesWhereTheGapExceedsTheLineHeight) {
+TEST(TextLines, CutsLinesWhereTheGapExceedsTheTypeHeight) {
   // Words 20 pixels tall: a gap of 20 keeps them together, 21 cuts.
   const std::vector<TextLine> lines = {
       {word("Name", 0, 40), word("Size", 61, 30), word("Kind", 111, 30)},
@@ -68,6 +69,20 @@ TEST(TextLines, CutsLinesWhereTheGapExceedsTheLineHeight) {
   EXPECT_EQ(box.h, 20);
   EXPECT_FLOAT_EQ(confidence_of(split[2]), 0.75f);
   EXPECT_FLOAT_EQ(confidence_of(split[3]), 0.75f);
+}
+
+TEST(TextLines, ALineWithoutDescendersKeepsItsBullet) {
+  // A bullet, then words whose letters all stand on the baseline: their boxes are 15 pixels tall,
+  // less than the gap of 18 after the bullet, and yet the type is the same size as above.
+  const auto on_baseline = [](const std::string& text, int x, int w) {
+    return Word{text, {x, 10, w, 15}, 0.9f, 25};
+  };
+  const TextLine list_item = {Word{kBullet, {0, 16, 6, 6}, 0.9f, 22},
+                              on_baseline("Publish", 24, 60), on_baseline("the", 89, 25),
+                              on_baseline("website", 119, 60)};
+  EXPECT_EQ(type_height(list_item), 20);
+  EXPECT_EQ(texts(split_at_gaps({list_item})),
+            std::vector<std::string>{std::string(kBullet) + " Publish the website"});
 }
 
 }  // namespace

@@ -216,6 +216,22 @@ TEST(VantuOcr, ReadsInterfaceTextWithoutItsFurniture) {
   EXPECT_EQ(texts, QStringList({"Launch at login", "\u2022 Install the model", "Save changes"}));
 }
 
+TEST(VantuOcr, KeepsEachBulletWithItsItem) {
+  // A page drawn by Chromium at 16 px (tests/fixtures/release_checklist.html): the bullets stand
+  // apart from their text, and the last item has no descenders.
+  const Result result = run_tool({VANTU_SOURCE_DIR "/tests/fixtures/release_checklist.png"});
+  EXPECT_EQ(result.status, 0);
+  QStringList texts;
+  for (const auto& line : QJsonDocument::fromJson(result.out)["lines"].toArray()) {
+    texts << line.toObject()["text"].toString();
+  }
+  EXPECT_EQ(texts, QStringList({"Release checklist", "We agreed to ship the new version on Fri-",
+                                "day morning and to review the results", "together.",
+                                "\u2022 Write the changelog", "\u2022 Tag the release",
+                                "\u2022 Publish the *notes* on the website",
+                                "Questions go to the release channel.", "Page 2"}));
+}
+
 TEST(VantuOcr, ReadsTheFirstImageOfAMultiPageFile) {
   QTemporaryDir dir;
   const QString tiff = dir.filePath("pages.tif");

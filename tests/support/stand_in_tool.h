@@ -2,7 +2,6 @@
 // handling of every kind of tool behaviour can be exercised without the engine.
 #pragma once
 
-#include <QFile>
 #include <QString>
 #include <QTemporaryDir>
 
@@ -11,12 +10,7 @@ namespace vantu::ocr::testing {
 class StandInTool {
  public:
   // body: shell commands; "$1" is the image path the bridge passes.
-  explicit StandInTool(const QString& body) : m_path(m_dir.filePath("vantu-ocr")) {
-    QFile file(m_path);
-    if (file.open(QIODevice::WriteOnly)) file.write(("#!/bin/sh\n" + body + "\n").toUtf8());
-    file.close();
-    file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-  }
+  explicit StandInTool(const QString& body);
   const QString& path() const { return m_path; }
   // A scratch file beside the script, for the script to leave notes in.
   QString file(const QString& name) const { return m_dir.filePath(name); }

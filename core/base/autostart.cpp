@@ -1,6 +1,5 @@
-#include "app/system/autostart.h"
+#include "core/base/autostart.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -12,7 +11,7 @@
 #include "core/base/errors.h"
 #include "core/base/paths.h"
 
-namespace vantu::app {
+namespace vantu {
 namespace {
 
 // Desktop entries write "%" as "%%", quote an argument that holds a space or a reserved
@@ -56,14 +55,14 @@ QString autostart_entry(const QString& program) {
       .arg(quote_exec(program));
 }
 
-void autostart_enable() {
+void autostart_enable(const QString& program) {
   const QString path = autostart_entry_path();
   paths::make_dirs(QFileInfo(path).absolutePath());
   QSaveFile file(path);
   if (!file.open(QIODevice::WriteOnly)) {
     throw Error("cannot write the autostart entry: " + file.errorString().toStdString());
   }
-  file.write(autostart_entry(QCoreApplication::applicationFilePath()).toUtf8());
+  file.write(autostart_entry(program).toUtf8());
   if (!file.commit()) {
     throw Error("cannot write the autostart entry: " + file.errorString().toStdString());
   }
@@ -87,4 +86,4 @@ bool autostart_is_enabled() {
   return true;
 }
 
-}  // namespace vantu::app
+}  // namespace vantu

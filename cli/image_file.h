@@ -1,0 +1,23 @@
+// Recognising an image file named on the command line. The recognition tool only says that it
+// cannot read an image; a user also needs to know which file and why, so a failure names the file
+// and what is wrong with it before the tool's own message.
+#pragma once
+
+#include <QString>
+#include <vector>
+
+#include "core/ocr/ocr_line.h"
+
+namespace vantu::cli {
+
+// What makes the file unreadable as an image ("No such file or directory", "Is a directory", "the
+// file is empty", "not an image: …"), or an empty text when nothing is wrong with it that can be
+// seen from outside.
+QString image_file_problem(const QString& path);
+
+// The lines ocr::recognise finds in the file. Throws Error "cannot read PATH (PROBLEM). " followed
+// by the bridge's message when recognition fails and the file has a problem, the bridge's message
+// alone otherwise.
+std::vector<ocr::OcrLineOut> recognise_file(const QString& path);
+
+}  // namespace vantu::cli

@@ -99,7 +99,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } catch (const vantu::Error&) {
       continue;
     }
-    saveSetting(db, key, value);
+    const Json before = loaded(db, key);
+    try {
+      saveSetting(db, key, value);
+    } catch (const vantu::Error&) {
+      // A typed value the rules refuse (a shortcut without a modifier) is not stored.
+      vantu::fuzz::require(loaded(db, key) == before, "a refused setting leaves the stored one");
+      continue;
+    }
     vantu::fuzz::require(loaded(db, key) == value, "a saved setting loads as the value typed");
   }
   return 0;

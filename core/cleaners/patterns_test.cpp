@@ -5,7 +5,7 @@
 #include <QElapsedTimer>
 
 #include "core/structure/qstring_printer.h"
-#include "tests/support/time_bound.h"
+#include "tests/support/build_speed.h"
 
 namespace vantu::cleaners {
 namespace {
@@ -284,7 +284,7 @@ TEST(PatternsTest, NearMissInputsFinishQuickly) {
   QElapsedTimer timer;
   timer.start();
   for (const auto& input : inputs) detectDetails(input, true, true);
-  EXPECT_LT(timer.elapsed(), testing::time_bound(std::chrono::seconds(1)).count());
+  EXPECT_LT(timer.elapsed(), testing::scaled_to_build(std::chrono::seconds(1)).count());
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 
 #include "core/store/captures.h"
 #include "core/store/database.h"
+#include "tests/support/build_speed.h"
 #include "tests/support/xdg_sandbox.h"
 
 namespace vantu::store {
@@ -45,7 +46,10 @@ TEST(StoreReliability, KilledWritersLoseNoReturnedSaveAndLeaveAnIntactFile) {
   const unsigned seed = seed_source();
   SCOPED_TRACE("random seed " + std::to_string(seed));
   std::mt19937 random(seed);
-  std::uniform_int_distribution<int> moment_ms(5, 400);
+  // Up to 400 ms reaches well into the saves of an optimised writer; a slower build starts and
+  // saves slower, so its moments spread further to reach the same stages.
+  std::uniform_int_distribution<int> moment_ms(
+      5, int(testing::scaled_to_build(std::chrono::milliseconds(400)).count()));
 
   std::vector<std::int64_t> returned;
   for (int round = 0; round < 20; ++round) {

@@ -296,6 +296,7 @@ void add_engine_commands(CommandTable& table, store::Database& db, store::Clipbo
   add_settings_commands(table, db);
   add_capture_store_commands(table, db);
   add_structure_commands(table, db, clipboard);
+  add_document_commands(table);
 }
 
 }  // namespace vantu::app

@@ -155,10 +155,12 @@ export interface Commands {
   area_views: { args: { parts: CapturePart[] }; result: { title: string; plain: string }[] };
   render_parts: { args: { parts: CapturePart[]; format: Format }; result: RenderedText };
   structure_capture: { args: { selection: SelectionResult }; result: CapturePart };
+  read_document_file: { args: { path: string }; result: CapturePart };
 }
 
 /** The commands that run as jobs: started with `startJob`, stoppable with `cancel_job`. */
-export type JobCommand = "download_model" | "run_llama" | "structure_capture";
+export type JobCommand =
+  "download_model" | "run_llama" | "structure_capture" | "read_document_file";
 
 /** Event name to its payload. */
 export interface Events {

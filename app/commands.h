@@ -37,4 +37,7 @@ void add_app_commands(CommandTable& table, AppServices& app);
 // `clipboard`.
 void add_engine_commands(CommandTable& table, store::Database& db, store::Clipboard& clipboard);
 
+// `read_document_file`: a document read and structured from its path, as a job of kind "reading".
+void add_document_commands(CommandTable& table);
+
 }  // namespace vantu::app

@@ -335,6 +335,7 @@ void add_engine_commands(CommandTable& table, store::Database& db, store::Clipbo
   add_capture_store_commands(table, db);
   add_structure_commands(table, db, clipboard);
   add_cleaning_commands(table, db);
+  add_document_commands(table);
 }
 
 }  // namespace vantu::app

@@ -44,9 +44,7 @@ TEST(CaptureStart, DisplayIsReadAsQtReadsItAndOpaque) {
   window.show();
   ASSERT_TRUE(testing::turn_until([&] { return window.isVisible(); }));
   QScreen* screen = QGuiApplication::primaryScreen();
-  const auto painted = [&] {
-    return grab_display(screen).pixel(250, 150) == qRgb(200, 30, 90);
-  };
+  const auto painted = [&] { return grab_display(screen).pixel(250, 150) == qRgb(200, 30, 90); };
   ASSERT_TRUE(testing::turn_until(painted));
 
   const QImage fast = grab_display(screen);

@@ -181,6 +181,14 @@ async function oneCapture(app, seen) {
     async () => !(await app.visibleWindows()).some((w) => w.name === "Vantu result"),
   );
 
+  if (process.env.BENCH_DEBUG)
+    console.error(
+      JSON.stringify(
+        log
+          .map(([k, n, t]) => [k, n, Math.round(t - log[0][2])])
+          .concat([["painted", Math.round(painted.at - log[0][2])]]),
+      ),
+    );
   const time = (kind, name) => log.find(([k, n]) => k === kind && n === name)?.[2];
   const step = (name) => time("answer", name) - time("call", name);
   const copied = time("answer", "copy_captures");

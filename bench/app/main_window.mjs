@@ -2,7 +2,9 @@
 // bench/app/run gives it: the captures list painted after "Open Vantu" is chosen in the tray menu
 // (first open of the session, and warm: shown again after closing), and a search keystroke to its
 // painted results (median of 20), both from the keystroke and from the end of the page's 120 ms
-// search pause. Beside them: the store's own query on the same file, the floor any screen stands on.
+// search pause; then a capture shortcut recorded in the settings, from its keystroke to its
+// registration, checked by pressing it. Beside them: the store's own query on the same file, the
+// floor any screen stands on.
 import { copyFile, mkdir, mkdtemp, rm } from "node:fs/promises";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
@@ -12,19 +14,20 @@ import { evaluateSettled, median, newPage, now, watchChannel, whenShown } from "
 const [binDir, benchDir] = process.argv.slice(2);
 const kCaptures = 10000;
 const kKeystrokes = 20;
-const targets = { first: 1500, warm: 400, keystroke: 100 };
+const kRecordings = 6;
+const targets = { first: 1500, warm: 400, keystroke: 100, shortcut: 100 };
 const verdict = (value, limit) => (value < limit ? "ok" : "OVER");
 const ms = (value) => `${value.toFixed(1).padStart(7)} ms`;
 
-// Chooses "Open Vantu" in the tray menu, the fifth item, with the keyboard; resolves with the time
-// of the choosing key press.
-async function openFromTray(app) {
+// Chooses "Open Vantu" (the fifth item) or "Settings…" (the sixth) in the tray menu with the
+// keyboard; resolves with the time of the choosing key press.
+async function openFromTray(app, item = 5) {
   const icon = await app.trayIcon();
   await click(icon.x + Math.floor(icon.width / 2), icon.y + Math.floor(icon.height / 2));
   await waitFor("the tray menu", async () =>
     (await app.visibleWindows()).some((w) => w.width > 100 && w.name !== "Vantu"),
   );
-  await run("xdotool", ["key", "Down", "Down", "Down", "Down", "Down"]);
+  await run("xdotool", ["key", ...Array(item).fill("Down")]);
   const chosen = now();
   await run("xdotool", ["key", "Return"]);
   return chosen;
@@ -93,6 +96,47 @@ try {
     await sleep(300);
   }
 
+  // The capture shortcut recorded anew, alternating between two combinations nothing else holds.
+  await openFromTray(app, 6);
+  await page.text(".recorder-button");
+  const recordings = [];
+  let pressedOpens = 0;
+  for (let i = 0; i < kRecordings; i++) {
+    const combination = i % 2 ? "ctrl+shift+k" : "ctrl+shift+j";
+    // The tray menu or the last overlay took the keyboard; it goes back to the main window.
+    await run("xdotool", ["windowfocus", "--sync", String((await app.window("Vantu")).id)]);
+    await page.evaluate(`(() => {
+      const button = document.querySelector(".recorder-button");
+      button.focus();
+      button.click();
+    })()`);
+    await sleep(300);
+    const before = log.length;
+    const pressed = now();
+    await run("xdotool", ["key", combination]);
+    const registered = await waitFor(
+      "the new shortcut to be registered",
+      () => log.slice(before).find(([kind, name]) => kind === "answer" && name === "set_shortcuts"),
+      { timeout: 10000, interval: 2 },
+    );
+    recordings.push(registered[2] - pressed);
+    await run("xdotool", ["key", combination]);
+    const overlay = await waitFor(
+      "an overlay",
+      async () => (await app.visibleWindows()).find((w) => w.name === "Vantu capture"),
+      { timeout: 5000, interval: 20 },
+    ).catch(() => null);
+    if (overlay) {
+      pressedOpens++;
+      await closeWindow(overlay.id);
+      await waitFor(
+        "the overlay to close",
+        async () => !(await app.visibleWindows()).some((w) => w.name === "Vantu capture"),
+      );
+    }
+    await sleep(500);
+  }
+
   console.log(`Main window, ${kCaptures} stored captures:`);
   const line = (what, value, limit) => {
     if (value >= limit) failed = true;
@@ -112,6 +156,15 @@ try {
   console.log(
     `    of which after the page's 120 ms search pause: ${ms(median(keys.map((k) => k.afterPause)))}`,
   );
+  line(
+    `capture shortcut recorded in settings to registered, median of ${kRecordings}`,
+    median(recordings),
+    targets.shortcut,
+  );
+  console.log(
+    `    a press of the new combination then opened the overlay ${pressedOpens} of ${kRecordings} times`,
+  );
+  if (pressedOpens !== kRecordings) failed = true;
   console.log(
     `  the store alone on the same file:\n${storeFigures.trimEnd().replace(/^/gm, "    ")}`,
   );

@@ -137,11 +137,12 @@ export class App {
   /**
    * Starts vantu. By default the sandbox holds a user who has finished the first-run setup (the
    * setting "onboarded" stored with vantu-cli), so that nothing opens at start; `firstRun` leaves
-   * the sandbox empty. `prepare`, when given, runs with the environment and directories before
-   * the app starts (to put a store in place, for example). `model` installs a "verified"
-   * stand-in model and points the app at the runner stand-in.
+   * the sandbox empty. `model` installs a "verified" stand-in model and points the app at the
+   * runner stand-in. `env` adds variables to the app's environment. `prepare`, when given, runs
+   * with the environment and directories before the app starts (to put a store in place, for
+   * example).
    */
-  static async start({ firstRun = false, model = false, prepare } = {}) {
+  static async start({ firstRun = false, model = false, env: extra = {}, prepare } = {}) {
     const home = await mkdtemp(join(tmpdir(), "vantu-e2e-"));
     const dirs = {
       config: join(home, ".config"),
@@ -160,6 +161,7 @@ export class App {
       XDG_RUNTIME_DIR: dirs.runtime,
       QT_QPA_PLATFORM: "xcb",
       QTWEBENGINE_REMOTE_DEBUGGING: `127.0.0.1:${port}`,
+      ...extra,
     };
     // Chromium refuses its sandbox to root; CI runs as root.
     if (process.getuid?.() === 0) env.QTWEBENGINE_DISABLE_SANDBOX = "1";

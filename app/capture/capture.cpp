@@ -3,7 +3,6 @@
 #include <QCoreApplication>
 #include <QCursor>
 #include <QGuiApplication>
-#include <QPixmap>
 #include <QScreen>
 #include <QTimer>
 
@@ -11,6 +10,7 @@
 
 #include "app/capture/display_rule.h"
 #include "app/capture/png_encode.h"
+#include "app/capture/screen_grab.h"
 #include "app/capture/selection.h"
 #include "app/windows/windows.h"
 #include "core/base/errors.h"
@@ -74,18 +74,32 @@ ocr::SelectionResult capture_selection(CaptureState& state, const SelectionReque
   return ocr::SelectionResult{recognise(crop_file->path()), crop.width, crop.height};
 }
 
-Capture::Capture(CaptureState& state, Windows& windows) : m_state(state), m_windows(windows) {}
+Capture::Capture(CaptureState& state, Windows& windows) : m_state(state), m_windows(windows) {
+  m_settle.setSingleShot(true);
+  m_settle.setInterval(kOverlaySettle);
+  QObject::connect(&m_settle, &QTimer::timeout, [this] { finish_settled_start(); });
+}
 
 void Capture::begin_capture(const QString& mode) {
-  if (m_starting) throw Error("A capture is already starting");
-  m_starting = true;
-  struct Reset {
-    bool& flag;
-    ~Reset() { flag = false; }
-  } reset{m_starting};
-
   // The old overlay goes first so it is not part of the new screenshot.
-  m_windows.hide_overlay_for_capture();
+  if (m_windows.hide_overlay() || m_settle.isActive()) {
+    m_windows.close_window(kOverlayLabel);
+    m_settling_mode = mode;
+    if (!m_settle.isActive()) m_settle.start();
+    return;
+  }
+  photograph_and_cover(mode);
+}
+
+void Capture::finish_settled_start() {
+  try {
+    photograph_and_cover(m_settling_mode);
+  } catch (...) {
+    m_windows.report_capture_error(QString::fromStdString(message_of(std::current_exception())));
+  }
+}
+
+void Capture::photograph_and_cover(const QString& mode) {
   m_windows.close_window(kOverlayLabel);
 
   const QPoint pointer = QCursor::pos();
@@ -102,7 +116,7 @@ void Capture::begin_capture(const QString& mode) {
       screens[static_cast<qsizetype>(choose_display(bounds, pointer.x(), pointer.y()))];
 
   // X11 asks no permission to read the screen, so the screenshot is always taken.
-  const QImage image = screen->grabWindow(0).toImage();
+  const QImage image = grab_display(screen);
   if (image.isNull()) throw Error("Screen capture failed: the display could not be read");
   m_state.replace(Shot{image});
 

@@ -47,6 +47,10 @@ class WebHost {
   // drag come and go, but no drop and an empty choice. GUI thread.
   virtual QWidget* create_view(QWidget* window, QObject* bridge, const QString& address,
                                bool transparent, TakeFile take_file) = 0;
+
+  // Loads vantu://app/<address> in a view that create_view made. When only the hash differs from
+  // the address it shows, the document stays and its page sees a hashchange. GUI thread.
+  virtual void navigate(QWidget* view, const QString& address) = 0;
 };
 
 // The module's file name and its one entry point, `WebHost* vantu_create_web_host(const

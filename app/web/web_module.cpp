@@ -108,6 +108,10 @@ void offer_edit_menu_only(QWebEngineView* view) {
   });
 }
 
+QUrl app_url(const QString& address) {
+  return QUrl(QString("%1://%2/%3").arg(kScheme, kSchemeHost, address));
+}
+
 class Host : public WebHost {
  public:
   explicit Host(WebHostSetup setup) : m_setup(std::move(setup)) {}
@@ -128,8 +132,12 @@ class Host : public WebHost {
                      });
     view->setPage(page);
     offer_edit_menu_only(view);
-    view->load(QUrl(QString("%1://%2/%3").arg(kScheme, kSchemeHost, address)));
+    view->load(app_url(address));
     return view;
+  }
+
+  void navigate(QWidget* view, const QString& address) override {
+    static_cast<AppView*>(view)->setUrl(app_url(address));
   }
 
  private:

@@ -1,0 +1,99 @@
+// Starting captures in the real application on a real X server (tests/e2e/virtual-desktop gives it
+// one), with the web engine replaced by app/web/fake_web_module.cpp: a start over an open overlay
+// keeps the event loop its own and refuses nothing that comes meanwhile.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QPixmap>
+#include <QScreen>
+#include <QTimer>
+
+#include "app/application.h"
+#include "app/bridge/test_call.h"
+#include "app/capture/png_encode.h"
+#include "app/capture/screen_grab.h"
+#include "tests/support/xdg_sandbox.h"
+
+namespace vantu::app {
+namespace {
+
+// The address the open overlay's page was asked to load, once its page exists; empty otherwise.
+QString overlay_address(const Windows& windows) {
+  const AppWindow* overlay = windows.window(kOverlayLabel);
+  if (!overlay || !overlay->isVisible()) return {};
+  for (const QWidget* child : overlay->findChildren<QWidget*>()) {
+    if (child->objectName().startsWith("index.html#/overlay")) return child->objectName();
+  }
+  return {};
+}
+
+int visible_overlays() {
+  int count = 0;
+  for (const QWidget* widget : QApplication::topLevelWidgets()) {
+    if (widget->isVisible() && widget->windowTitle() == "Vantu capture") ++count;
+  }
+  return count;
+}
+
+// The server's own pixels, read in one request, must be what Qt's slower grab reads: same size,
+// same colours, and opaque (the server leaves the top byte of each word as it likes).
+TEST(CaptureStart, DisplayIsReadAsQtReadsItAndOpaque) {
+  QWidget window(nullptr, Qt::FramelessWindowHint);
+  window.setStyleSheet("background: rgb(200, 30, 90)");
+  window.setGeometry(100, 50, 300, 200);
+  window.show();
+  ASSERT_TRUE(testing::turn_until([&] { return window.isVisible(); }));
+  QScreen* screen = QGuiApplication::primaryScreen();
+  const auto painted = [&] { return grab_display(screen).pixel(250, 150) == qRgb(200, 30, 90); };
+  ASSERT_TRUE(testing::turn_until(painted));
+
+  const QImage fast = grab_display(screen);
+  const QImage qt = screen->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
+  ASSERT_EQ(fast.size(), screen->geometry().size());
+  EXPECT_EQ(fast.convertToFormat(QImage::Format_RGB32), qt);
+  // The screenshot's PNG carries each word's top byte as alpha.
+  const QImage decoded = QImage::fromData(encode_png(fast), "PNG");
+  EXPECT_EQ(decoded.pixel(250, 150), qRgba(200, 30, 90, 255));
+  EXPECT_EQ(qAlpha(decoded.pixel(5, 5)), 255);
+  EXPECT_EQ(fast.pixel(10, 10), qt.pixel(10, 10)) << "outside the window: the desktop";
+}
+
+TEST(CaptureStart, StartOverAnOpenOverlayLeavesTheEventLoopFreeAndTheLastRequestWins) {
+  vantu::testing::XdgSandbox sandbox;
+  Application app;
+  app.build();
+
+  app.on_shortcut("capture");
+  ASSERT_TRUE(testing::turn_until([&] { return !overlay_address(*app.windows).isEmpty(); }));
+  EXPECT_EQ(overlay_address(*app.windows), "index.html#/overlay?mode=single");
+
+  // A page's call that arrives while the new start waits for the desktop: it must be served, not
+  // refused, and must not run inside the start.
+  std::optional<Answer> start_answer;
+  bool start_returned = false;
+  bool served_inside_start = false;
+  QTimer::singleShot(0, [&] {
+    served_inside_start = !start_returned;
+    start_answer = testing::call(app.commands, "start_capture", R"({"mode":"repeat"})");
+  });
+  app.on_shortcut("capture");
+  start_returned = true;
+  EXPECT_EQ(visible_overlays(), 0) << "the old overlay must be off the screen before the shot";
+
+  ASSERT_TRUE(testing::turn_until([&] {
+    return start_answer && overlay_address(*app.windows) == "index.html#/overlay?mode=repeat";
+  }));
+  EXPECT_FALSE(served_inside_start);
+  EXPECT_TRUE(start_answer->ok) << start_answer->json;
+  EXPECT_EQ(overlay_address(*app.windows), "index.html#/overlay?mode=repeat");
+  EXPECT_TRUE(app.capture_state.peek().has_value());
+  testing::turn_until([] { return visible_overlays() == 1; });
+  EXPECT_EQ(visible_overlays(), 1);
+
+  app.capture->close_overlay();
+  EXPECT_FALSE(app.capture_state.peek().has_value());
+  ASSERT_TRUE(testing::turn_until([] { return visible_overlays() == 0; }));
+}
+
+}  // namespace
+}  // namespace vantu::app

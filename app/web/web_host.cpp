@@ -1,6 +1,7 @@
 #include "app/web/web_host.h"
 
 #include <QLibrary>
+#include <memory>
 
 #include "core/base/errors.h"
 #include "core/base/paths.h"
@@ -8,18 +9,19 @@
 namespace vantu::app {
 
 WebHost& web_host(const WebHostSetup& setup) {
+  // The module stays loaded for the life of the process: views and pages live in its code. The
+  // library object is owned here for that life too; destroying it at exit does not unload.
+  static std::unique_ptr<QLibrary> library;
   static WebHost* host = nullptr;
   if (host) return *host;
-  // The module stays loaded for the life of the process: views and pages live in its code.
-  auto* library = new QLibrary(paths::beside_executable(kWebModuleFile));
-  if (!library->load()) {
-    const std::string reason = library->errorString().toStdString();
-    delete library;
-    throw Error("cannot load the web engine: " + reason);
+  auto loading = std::make_unique<QLibrary>(paths::beside_executable(kWebModuleFile));
+  if (!loading->load()) {
+    throw Error("cannot load the web engine: " + loading->errorString().toStdString());
   }
-  const auto create = reinterpret_cast<CreateWebHost>(library->resolve(kWebHostEntry));
-  if (!create) throw Error("cannot load the web engine: " + library->errorString().toStdString());
+  const auto create = reinterpret_cast<CreateWebHost>(loading->resolve(kWebHostEntry));
+  if (!create) throw Error("cannot load the web engine: " + loading->errorString().toStdString());
   host = create(&setup);
+  library = std::move(loading);
   return *host;
 }
 

@@ -74,18 +74,32 @@ ocr::SelectionResult capture_selection(CaptureState& state, const SelectionReque
   return ocr::SelectionResult{recognise(crop_file->path()), crop.width, crop.height};
 }
 
-Capture::Capture(CaptureState& state, Windows& windows) : m_state(state), m_windows(windows) {}
+Capture::Capture(CaptureState& state, Windows& windows) : m_state(state), m_windows(windows) {
+  m_settle.setSingleShot(true);
+  m_settle.setInterval(kOverlaySettle);
+  QObject::connect(&m_settle, &QTimer::timeout, [this] { finish_settled_start(); });
+}
 
 void Capture::begin_capture(const QString& mode) {
-  if (m_starting) throw Error("A capture is already starting");
-  m_starting = true;
-  struct Reset {
-    bool& flag;
-    ~Reset() { flag = false; }
-  } reset{m_starting};
-
   // The old overlay goes first so it is not part of the new screenshot.
-  m_windows.hide_overlay_for_capture();
+  if (m_windows.hide_overlay() || m_settle.isActive()) {
+    m_windows.close_window(kOverlayLabel);
+    m_settling_mode = mode;
+    if (!m_settle.isActive()) m_settle.start();
+    return;
+  }
+  photograph_and_cover(mode);
+}
+
+void Capture::finish_settled_start() {
+  try {
+    photograph_and_cover(m_settling_mode);
+  } catch (...) {
+    m_windows.report_capture_error(QString::fromStdString(message_of(std::current_exception())));
+  }
+}
+
+void Capture::photograph_and_cover(const QString& mode) {
   m_windows.close_window(kOverlayLabel);
 
   const QPoint pointer = QCursor::pos();

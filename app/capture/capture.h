@@ -7,7 +7,10 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QTimer>
+#include <chrono>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "app/app_state.h"
@@ -17,6 +20,10 @@
 namespace vantu::app {
 
 class Windows;
+
+// How long the desktop gets to repaint what a hidden overlay covered before a new screenshot: X
+// without a compositor keeps no pixels of covered windows, each client repaints on its exposure.
+inline constexpr std::chrono::milliseconds kOverlaySettle{40};
 
 // The overlay's address: "index.html#/overlay?mode=<mode>", the mode as given, and "&denied=1"
 // when screen recording is not permitted. Pure.
@@ -50,23 +57,34 @@ using Recogniser = std::function<std::vector<ocr::OcrLineOut>(const QString& pat
 ocr::SelectionResult capture_selection(CaptureState& state, const SelectionRequest& request,
                                        const Recogniser& recognise);
 
-// Starting and ending captures on the GUI thread.
+// Starting and ending captures on the GUI thread. A start over an open overlay is a small state
+// machine rather than a wait: the overlay is hidden, the event loop keeps serving commands and
+// presses while the desktop repaints, and the start completes kOverlaySettle later.
 class Capture {
  public:
   Capture(CaptureState& state, Windows& windows);
 
   // Photographs the display under the pointer into the held screenshot and covers it with a new
-  // overlay in `mode`, replacing an open one. Throws Error with the message of the failed step:
-  // "No display found", "Screen capture failed: …", "cannot open the capture overlay: …".
+  // overlay in `mode`, replacing an open one. Without an open overlay this happens before the call
+  // returns and a failure throws Error with the message of the failed step: "No display found",
+  // "Screen capture failed: …", "cannot open the capture overlay: …". With one open, it is hidden
+  // and closed, the call returns at once, and the start completes after kOverlaySettle; a failure
+  // then goes to Windows::report_capture_error. A call while a start is settling replaces that
+  // start's mode, as a new press replaces an open overlay: nothing is refused.
   void begin_capture(const QString& mode);
 
-  // Drops the held screenshot and closes the overlay. Never fails.
+  // Drops the held screenshot and closes the overlay. A start that is settling still completes: it
+  // was asked for after the overlay this closes. Never fails.
   void close_overlay();
 
  private:
+  void photograph_and_cover(const QString& mode);
+  void finish_settled_start();
+
   CaptureState& m_state;
   Windows& m_windows;
-  bool m_starting = false;
+  QTimer m_settle;
+  QString m_settling_mode;
 };
 
 }  // namespace vantu::app

@@ -1,11 +1,9 @@
 #include "app/windows/windows.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QScreen>
-#include <QThread>
 #include <QTimer>
 #include <QWindow>
 
@@ -93,10 +91,6 @@ const Kind& kind_of(const QString& label) {
   }
   throw Error("no window is labelled " + label.toStdString());
 }
-
-// How long the desktop gets to repaint what a hidden overlay covered before a new screenshot.
-constexpr int kSettleMs = 60;
-constexpr int kSettleStepMs = 5;
 
 }  // namespace
 
@@ -263,15 +257,11 @@ void Windows::report_capture_error(const QString& message) noexcept {
   }
 }
 
-void Windows::hide_overlay_for_capture() {
+bool Windows::hide_overlay() {
   AppWindow* overlay = window(kOverlayLabel);
-  if (!overlay || !overlay->isVisible()) return;
+  if (!overlay || !overlay->isVisible()) return false;
   overlay->hide();
-  QDeadlineTimer settle(kSettleMs);
-  while (!settle.hasExpired()) {
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, kSettleStepMs);
-    QThread::msleep(kSettleStepMs);
-  }
+  return true;
 }
 
 void Windows::emit_all(const QString& event, const QString& payload_json) {

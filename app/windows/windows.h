@@ -71,9 +71,9 @@ class Windows : public EventHub {
   bool is_open(const QString& label) const;
   AppWindow* window(const QString& label) const;
 
-  // Hides an open overlay at once and lets the desktop repaint what it covered, so that a new
-  // screenshot does not show it.
-  void hide_overlay_for_capture();
+  // Hides an open overlay at once; true when one was visible. The desktop then needs a moment to
+  // repaint what it covered before a new screenshot can be taken.
+  bool hide_overlay();
 
   void emit_all(const QString& event, const QString& payload_json) override;
   void emit_to(const QString& label, const QString& event, const QString& payload_json) override;

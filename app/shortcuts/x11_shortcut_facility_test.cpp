@@ -203,7 +203,8 @@ std::optional<std::uint32_t> user_time(xcb_connection_t* connection, xcb_window_
 }
 
 // A window manager that prevents focus stealing gives the focus to a new window only when its
-// user time is that of the user's last input, here the shortcut's press.
+// user time is no older than the user's last input elsewhere: here the shortcut's press (or its
+// release, which Qt has seen too by the time the action runs).
 TEST(X11ShortcutFacility, AWindowOpenedByAPressCarriesThePressAsItsUserTime) {
   X11ShortcutFacility facility(qt_connection());
   PressTime press;
@@ -218,7 +219,7 @@ TEST(X11ShortcutFacility, AWindowOpenedByAPressCarriesThePressAsItsUserTime) {
   pump(500);
   ASSERT_TRUE(press.time.has_value());
   ASSERT_TRUE(opened.has_value());
-  EXPECT_EQ(*opened, *press.time);
+  EXPECT_GE(*opened, *press.time);
   facility.unregister_all();
 }
 

@@ -163,10 +163,10 @@ class Host : public WebHost {
 void register_scheme() {
   QWebEngineUrlScheme scheme(kScheme);
   scheme.setSyntax(QWebEngineUrlScheme::Syntax::Host);
-  // No LocalAccessAllowed: the pages get what they show through this scheme and the bridge, and
-  // never read the file system themselves.
-  scheme.setFlags(QWebEngineUrlScheme::SecureScheme | QWebEngineUrlScheme::LocalScheme |
-                  QWebEngineUrlScheme::CorsEnabled);
+  // Neither LocalAccessAllowed nor LocalScheme (an origin of a local scheme may load file:// as
+  // well): the pages get what they show through this scheme and the bridge, and never read the
+  // file system themselves.
+  scheme.setFlags(QWebEngineUrlScheme::SecureScheme | QWebEngineUrlScheme::CorsEnabled);
   QWebEngineUrlScheme::registerScheme(scheme);
 }
 

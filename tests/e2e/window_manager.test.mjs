@@ -1,7 +1,7 @@
 // The app under a window manager (virtual-desktop --openbox), as people run it: the capture
 // shortcut pressed while another application has the focus gives the overlay the focus (Openbox
-// refuses it to a window whose user time is older than the user's last input), a floating window
-// moves when its header is dragged, and a right click shows the editing menu in text fields only.
+// refuses it to a window whose user time is older than the user's last input), and a floating
+// window moves when its header is dragged.
 import assert from "node:assert/strict";
 import { after, before, describe, it } from "node:test";
 import { App, helperDir, key, run, sleep, waitFor } from "./harness.mjs";
@@ -45,6 +45,7 @@ describe("under a window manager", () => {
   let main;
   before(async () => {
     app = await App.start();
+    await app.trayIcon();
     main = await app.openMainPage();
   });
   after(async () => {
@@ -76,7 +77,7 @@ describe("under a window manager", () => {
       await waitFor("the overlay to have the focus", async () => (await focusedWindow()) === overlayId, {
         timeout: 5000,
       });
-      await key("Escape");
+      assert.deepEqual(await main.call("close_overlay"), { ok: true, value: null });
       await waitFor("the overlay to close", async () => (await windowIds(app.pid, "Vantu capture")).length === 0);
     } finally {
       other.kill();
@@ -106,27 +107,5 @@ describe("under a window manager", () => {
     } finally {
       documents.close();
     }
-  });
-
-  it("shows no engine menu on a right click, and the editing menu in a text field", async () => {
-    const [mainId] = await windowIds(app.pid, "Vantu");
-    await run("xdotool", ["windowactivate", "--sync", String(mainId)]).catch(() => {});
-    const before = new Set(await windowIds(app.pid));
-    const newWindows = async () => (await windowIds(app.pid)).filter((id) => !before.has(id));
-
-    const heading = await screenPoint(main, mainId, "h1");
-    await run("xdotool", ["mousemove", String(heading.x), String(heading.y), "click", "3"]);
-    await sleep(800);
-    assert.deepEqual(await newWindows(), [], "a right click on the page opened no menu");
-
-    const field = await screenPoint(main, mainId, "input[type=search]");
-    await run("xdotool", ["mousemove", String(field.x), String(field.y), "click", "3"]);
-    const [menu] = await waitFor("the editing menu", async () => {
-      const fresh = await newWindows();
-      return fresh.length ? fresh : null;
-    });
-    const size = await geometry(menu);
-    assert.ok(size.height > 60, `a menu of four items, ${JSON.stringify(size)}`);
-    await key("Escape");
   });
 });

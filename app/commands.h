@@ -33,7 +33,11 @@ struct AppServices {
 // and the desktop services. The commands keep a reference to `app`, which must outlive the table.
 void add_app_commands(CommandTable& table, AppServices& app);
 
-// The engine commands over the store, structuring and rendering; copies go to `clipboard`.
+// The engine commands over the store, structuring, rendering and cleaning; copies go to
+// `clipboard`.
 void add_engine_commands(CommandTable& table, store::Database& db, store::Clipboard& clipboard);
+
+// `read_document_file`: a document read and structured from its path, as a job of kind "reading".
+void add_document_commands(CommandTable& table);
 
 }  // namespace vantu::app

@@ -1,16 +1,21 @@
-// The engine commands: the pages' way to the store, to structuring and to rendering, which all
-// run here rather than in the pages. Database work runs as tasks, each worker thread on its own
+// The engine commands: the pages' way to the store, to structuring, rendering and cleaning, which
+// all run here rather than in the pages. Database work runs as tasks, each worker thread on its own
 // connection; copying runs on the GUI thread, where the clipboard lives.
 #include <QDateTime>
 
+#include "app/bridge/events.h"
 #include "app/commands.h"
+#include "app/record_view.h"
 #include "core/base/errors.h"
 #include "core/base/platform.h"
+#include "core/cleaners/cleaning_report.h"
+#include "core/cleaners/pipeline.h"
 #include "core/llm/model_status.h"
 #include "core/ocr/recognise.h"
 #include "core/store/accelerator_check.h"
 #include "core/store/capture_views.h"
 #include "core/store/captures.h"
+#include "core/store/clean_capture.h"
 #include "core/store/clipboard.h"
 #include "core/store/copy.h"
 #include "core/store/database.h"
@@ -24,6 +29,10 @@ namespace {
 
 using json::Json;
 using structure::Format;
+
+constexpr char kCleaningJob[] = "cleaning";
+constexpr char kCaptureGone[] =
+    "This capture isn't available. It may have been deleted from your captures.";
 
 // Runs a decoder of a JSON document argument, naming the argument when it fails.
 template <typename Decode>
@@ -66,14 +75,6 @@ Json optional_text(const std::optional<QString>& text) {
   return text ? Json(text->toStdString()) : Json(nullptr);
 }
 
-// A record as the lists and screens show it: its stored form with its title and shown text.
-Json record_view(const store::CaptureRecord& record) {
-  Json out = store::to_json(record);
-  out["title"] = store::captureTitle(record).toStdString();
-  out["shownPlainText"] = store::shownPlainText(record).toStdString();
-  return out;
-}
-
 // A row of the captures list: what the row and the preview's caption show, without the parts, so
 // that listing hundreds of captures stays one small answer.
 Json timeline_row(const store::CaptureRecord& record) {
@@ -87,6 +88,7 @@ Json timeline_row(const store::CaptureRecord& record) {
   out["partCount"] = record.parts.size();
   out["sourceName"] = optional_text(record.sourceName);
   out["cleaned"] = record.cleaned.has_value();
+  out["cleanedSummary"] = cleaners::describeReport(record.cleaned).toStdString();
   out["title"] = title.toStdString();
   out["snippet"] = store::captureSnippet(record, title).toStdString();
   return out;
@@ -290,12 +292,50 @@ void add_structure_commands(CommandTable& table, store::Database& db, store::Cli
   });
 }
 
+// Cleaning runs as jobs of the kind "cleaning": a window cleans one thing at a time, and starting
+// another cleaning stops the first, which then answers with the stop message and stores nothing.
+// The cleaner ids are checked before the job starts, so an unknown one is refused with the
+// catalogue's message.
+void add_cleaning_commands(CommandTable& table, store::Database& db) {
+  const auto report_progress = [](const JobContext& job) {
+    return [&job](const cleaners::CleaningProgress& progress) {
+      job.progress(QString::fromLatin1(events::kCleaningProgress), cleaners::to_json(progress));
+    };
+  };
+  table.add_job(
+      "clean_capture",
+      [&db, report_progress](const Args& args) -> JobWork {
+        return [&db, report_progress, id = args.i64("id"),
+                ids = cleaners::checked_cleaners(args.strings("cleaners"))](const JobContext& job) {
+          const auto record = store::getCapture(db, id);
+          if (!record) throw Error(kCaptureGone);
+          return record_view(store::cleanCapture(db, *record, ids,
+                                                 cleaners::llama_model_run(job.stop),
+                                                 report_progress(job), job.stop));
+        };
+      },
+      kCleaningJob);
+  table.add_job(
+      "clean_parts",
+      [report_progress](const Args& args) -> JobWork {
+        return [report_progress, parts = parts_arg(args),
+                ids = cleaners::checked_cleaners(args.strings("cleaners"))](const JobContext& job) {
+          const cleaners::CleanResult result = cleaners::cleanParts(
+              parts, {ids, cleaners::llama_model_run(job.stop), report_progress(job), job.stop});
+          return structure::to_json(store::cleaned_version(result));
+        };
+      },
+      kCleaningJob);
+}
+
 }  // namespace
 
 void add_engine_commands(CommandTable& table, store::Database& db, store::Clipboard& clipboard) {
   add_settings_commands(table, db);
   add_capture_store_commands(table, db);
   add_structure_commands(table, db, clipboard);
+  add_cleaning_commands(table, db);
+  add_document_commands(table);
 }
 
 }  // namespace vantu::app

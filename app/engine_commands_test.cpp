@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QDateTime>
 #include <QFileInfo>
 #include <memory>
 
@@ -7,6 +8,7 @@
 #include "app/commands.h"
 #include "core/store/clipboard.h"
 #include "core/store/database.h"
+#include "core/structure/renderers.h"
 #include "core/structure/tree_json.h"
 #include "tests/support/capture_parts.h"
 #include "tests/support/fake_model.h"
@@ -122,7 +124,7 @@ TEST(EngineCommands, TimelineRowsAndJoinedPreview) {
             R"({"id":)" + json::dump(newer) +
                 R"(,"createdAt":"2026-01-02T10:00:00.000Z","kind":"document","pinned":false,)"
                 R"("wordCount":4,"partCount":1,"sourceName":"agenda.docx","cleaned":false,)"
-                R"("title":"agenda.docx","snippet":"Agenda item one two"})");
+                R"("cleanedSummary":"","title":"agenda.docx","snippet":"Agenda item one two"})");
   EXPECT_EQ(rows[1]["pinned"], true);
   EXPECT_EQ(e.run("list_timeline", {{"pinnedOnly", true}, {"search", "note"}}).size(), 1u);
   EXPECT_EQ(e.run("list_timeline", {{"search", "absent"}}), Json::array());
@@ -251,6 +253,153 @@ TEST(EngineCommands, AStoppedStructuringEndsWithTheStopMessageAndNeverAsksAgain)
   EXPECT_EQ((*answer)->json,
             R"({"name":"Error","code":"stopped","message":"Stopped. Nothing was copied."})");
   EXPECT_FALSE(QFileInfo::exists(runner.file("second")));
+}
+
+// A page's call that has started: the events its window received and, once it ends, its answer.
+struct PendingCall {
+  std::shared_ptr<std::vector<std::pair<QString, Json>>> events =
+      std::make_shared<std::vector<std::pair<QString, Json>>>();
+  std::shared_ptr<std::optional<Answer>> answer = std::make_shared<std::optional<Answer>>();
+  bool wait() const {
+    return testing::turn_until([this] { return answer->has_value(); });
+  }
+};
+
+PendingCall start_call(CommandTable& table, const std::string& name, const Json& args,
+                       const QString& label, std::int64_t id) {
+  PendingCall call;
+  table.dispatch(
+      name,
+      [text = QString::fromStdString(json::dump(args))] { return Args::from_json_text(text); },
+      Caller{label, id,
+             [events = call.events](const QString& event, const QString& payload) {
+               events->emplace_back(event, json::parse(payload.toStdString()));
+             }},
+      [answer = call.answer](Answer a) { *answer = std::move(a); });
+  return call;
+}
+
+constexpr char kSecretText[] = "Anna Berg logs in with password: pink-Meadow4 today.";
+constexpr char kStopped[] = R"("Stopped. Nothing was copied.")";
+
+TEST(EngineCommands, CleanCaptureStoresTheCleanedVersionAndReportsProgressToItsWindow) {
+  Engine e;
+  vantu::testing::install_fake_model();
+  vantu::testing::StandinRunner runner;
+  const Json id = e.run("save_capture", {{"parts", parts("2026-01-01T10:00:00.000Z", kSecretText)},
+                                         {"format", "plain"}});
+
+  const PendingCall call = start_call(
+      e.table, "clean_capture", {{"id", id}, {"cleaners", {"personal", "secrets"}}}, "panel", 7);
+  ASSERT_TRUE(call.wait());
+  ASSERT_TRUE((*call.answer)->ok) << (*call.answer)->json;
+  const Json record = json::parse((*call.answer)->json);
+  EXPECT_EQ(record["id"], id);
+  EXPECT_EQ(record["cleaned"]["cleaners"], Json({"secrets", "personal"}));
+  EXPECT_EQ(record["shownPlainText"], "Person A logs in with password: [password] today.");
+  EXPECT_EQ(record["plainText"], kSecretText);
+  EXPECT_EQ(record["cleanedSummary"], "2 details hidden");
+  EXPECT_EQ(e.run("get_capture", {{"id", id}})["cleaned"], record["cleaned"]);
+
+  // One request per pass: secrets, then the two personal passes; done only ever grows.
+  ASSERT_FALSE(call.events->empty());
+  QStringList cleaners;
+  int done = 0;
+  for (const auto& [event, payload] : *call.events) {
+    EXPECT_EQ(event, "cleaning-progress");
+    EXPECT_EQ(payload["jobId"], 7);
+    EXPECT_GE(payload["done"].get<int>(), done);
+    EXPECT_LE(payload["done"], payload["total"]);
+    done = payload["done"];
+    const QString cleaner = QString::fromStdString(payload["cleaner"]);
+    if (cleaners.isEmpty() || cleaners.back() != cleaner) cleaners.append(cleaner);
+  }
+  EXPECT_EQ(cleaners, (QStringList{"secrets", "personal"}));
+  EXPECT_EQ(call.events->back().second,
+            (Json{{"cleaner", "personal"}, {"done", 3}, {"total", 3}, {"jobId", 7}}));
+}
+
+TEST(EngineCommands, CleanPartsGivesACleanedVersionAndStoresNothing) {
+  Engine e;
+  vantu::testing::install_fake_model();
+  vantu::testing::StandinRunner runner;
+  const Json version =
+      e.run("clean_parts",
+            {{"parts", parts("2026-01-01T10:00:00.000Z", kSecretText)}, {"cleaners", {"secrets"}}});
+  EXPECT_EQ(version["cleaners"], Json({"secrets"}));
+  EXPECT_EQ(version["report"]["replaced"], (Json{{"password", 1}}));
+  const auto cleaned = structure::cleaned_from_json(version);
+  ASSERT_EQ(cleaned.parts.size(), 1u);
+  EXPECT_EQ(structure::renderParts(cleaned.parts, structure::Format::Plain).text,
+            "Anna Berg logs in with password: [password] today.");
+  EXPECT_TRUE(QDateTime::fromString(cleaned.at, Qt::ISODateWithMs).isValid())
+      << cleaned.at.toStdString();
+  EXPECT_EQ(e.run("list_timeline").size(), 0u);
+}
+
+TEST(EngineCommands, CleaningRefusesUnknownCleanersAndMissingCaptures) {
+  Engine e;
+  const std::string unknown =
+      R"("Unknown cleaner \"spelling\". Choose from: secrets, personal, company, tone, reword.")";
+  EXPECT_EQ(
+      testing::call(e.table, "clean_capture", R"({"id":1,"cleaners":["secrets","spelling"]})").json,
+      unknown);
+  EXPECT_EQ(testing::call(e.table, "clean_parts", R"({"parts":[],"cleaners":["spelling"]})").json,
+            unknown);
+  EXPECT_EQ(testing::call(e.table, "clean_capture", R"({"id":99,"cleaners":["secrets"]})").json,
+            R"("This capture isn't available. It may have been deleted from your captures.")");
+}
+
+TEST(EngineCommands, AStoppedCleaningKeepsTheStoredCaptureAsItWas) {
+  Engine e;
+  vantu::testing::install_fake_model();
+  vantu::testing::StandinRunner runner;
+  const Json id = e.run("save_capture", {{"parts", parts("2026-01-01T10:00:00.000Z", kSecretText)},
+                                         {"format", "plain"}});
+  const Json earlier = e.run("clean_capture", {{"id", id}, {"cleaners", {"secrets"}}});
+
+  runner.set_script(Json::array({{{"echo", runner.file("asked").toStdString()}, {"hang", true}}}));
+  const PendingCall call =
+      start_call(e.table, "clean_capture", {{"id", id}, {"cleaners", {"personal"}}}, "panel", 3);
+  ASSERT_TRUE(testing::turn_until([&] { return QFileInfo::exists(runner.file("asked")); }));
+  EXPECT_EQ(testing::call(e.table, "cancel_job", R"({"jobId":3})", Caller{"panel", 4, {}}).json,
+            "true");
+  ASSERT_TRUE(call.wait());
+  EXPECT_FALSE((*call.answer)->ok);
+  EXPECT_EQ((*call.answer)->json, kStopped);
+  const Json stored = e.run("get_capture", {{"id", id}});
+  EXPECT_EQ(stored["cleaned"], earlier["cleaned"]);
+  EXPECT_EQ(stored["parts"], earlier["parts"]);
+}
+
+TEST(EngineCommands, ASecondCleaningInAWindowStopsTheFirstOnly) {
+  Engine e;
+  vantu::testing::install_fake_model();
+  vantu::testing::StandinRunner runner;
+  const Json area = parts("2026-01-01T10:00:00.000Z", kSecretText);
+  runner.set_script(Json::array({{{"echo", runner.file("first").toStdString()}, {"hang", true}},
+                                 {{"echo", runner.file("other").toStdString()}, {"hang", true}},
+                                 {{"heuristic", true}}}));
+  const PendingCall first = start_call(e.table, "clean_parts",
+                                       {{"parts", area}, {"cleaners", {"secrets"}}}, "collect", 1);
+  ASSERT_TRUE(testing::turn_until([&] { return QFileInfo::exists(runner.file("first")); }));
+  // Another window's cleaning is its own business.
+  const PendingCall other =
+      start_call(e.table, "clean_parts", {{"parts", area}, {"cleaners", {"secrets"}}}, "panel", 1);
+  ASSERT_TRUE(testing::turn_until([&] { return QFileInfo::exists(runner.file("other")); }));
+
+  const PendingCall second = start_call(e.table, "clean_parts",
+                                        {{"parts", area}, {"cleaners", {"secrets"}}}, "collect", 2);
+  ASSERT_TRUE(first.wait());
+  EXPECT_EQ((*first.answer)->json, kStopped);
+  ASSERT_TRUE(second.wait());
+  EXPECT_TRUE((*second.answer)->ok) << (*second.answer)->json;
+  EXPECT_FALSE(other.answer->has_value());
+
+  EXPECT_EQ(testing::call(e.table, "cancel_job", R"({"jobId":1})", Caller{"panel", 5, {}}).json,
+            "true");
+  ASSERT_TRUE(other.wait());
+  EXPECT_EQ((*other.answer)->json, kStopped);
 }
 
 }  // namespace

@@ -5,7 +5,6 @@
 // storing nothing.
 #include <unistd.h>
 
-#include <QDateTime>
 #include <QFile>
 #include <cstdio>
 #include <optional>
@@ -24,7 +23,6 @@
 #include "core/store/database.h"
 #include "core/store/settings.h"
 #include "core/structure/renderers.h"
-#include "core/structure/structuring.h"
 #include "core/structure/tree_json.h"
 
 namespace vantu::cli {
@@ -107,8 +105,7 @@ structure::CleanedVersion clean_with_progress(const std::vector<structure::Captu
     options.onProgress = [&progress](const cleaners::CleaningProgress& p) { progress.show(p); };
     result = cleaners::cleanParts(parts, options);
   }
-  return {result.report.cleaners, std::move(result.parts), cleaners::to_json(result.report),
-          structure::isoTimestamp(QDateTime::currentDateTimeUtc())};
+  return store::cleaned_version(result);
 }
 
 int stopped(const cleaners::CleanAbortedError& stop) {

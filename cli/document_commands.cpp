@@ -146,7 +146,7 @@ int document_command(const QStringList& args) {
       read.onProgress = on_progress;
       read.signal = interrupt.token();
       const documents::ReadDocument document = documents::readDocument(name, bytes, read);
-      print_line(json::dump(documents::to_json(document)));
+      print_line(documents::to_json_text(document));
       return 0;
     }
     const llm::ModelStatus model = llm::model_status();

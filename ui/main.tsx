@@ -4,6 +4,6 @@ import "./screens/common/elements.css";
 import "./screens/capture/capture.css";
 import "./index.css";
 import { bridge } from "./bridge";
-import { startPage } from "./page_start";
+import { startHash, startPage } from "./page_start";
 
-void startPage(document.getElementById("app")!, window.location.hash, bridge);
+void startHash(window).then((hash) => startPage(document.getElementById("app")!, hash, bridge));

@@ -1,7 +1,7 @@
 import { cleanup, screen } from "@testing-library/preact";
 import { render } from "preact";
 import { afterEach, describe, expect, it } from "vitest";
-import { startPage } from "./page_start";
+import { kWarmHash, startHash, startPage } from "./page_start";
 import { fakeBridge } from "./testing/fake_bridge";
 
 const linux = () => fakeBridge({ app_info: () => ({ version: "0.1.0", os: "linux" }) });
@@ -65,5 +65,29 @@ describe("page start", () => {
     await startPage(root(), "#/main/feedback", bridge);
     expect(screen.getByRole("heading", { level: 1 }).textContent).toBe("Send feedback");
     expect(document.documentElement.dataset.os).toBeUndefined();
+  });
+
+  it("a window made ahead of need waits, transparent, for the route it is given", async () => {
+    window.location.hash = kWarmHash;
+    const started = startHash(window);
+    let hash: string | null = null;
+    void started.then((given) => (hash = given));
+    await new Promise((resolve) => setTimeout(resolve, 20));
+    expect(hash).toBeNull();
+    expect(document.documentElement.dataset.page).toBe("warm");
+
+    window.location.hash = "#/panel?id=7";
+    expect(await started).toBe("#/panel?id=7");
+    const { bridge } = linux();
+    await startPage(root(), await started, bridge);
+    expect(document.documentElement.dataset.page).toBe("panel");
+    window.location.hash = "";
+  });
+
+  it("any other page starts on its own hash at once", async () => {
+    window.location.hash = "#/collect";
+    expect(await startHash(window)).toBe("#/collect");
+    expect(document.documentElement.dataset.page).toBeUndefined();
+    window.location.hash = "";
   });
 });

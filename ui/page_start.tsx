@@ -7,6 +7,25 @@ import { kFloatingPages, parseHash } from "./routes";
 import { startErrorReporting } from "./screens/common/error_reporting";
 import { ToastProvider } from "./screens/common/toasts";
 
+/**
+ * The hash a page starts on. A window the app makes ahead of need loads on `kWarmHash` and waits,
+ * drawing nothing, until the app gives it its real route; its page is then already loaded.
+ */
+export const kWarmHash = "#/warm";
+
+export function startHash(win: Window): Promise<string> {
+  if (win.location.hash !== kWarmHash) return Promise.resolve(win.location.hash);
+  win.document.documentElement.dataset.page = "warm";
+  return new Promise((resolve) => {
+    const routed = () => {
+      if (win.location.hash === kWarmHash) return;
+      win.removeEventListener("hashchange", routed);
+      resolve(win.location.hash);
+    };
+    win.addEventListener("hashchange", routed);
+  });
+}
+
 /** Renders into `root`; resolves once the os is recorded or app_info has failed (ignored). */
 export async function startPage(root: HTMLElement, hash: string, bridge: Bridge): Promise<void> {
   const route = parseHash(hash);

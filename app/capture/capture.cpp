@@ -3,7 +3,6 @@
 #include <QCoreApplication>
 #include <QCursor>
 #include <QGuiApplication>
-#include <QPixmap>
 #include <QScreen>
 #include <QTimer>
 
@@ -11,6 +10,7 @@
 
 #include "app/capture/display_rule.h"
 #include "app/capture/png_encode.h"
+#include "app/capture/screen_grab.h"
 #include "app/capture/selection.h"
 #include "app/windows/windows.h"
 #include "core/base/errors.h"
@@ -116,7 +116,7 @@ void Capture::photograph_and_cover(const QString& mode) {
       screens[static_cast<qsizetype>(choose_display(bounds, pointer.x(), pointer.y()))];
 
   // X11 asks no permission to read the screen, so the screenshot is always taken.
-  const QImage image = screen->grabWindow(0).toImage();
+  const QImage image = grab_display(screen);
   if (image.isNull()) throw Error("Screen capture failed: the display could not be read");
   m_state.replace(Shot{image});
 

@@ -4,10 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QPixmap>
+#include <QScreen>
 #include <QTimer>
 
 #include "app/application.h"
 #include "app/bridge/test_call.h"
+#include "app/capture/png_encode.h"
+#include "app/capture/screen_grab.h"
 #include "tests/support/xdg_sandbox.h"
 
 namespace vantu::app {
@@ -29,6 +33,29 @@ int visible_overlays() {
     if (widget->isVisible() && widget->windowTitle() == "Vantu capture") ++count;
   }
   return count;
+}
+
+// The server's own pixels, read in one request, must be what Qt's slower grab reads: same size,
+// same colours, and opaque (the server leaves the top byte of each word as it likes).
+TEST(CaptureStart, DisplayIsReadAsQtReadsItAndOpaque) {
+  QWidget window(nullptr, Qt::FramelessWindowHint);
+  window.setStyleSheet("background: rgb(200, 30, 90)");
+  window.setGeometry(100, 50, 300, 200);
+  window.show();
+  ASSERT_TRUE(testing::turn_until([&] { return window.isVisible(); }));
+  QScreen* screen = QGuiApplication::primaryScreen();
+  const auto painted = [&] { return grab_display(screen).pixel(250, 150) == qRgb(200, 30, 90); };
+  ASSERT_TRUE(testing::turn_until(painted));
+
+  const QImage fast = grab_display(screen);
+  const QImage qt = screen->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
+  ASSERT_EQ(fast.size(), screen->geometry().size());
+  EXPECT_EQ(fast.convertToFormat(QImage::Format_RGB32), qt);
+  // The screenshot's PNG carries each word's top byte as alpha.
+  const QImage decoded = QImage::fromData(encode_png(fast), "PNG");
+  EXPECT_EQ(decoded.pixel(250, 150), qRgba(200, 30, 90, 255));
+  EXPECT_EQ(qAlpha(decoded.pixel(5, 5)), 255);
+  EXPECT_EQ(fast.pixel(10, 10), qt.pixel(10, 10)) << "outside the window: the desktop";
 }
 
 TEST(CaptureStart, StartOverAnOpenOverlayLeavesTheEventLoopFreeAndTheLastRequestWins) {

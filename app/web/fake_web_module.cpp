@@ -15,6 +15,7 @@ class FakeWebHost : public vantu::app::WebHost {
     view->setObjectName(address);
     return view;
   }
+  void navigate(QWidget* view, const QString& address) override { view->setObjectName(address); }
 };
 
 }  // namespace

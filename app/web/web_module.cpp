@@ -49,7 +49,12 @@ class AppPage : public QWebEnginePage {
   // comes here.
   bool acceptNavigationRequest(const QUrl& url, NavigationType, bool is_main_frame) override {
     const bool ours = url.scheme() == kScheme && url.host() == kSchemeHost;
-    if (ours && is_main_frame) m_page_reset();
+    if (ours && is_main_frame) {
+      // The first document replaces no page: a window made ahead of use (a spare) shares its
+      // label with the open window, whose jobs must run on.
+      if (m_has_document) m_page_reset();
+      m_has_document = true;
+    }
     return ours;
   }
 
@@ -71,6 +76,7 @@ class AppPage : public QWebEnginePage {
   const WebHostSetup& m_setup;
   TakeFile m_take_file;
   PageReset m_page_reset;
+  bool m_has_document = false;
 };
 
 // A view that hands a dropped local file to the native side instead of the page. The page has
@@ -123,6 +129,10 @@ void offer_edit_menu_only(QWebEngineView* view) {
   });
 }
 
+QUrl app_url(const QString& address) {
+  return QUrl(QString("%1://%2/%3").arg(kScheme, kSchemeHost, address));
+}
+
 class Host : public WebHost {
  public:
   explicit Host(WebHostSetup setup) : m_setup(std::move(setup)) {}
@@ -137,8 +147,12 @@ class Host : public WebHost {
     page->setWebChannel(channel);
     view->setPage(page);
     offer_edit_menu_only(view);
-    view->load(QUrl(QString("%1://%2/%3").arg(kScheme, kSchemeHost, address)));
+    view->load(app_url(address));
     return view;
+  }
+
+  void navigate(QWidget* view, const QString& address) override {
+    static_cast<AppView*>(view)->setUrl(app_url(address));
   }
 
  private:

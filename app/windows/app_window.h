@@ -24,7 +24,12 @@ class AppWindow : public QWidget {
   AppWindow(NativeBridge* bridge, CreateView create_view, Qt::WindowFlags flags);
 
   NativeBridge* bridge() const { return m_bridge; }
+  // The page's view, once made.
+  QWidget* view() const { return m_view; }
   const QString& label() const { return m_bridge->label(); }
+
+  // Makes the page's view now, also while the window is hidden (a window made ahead of need).
+  void load_page() { create_view_once(); }
 
   // Paints this image (device pixels) under the page, scaled to the window.
   void set_backdrop(QImage image);

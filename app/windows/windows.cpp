@@ -95,10 +95,15 @@ const Kind& kind_of(const QString& label) {
 }  // namespace
 
 Windows::Windows(CommandTable& commands, WebHostSetup web_setup)
-    : m_commands(commands), m_web_setup(std::move(web_setup)) {}
+    : m_commands(commands), m_web_setup(std::move(web_setup)) {
+  m_spare_timer.setSingleShot(true);
+  m_spare_timer.setInterval(kSpareDelay);
+  QObject::connect(&m_spare_timer, &QTimer::timeout, [this] { prepare_spares(); });
+}
 
 Windows::~Windows() {
   for (auto& [label, window] : m_windows) delete window.data();
+  for (auto& [label, window] : m_spares) delete window.data();
 }
 
 AppWindow* Windows::window(const QString& label) const {
@@ -109,6 +114,35 @@ AppWindow* Windows::window(const QString& label) const {
 bool Windows::is_open(const QString& label) const { return window(label) != nullptr; }
 
 AppWindow* Windows::create(const QString& label, const QString& route, bool hide_on_close) {
+  AppWindow* window = make(label, route, hide_on_close);
+  m_windows[label] = window;
+  return window;
+}
+
+AppWindow* Windows::take_spare_or_create(const QString& label, const QString& route) {
+  const auto spare = m_spares.find(label);
+  if (spare == m_spares.end() || !spare->second) return create(label, route, false);
+  AppWindow* window = spare->second.data();
+  m_spares.erase(spare);
+  m_windows[label] = window;
+  web_host(m_web_setup).navigate(window->view(), route);
+  return window;
+}
+
+void Windows::prepare_spares() {
+  for (const char* label : {kOverlayLabel, kPanelLabel}) {
+    QPointer<AppWindow>& spare = m_spares[label];
+    if (spare) continue;
+    try {
+      spare = make(label, kWarmRoute, false);
+      spare->load_page();
+    } catch (...) {
+      // Without a spare the next window of this kind is made when it is needed, as the first was.
+    }
+  }
+}
+
+AppWindow* Windows::make(const QString& label, const QString& route, bool hide_on_close) {
   const Kind& kind = kind_of(label);
   WebHost& host = web_host(m_web_setup);
   Qt::WindowFlags flags = kind.floating ? Qt::Tool : Qt::Window;
@@ -143,7 +177,6 @@ AppWindow* Windows::create(const QString& label, const QString& route, bool hide
     }
   }
   window->set_hide_on_close(hide_on_close);
-  m_windows[label] = window;
   return window;
 }
 
@@ -173,10 +206,11 @@ void Windows::show_panel(std::int64_t capture_id, const Rect& selection) {
   const QPointF place = panel_position(selection, frame);
   close_window(kPanelLabel);
   AppWindow* panel =
-      create(kPanelLabel, "index.html#/panel?id=" + QString::number(capture_id), false);
+      take_spare_or_create(kPanelLabel, "index.html#/panel?id=" + QString::number(capture_id));
   panel->move(place.toPoint());
   panel->bring_to_front();
   close_window(kOverlayLabel);
+  m_spare_timer.start();
 }
 
 void Windows::open_floating(const QString& label, double width, bool restore) {
@@ -206,13 +240,14 @@ void Windows::open_collect() { open_floating(kCollectLabel, kCollectWidth, false
 void Windows::open_documents() { open_floating(kDocumentsLabel, kDocumentsWidth, true); }
 
 void Windows::open_overlay(const QString& address, QScreen* screen, const QImage& backdrop) {
-  AppWindow* overlay = create(kOverlayLabel, address, false);
+  AppWindow* overlay = take_spare_or_create(kOverlayLabel, address);
   overlay->set_backdrop(backdrop);
   overlay->setScreen(screen);
   overlay->setGeometry(screen->geometry());
   overlay->showFullScreen();
   overlay->raise();
   overlay->activateWindow();
+  m_spare_timer.start();
 }
 
 void Windows::close_window(const QString& label) {

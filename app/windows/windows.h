@@ -9,6 +9,8 @@
 #include <QPointer>
 #include <QRect>
 #include <QString>
+#include <QTimer>
+#include <chrono>
 #include <cstdint>
 #include <map>
 
@@ -27,6 +29,12 @@ inline constexpr char kOverlayLabel[] = "overlay";
 inline constexpr char kPanelLabel[] = "panel";
 inline constexpr char kCollectLabel[] = "collect";
 inline constexpr char kDocumentsLabel[] = "documents";
+
+// The route of a window made ahead of need: its page loads and waits for its real route.
+inline constexpr char kWarmRoute[] = "index.html#/warm";
+// How long after an overlay or a panel opens the next spares are made: late enough not to slow
+// the page that just opened, early enough to be ready for the panel after a drag.
+inline constexpr std::chrono::milliseconds kSpareDelay{800};
 
 class Windows : public EventHub {
  public:
@@ -51,6 +59,12 @@ class Windows : public EventHub {
   // Opens the capture overlay on `address`, covering `geometry` (logical units) of `screen`,
   // showing `backdrop` until its page draws. An open overlay must have been closed first. Throws
   // Error when the window cannot be created.
+  //
+  // The overlay and the panel are never reused, but they are made ahead of need: kSpareDelay after
+  // one opens, a hidden overlay and a hidden panel are made with their pages loaded on kWarmRoute
+  // (one of each at most), and the next of that kind takes the spare and gives its page the route,
+  // so a capture after the first shows pages that have already started. The spares stay for the
+  // life of the process.
   void open_overlay(const QString& address, QScreen* screen, const QImage& backdrop);
 
   // Asks the window with that label to close; the close completes on the event loop. The main
@@ -79,12 +93,20 @@ class Windows : public EventHub {
   void emit_to(const QString& label, const QString& event, const QString& payload_json) override;
 
  private:
+  // A window of the label's kind on a route, made but not registered under its label.
+  AppWindow* make(const QString& label, const QString& route, bool hide_on_close);
+  // make() and registered under its label.
   AppWindow* create(const QString& label, const QString& route, bool hide_on_close);
+  // The spare of the label's kind given `route` and registered, or a new window when none waits.
+  AppWindow* take_spare_or_create(const QString& label, const QString& route);
+  void prepare_spares();
   void open_floating(const QString& label, double width, bool restore);
 
   CommandTable& m_commands;
   WebHostSetup m_web_setup;
   std::map<QString, QPointer<AppWindow>> m_windows;
+  std::map<QString, QPointer<AppWindow>> m_spares;
+  QTimer m_spare_timer;
 };
 
 }  // namespace vantu::app

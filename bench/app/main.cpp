@@ -6,6 +6,8 @@
 // (read the whole display, map a window covering it), and the smallest QtWebEngine program with
 // Qt's defaults (idle, and with one view).
 #include <xcb/xcb.h>
+#include <xcb/xcb_keysyms.h>
+#include <xcb/xtest.h>
 
 #include <QCoreApplication>
 #include <QDir>
@@ -35,7 +37,8 @@ constexpr int kPresses = 10;
 // Targets the figures are held to.
 constexpr double kIdleLimitMb = 60;
 constexpr double kMainLimitMb = 250;
-constexpr double kMedianLimitMs = 150;
+constexpr double kMedianLimitMs = 60;
+constexpr double kOverOpenLimitMs = 100;
 constexpr double kFirstLimitMs = 1000;
 
 QString g_bin_dir;
@@ -149,6 +152,29 @@ class X {
     return std::nullopt;
   }
 
+  // Presses and releases Control+Shift+G through the XTEST extension, as the keyboard would; a
+  // program such as xdotool would add its own start-up to every figure.
+  void press_capture_shortcut() {
+    xcb_key_symbols_t* symbols = xcb_key_symbols_alloc(m_connection);
+    const auto code = [symbols](xcb_keysym_t symbol) {
+      xcb_keycode_t* codes = xcb_key_symbols_get_keycode(symbols, symbol);
+      const xcb_keycode_t first = codes ? codes[0] : 0;
+      std::free(codes);
+      return first;
+    };
+    const xcb_keycode_t keys[] = {code(0xffe3 /* Control_L */), code(0xffe1 /* Shift_L */),
+                                  code('g')};
+    xcb_key_symbols_free(symbols);
+    for (const xcb_keycode_t key : keys) {
+      xcb_test_fake_input(m_connection, XCB_KEY_PRESS, key, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+    }
+    for (int i = 2; i >= 0; --i) {
+      xcb_test_fake_input(m_connection, XCB_KEY_RELEASE, keys[i], XCB_CURRENT_TIME, XCB_NONE, 0, 0,
+                          0);
+    }
+    xcb_flush(m_connection);
+  }
+
   // Asks a window to close as its window-manager button would.
   void request_close(xcb_window_t window) {
     const xcb_atom_t protocols = atom("WM_PROTOCOLS");
@@ -186,16 +212,22 @@ double median(std::vector<double> values) {
 }
 
 // The time from the key press to the overlay's mapping, in milliseconds; the overlay is closed
-// again afterwards, as the page does on Escape.
-std::optional<double> overlay_latency(X& x, int settle_ms) {
+// again afterwards, as the page does on Escape. With `over_open`, the press comes while an overlay
+// is open, and the time runs to the mapping of the one that replaces it.
+std::optional<double> overlay_latency(X& x, int settle_ms, bool over_open = false) {
+  std::optional<xcb_window_t> overlay;
+  if (over_open) {
+    x.drain();
+    x.press_capture_shortcut();
+    if (!x.wait_for_map(kOverlayTitle, 10000)) return std::nullopt;
+    QThread::msleep(settle_ms);
+  }
   x.drain();
   QElapsedTimer clock;
   clock.start();
-  QProcess xdotool;
-  xdotool.start("xdotool", {"key", "--clearmodifiers", "ctrl+shift+g"});
-  const std::optional<xcb_window_t> overlay = x.wait_for_map(kOverlayTitle, 10000);
+  x.press_capture_shortcut();
+  overlay = x.wait_for_map(kOverlayTitle, 10000);
   const double elapsed = clock.nsecsElapsed() / 1e6;
-  xdotool.waitForFinished();
   if (!overlay) return std::nullopt;
   QThread::msleep(settle_ms);
   x.request_close(*overlay);
@@ -309,18 +341,23 @@ int main(int argc, char** argv) {
       "ratio %.2f\n\n",
       peer_idle.mb, peer_idle.processes, idle.mb / peer_idle.mb);
 
-  // Key press (xdotool key ctrl+shift+g) to MapNotify of the "Vantu capture" window.
+  // Key press (XTEST Control+Shift+G) to MapNotify of the "Vantu capture" window.
   const std::optional<double> first = overlay_latency(x, 2500);
   std::vector<double> presses;
   for (int i = 0; i < kPresses; ++i) {
     if (const auto ms = overlay_latency(x, 300)) presses.push_back(*ms);
   }
+  std::vector<double> over_open;
+  for (int i = 0; i < kPresses; ++i) {
+    if (const auto ms = overlay_latency(x, 300, true)) over_open.push_back(*ms);
+  }
   std::vector<double> peer_presses;
   for (int i = 0; i < kPresses; ++i) peer_presses.push_back(bare_capture_ms(x));
+  const double peer = median(peer_presses);
 
   std::printf(
-      "Capture shortcut to overlay mapped (from running `xdotool key ctrl+shift+g` to the "
-      "X server's MapNotify of \"%s\"):\n",
+      "Capture shortcut to overlay mapped (from the XTEST press of Control+Shift+G to the X "
+      "server's MapNotify of \"%s\"):\n",
       kOverlayTitle);
   if (first) {
     std::printf("  first press after start   %6.1f ms   target < %.0f ms: %s\n", *first,
@@ -328,20 +365,24 @@ int main(int argc, char** argv) {
   } else {
     std::printf("  first press after start   no overlay within 10 s: FAILED\n");
   }
-  if (presses.size() == kPresses) {
-    const double m = median(presses);
-    std::printf(
-        "  median of %d presses      %6.1f ms (min %.1f, max %.1f)   target < %.0f ms: %s\n",
-        kPresses, m, *std::min_element(presses.begin(), presses.end()),
-        *std::max_element(presses.begin(), presses.end()), kMedianLimitMs,
-        verdict(m, kMedianLimitMs));
-    std::printf(
-        "  peer: bare X client reading the display and mapping a window over it, median "
-        "%.1f ms   ratio %.2f\n\n",
-        median(peer_presses), m / median(peer_presses));
-  } else {
-    std::printf("  only %zu of %d presses opened an overlay: FAILED\n\n", presses.size(), kPresses);
-  }
+  const auto report = [peer](const char* what, const std::vector<double>& times, double limit) {
+    if (times.size() != kPresses) {
+      std::printf("  %s: only %zu of %d presses opened an overlay: FAILED\n", what, times.size(),
+                  kPresses);
+      return false;
+    }
+    const double m = median(times);
+    std::printf("  %s, median of %d   %6.1f ms (min %.1f, max %.1f)   target < %.0f ms: %s   "
+                "ratio to peer %.2f\n",
+                what, kPresses, m, *std::min_element(times.begin(), times.end()),
+                *std::max_element(times.begin(), times.end()), limit, verdict(m, limit), m / peer);
+    return m < limit;
+  };
+  const bool presses_met = report("no overlay open", presses, kMedianLimitMs);
+  const bool over_open_met = report("over an open overlay", over_open, kOverOpenLimitMs);
+  std::printf(
+      "  peer: bare X client reading the display and mapping a window over it, median %.1f ms\n\n",
+      peer);
 
   // A second start hands over to the running one, which opens its main window.
   x.drain();
@@ -368,8 +409,8 @@ int main(int argc, char** argv) {
 
   vantu.terminate();
   if (!vantu.waitForFinished(5000)) vantu.kill();
-  const bool met = first && *first < kFirstLimitMs && presses.size() == kPresses &&
-                   median(presses) < kMedianLimitMs && idle.mb < kIdleLimitMb && shown &&
+  const bool met = first && *first < kFirstLimitMs && presses_met && over_open_met &&
+                   idle.mb < kIdleLimitMb && shown &&
                    main_open.mb < kMainLimitMb;
   return met ? 0 : 1;
 }

@@ -6,12 +6,37 @@
 #include <vector>
 
 #include "core/base/errors.h"
+#include "core/base/json_text.h"
 
 namespace vantu::json {
 namespace {
 
-void write_string(const std::string& text, std::string& out) {
-  out += nlohmann::json(text).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+// The length of the well-formed UTF-8 sequence at `at` that needs no escape in JSON: 1 for
+// printable ASCII other than the quote and the backslash, 2 to 4 for a valid multi-byte
+// character; 0 for anything else (a control character, a byte to escape, invalid UTF-8).
+std::size_t plain_sequence(const unsigned char* at, const unsigned char* end) {
+  const unsigned char lead = *at;
+  if (lead < 0x80) return lead >= 0x20 && lead != '"' && lead != '\\' ? 1 : 0;
+  std::size_t length = 0;
+  unsigned char low = 0x80, high = 0xBF;  // the allowed range of the second byte
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3;
+    if (lead == 0xE0) low = 0xA0;   // no overlong forms
+    if (lead == 0xED) high = 0x9F;  // no surrogates
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4;
+    if (lead == 0xF0) low = 0x90;   // no overlong forms
+    if (lead == 0xF4) high = 0x8F;  // nothing above U+10FFFF
+  } else {
+    return 0;
+  }
+  if (std::size_t(end - at) < length || at[1] < low || at[1] > high) return 0;
+  for (std::size_t i = 2; i < length; ++i) {
+    if (at[i] < 0x80 || at[i] > 0xBF) return 0;
+  }
+  return length;
 }
 
 void write(const Json& value, std::string& out) {
@@ -35,7 +60,7 @@ void write(const Json& value, std::string& out) {
       out += format_number(value.get<double>());
       return;
     case Type::string:
-      write_string(value.get_ref<const std::string&>(), out);
+      append_string(out, value.get_ref<const std::string&>());
       return;
     case Type::array: {
       out += '[';
@@ -54,7 +79,7 @@ void write(const Json& value, std::string& out) {
       for (const auto& [key, element] : value.items()) {
         if (!first) out += ',';
         first = false;
-        write_string(key, out);
+        append_string(out, key);
         out += ':';
         write(element, out);
       }
@@ -75,6 +100,24 @@ std::string parser_message(const nlohmann::json::exception& e) {
 }
 
 }  // namespace
+
+void append_string(std::string& out, const std::string& text) {
+  // Most strings are plain text and are copied as they are; the rare one with something to escape
+  // or repair takes nlohmann's escaping, which is the definition of the output.
+  const auto* at = reinterpret_cast<const unsigned char*>(text.data());
+  const auto* end = at + text.size();
+  while (at < end) {
+    const std::size_t length = plain_sequence(at, end);
+    if (length == 0) {
+      out += nlohmann::json(text).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+      return;
+    }
+    at += length;
+  }
+  out += '"';
+  out += text;
+  out += '"';
+}
 
 std::string dump(const Json& value) {
   std::string out;

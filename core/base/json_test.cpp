@@ -43,6 +43,31 @@ TEST(JsonDump, InvalidUtf8BecomesReplacementCharacter) {
             "b\"");
 }
 
+// Strings are copied as they are when nothing in them needs escaping; everything else must come
+// out exactly as nlohmann's escaping writes it.
+TEST(JsonDump, StringsMatchNlohmannsEscapingByteForByte) {
+  using namespace std::string_literals;
+  const std::string cases[] = {
+      "plain ASCII text",
+      "Gr\xC3\xB6\xC3\x9F\x65 \xE2\x86\x92 \xE4\xB8\xAD \xF0\x9F\x98\x80",  // 2, 3 and 4 bytes
+      "a \"quote\" and a back\\slash",
+      "tab\there, new\nline, nul \0 and \x1F"s,
+      "\x7F is not escaped",
+      "overlong \xC0\x80 and \xE0\x80\x80",
+      "surrogate \xED\xA0\x80",
+      "above the range \xF4\x90\x80\x80",
+      "cut short \xE2\x82",
+      "lone continuation \x80 byte",
+      "last byte \xF0",
+  };
+  for (const std::string& text : cases) {
+    const std::string expected =
+        nlohmann::json(text).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    EXPECT_EQ(dump(Json(text)), expected) << text;
+    EXPECT_EQ(dump(Json{{text, 1}}), "{" + expected + ":1}") << text;
+  }
+}
+
 TEST(JsonParse, ErrorsNameLineAndColumn) {
   try {
     parse("{\n  \"a\": tru }");

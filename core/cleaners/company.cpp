@@ -6,7 +6,7 @@
 #include "core/base/errors.h"
 #include "core/base/text.h"
 #include "core/cleaners/catalogue.h"
-#include "core/cleaners/cleaner_errors.h"
+#include "core/cleaners/copied_items.h"
 #include "core/cleaners/model_answers.h"
 #include "core/cleaners/patterns.h"
 #include "core/cleaners/regex.h"
@@ -94,67 +94,32 @@ Mapping findCompanyDetails(const Passages& batch, const GuardedRun& run, int pas
   properties["id"] = id_schema(batch);
   properties["text"] = type_schema("string");
   properties["generic"] = type_schema("string");
-  const Json schema = object_schema(
+
+  CopyRequest request;
+  request.system = QString::fromUtf8(kCompanySystemPrompt);
+  request.asks = companyAsks()[std::size_t(pass)];
+  request.asks << kReplacementRules << kSkipHidden;
+  request.schema = object_schema(
       {"terms"}, {{"terms", array_schema(object_schema({"id", "text", "generic"}, properties))}});
+  request.maxTokens = 1536;
+  request.list = "terms";
+  request.no_list = QStringLiteral("terms is not a list");
+  request.missing_noun = QStringLiteral("detail(s)");
+  request.drop_missing_at_last = true;
+  request.cleaner = kCompany;
+  request.failure = QStringLiteral("Couldn't find the company details");
 
-  QString retry_note;
-  QString last_error;
-  for (int attempt = 0; attempt < 2; ++attempt) {
-    const bool last_attempt = attempt == 1;
-    QStringList lines = companyAsks()[std::size_t(pass)];
-    lines << kReplacementRules << kSkipHidden << retry_note << QStringLiteral("PASSAGES:")
-          << formatPassages(batch) << QStringLiteral("JSON:");
-    lines.removeAll(QString());
-    structure::RequestOptions options;
-    options.system = QString::fromUtf8(kCompanySystemPrompt);
-    options.user = lines.join(u'\n');
-    options.schema = schema;
-    options.maxTokens = 1536;
-    options.temperature = 0;
-    options.seed = 1 + attempt;
-    const QString answer = run(structure::buildModelRequest(options));
-
-    Json parsed;
-    try {
-      parsed = parseModelJson(answer);
-    } catch (const Error& error) {
-      last_error = QString::fromStdString(error.message());
+  Mapping found;
+  for (const CopiedItem& term : askForCopies(request, batch, run)) {
+    const QString generic = text::trimmed(string_member(term.item, "generic").value_or(QString()));
+    if (term.value.size() < 2 || stand_in_regex().match(term.value).hasMatch() ||
+        structure::countWords(term.value) > 8 || generic.isEmpty() ||
+        generic.toLower().contains(term.value.toLower())) {
       continue;
     }
-    const auto terms = parsed.is_object() ? parsed.find("terms") : parsed.end();
-    if (!parsed.is_object() || terms == parsed.end() || !terms->is_array()) {
-      last_error = QStringLiteral("terms is not a list");
-      continue;
-    }
-    Mapping found;
-    QStringList missing;
-    for (const Json& term : *terms) {
-      const auto value = findInPassages(batch, string_member(term, "text").value_or(QString()));
-      if (!value) {
-        const Json id = term.is_object() && term.contains("id") ? term["id"] : Json(nullptr);
-        missing.append(u'"' + string_member(term, "text").value_or(QString()) + "\" in [" +
-                       QString::fromStdString(json::dump(id)) + u']');
-        continue;
-      }
-      found.emplace_back(*value, text::trimmed(string_member(term, "generic").value_or(QString())));
-    }
-    if (!missing.isEmpty() && !last_attempt) {
-      last_error =
-          QString::number(missing.size()) + " detail(s) were not in their passage as written";
-      retry_note = "Last time these were not in their passage as written: " + missing.join(", ") +
-                   ". Copy exactly.";
-      continue;
-    }
-    std::erase_if(found, [](const auto& entry) {
-      const auto& [value, generic] = entry;
-      return value.size() < 2 || stand_in_regex().match(value).hasMatch() ||
-             structure::countWords(value) > 8 || generic.isEmpty() ||
-             generic.toLower().contains(value.toLower());
-    });
-    return found;
+    found.emplace_back(term.value, generic);
   }
-  throw CleanerError(kCompany,
-                     "Couldn't find the company details: " + last_error + ". Nothing was copied.");
+  return found;
 }
 
 Mapping letterSharedGenerics(Mapping mapping) {

@@ -3,6 +3,7 @@
 #include "core/base/errors.h"
 #include "core/cleaners/catalogue.h"
 #include "core/cleaners/cleaner_errors.h"
+#include "core/cleaners/copied_items.h"
 #include "core/cleaners/found_set.h"
 #include "core/cleaners/model_answers.h"
 #include "core/cleaners/schemas.h"
@@ -25,12 +26,6 @@ Json found_schema(const Passages& batch, const QStringList& kinds) {
   return object_schema(
       {"found"},
       {{"found", array_schema(object_schema({"id", "text", "kind"}, std::move(properties)))}});
-}
-
-QString quoted_item(const Json& item) {
-  const QString text = string_member(item, "text").value_or(QString());
-  const auto id = item.is_object() && item.contains("id") ? item["id"] : Json(nullptr);
-  return u'"' + text + "\" in [" + QString::fromStdString(json::dump(id)) + u']';
 }
 
 // What a set of confirmations needs: "date of birth" only.
@@ -79,69 +74,27 @@ const std::vector<ExtractionPass>& extractionPasses() {
 
 std::vector<Detail> extractDetails(const ExtractionPass& pass, const Passages& batch,
                                    const GuardedRun& run) {
-  const Json schema = found_schema(batch, pass.kinds);
-  QString retry_note;
-  QString last_error;
-  for (int attempt = 0; attempt < 2; ++attempt) {
-    QStringList lines = {pass.ask,
-                         kCopyExactly,
-                         QStringLiteral("Example passages:"),
-                         pass.example_passages,
-                         "Example answer: " + pass.example_answer,
-                         retry_note,
-                         QStringLiteral("PASSAGES:"),
-                         formatPassages(batch),
-                         QStringLiteral("JSON:")};
-    lines.removeAll(QString());
-    structure::RequestOptions options;
-    options.system = QString::fromUtf8(kDetectionSystemPrompt);
-    options.user = lines.join(u'\n');
-    options.schema = schema;
-    options.maxTokens = 1024;
-    options.temperature = 0;
-    options.seed = 1 + attempt;
-    const QString answer = run(structure::buildModelRequest(options));
+  CopyRequest request;
+  request.system = QString::fromUtf8(kDetectionSystemPrompt);
+  request.asks = {pass.ask, kCopyExactly, QStringLiteral("Example passages:"),
+                  pass.example_passages, "Example answer: " + pass.example_answer};
+  request.schema = found_schema(batch, pass.kinds);
+  request.maxTokens = 1024;
+  request.list = "found";
+  request.no_list = QStringLiteral("the answer had no list");
+  request.missing_noun = QStringLiteral("item(s)");
+  request.cleaner = pass.cleaner;
+  request.failure = "Couldn't check this for " + pass.what;
 
-    Json parsed;
-    try {
-      parsed = parseModelJson(answer);
-    } catch (const Error& error) {
-      last_error = QString::fromStdString(error.message());
-      continue;
+  std::vector<Detail> kept;
+  for (const CopiedItem& item : askForCopies(request, batch, run)) {
+    Detail detail{item.value, string_member(item.item, "kind").value_or(QString())};
+    if (pass.kinds.contains(detail.kind) && !isStandIn(detail.value) &&
+        validateFound(detail.kind, detail.value)) {
+      kept.push_back(std::move(detail));
     }
-    const auto found = parsed.is_object() ? parsed.find("found") : parsed.end();
-    if (!parsed.is_object() || found == parsed.end() || !found->is_array()) {
-      last_error = QStringLiteral("the answer had no list");
-      continue;
-    }
-    std::vector<Detail> located;
-    QStringList missing;
-    for (const Json& item : *found) {
-      const auto value = findInPassages(batch, string_member(item, "text").value_or(QString()));
-      if (!value) {
-        missing.append(quoted_item(item));
-        continue;
-      }
-      located.push_back(Detail{*value, string_member(item, "kind").value_or(QString())});
-    }
-    if (!missing.isEmpty()) {
-      last_error =
-          QString::number(missing.size()) + " item(s) were not in their passage as written";
-      retry_note = "Last time these were not in their passage as written: " + missing.join(", ") +
-                   ". Copy exactly.";
-      continue;
-    }
-    std::vector<Detail> kept;
-    for (auto& detail : located) {
-      if (pass.kinds.contains(detail.kind) && !isStandIn(detail.value) &&
-          validateFound(detail.kind, detail.value)) {
-        kept.push_back(std::move(detail));
-      }
-    }
-    return kept;
   }
-  throw CleanerError(pass.cleaner, "Couldn't check this for " + pass.what + ": " + last_error +
-                                       ". Nothing was copied.");
+  return kept;
 }
 
 QSet<QString> confirmDetails(const Passages& batch, const std::vector<Detail>& items,

@@ -8,16 +8,14 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
-#include <functional>
 #include <vector>
 
 #include "core/cleaners/cleaning_run.h"
+#include "core/cleaners/copied_items.h"
 #include "core/cleaners/passages.h"
 #include "core/cleaners/patterns.h"
 
 namespace vantu::cleaners {
-
-using GuardedRun = std::function<QString(const structure::LayoutRequest& request)>;
 
 // One model pass of the detection stage.
 struct ExtractionPass {

@@ -6,7 +6,7 @@
 #include "core/cleaners/detection.h"
 #include "core/cleaners/passages.h"
 #include "core/cleaners/rewriting.h"
-#include "core/llm/run_llama.h"
+#include "core/structure/structuring.h"
 
 namespace vantu::cleaners {
 namespace {
@@ -62,8 +62,8 @@ CleanResult cleanParts(const std::vector<structure::CapturePart>& parts,
 }
 
 ModelRun llama_model_run(std::stop_token stop) {
-  return [stop](const structure::LayoutRequest& request) {
-    return llm::run_llama(request.prompt, request.schema, request.args, llm::kRunLimit, stop);
+  return [run = structure::model_run(std::move(stop))](const structure::LayoutRequest& request) {
+    return run(request.prompt, request.schema, request.args);
   };
 }
 

@@ -33,8 +33,8 @@ struct CleanResult {
 CleanResult cleanParts(const std::vector<structure::CapturePart>& parts,
                        const CleanOptions& options);
 
-// The model run of the screens and the command line: run_llama with the request's prompt,
-// schema and arguments, killed when the stop token fires.
+// The model run of the screens and the command line: structuring's run (structure::model_run)
+// with the request's prompt, schema and arguments, abandoned when the stop token fires.
 ModelRun llama_model_run(std::stop_token stop);
 
 // Refuses ids that are not in the catalogue with "Unknown cleaner "x". Choose from: secrets,

@@ -10,8 +10,10 @@ namespace vantu::documents {
 
 class DocumentFile {
  public:
-  // Throws DocumentError "too_large" for a file over 200 MB (before reading anything) and Error
-  // "cannot read {path}: {reason}" when it cannot be opened or mapped.
+  // Throws Error "The file couldn't be read: {reason}" for a path that is not a regular file
+  // (checked before opening, so a pipe or a device never blocks the reading thread) or that
+  // cannot be opened or mapped, and DocumentError "too_large" for a file over 200 MB (before
+  // reading anything). Blocks only as long as the file system takes to open the file.
   explicit DocumentFile(const QString& path);
   DocumentFile(const DocumentFile&) = delete;
   DocumentFile& operator=(const DocumentFile&) = delete;

@@ -1,5 +1,6 @@
 #include "core/documents/document_json.h"
 
+#include "core/base/json_text.h"
 #include "core/structure/tree_json.h"
 
 namespace vantu::documents {
@@ -7,47 +8,63 @@ namespace {
 
 std::string kind_name(DocumentKind kind) { return std::string(kind_info(kind).name); }
 
-json::Json line_json(const structure::InputLine& line) {
-  json::Json value = json::Json::object();
-  value["id"] = line.id;
-  value["text"] = line.text.toStdString();
-  value["box"] = {{"x", line.box.x}, {"y", line.box.y}, {"w", line.box.w}, {"h", line.box.h}};
-  value["confidence"] = line.confidence ? json::Json(*line.confidence) : json::Json(nullptr);
-  return value;
+void append_text(std::string& out, const QString& text) {
+  json::append_string(out, text.toStdString());
+}
+
+void append_line(std::string& out, const structure::InputLine& line) {
+  out += R"({"id":)" + std::to_string(line.id) + R"(,"text":)";
+  append_text(out, line.text);
+  out += R"(,"box":{"x":)" + json::format_number(line.box.x) + R"(,"y":)" +
+         json::format_number(line.box.y) + R"(,"w":)" + json::format_number(line.box.w) +
+         R"(,"h":)" + json::format_number(line.box.h) + R"(},"confidence":)" +
+         (line.confidence ? json::format_number(*line.confidence) : "null") + "}";
+}
+
+void append_segment(std::string& out, const DocumentSegment& segment) {
+  if (segment.kind == DocumentSegment::Kind::Blocks) {
+    out += R"({"kind":"blocks","blocks":[)";
+    for (std::size_t i = 0; i < segment.blocks.size(); ++i) {
+      if (i > 0) out += ',';
+      out += json::dump(structure::to_json(segment.blocks[i]));
+    }
+    out += "]}";
+    return;
+  }
+  out += R"({"kind":"lines","source":)";
+  append_text(out, segment.source);
+  out += R"(,"lines":[)";
+  for (std::size_t i = 0; i < segment.lines.size(); ++i) {
+    if (i > 0) out += ',';
+    append_line(out, segment.lines[i]);
+  }
+  out += "]}";
 }
 
 }  // namespace
 
-json::Json to_json(const ReadDocument& document) {
-  json::Json pages = json::Json::array();
-  for (const auto& page : document.pages) {
-    json::Json segments = json::Json::array();
-    for (const auto& segment : page.segments) {
-      json::Json value = json::Json::object();
-      if (segment.kind == DocumentSegment::Kind::Blocks) {
-        value["kind"] = "blocks";
-        value["blocks"] = json::Json::array();
-        for (const auto& block : segment.blocks)
-          value["blocks"].push_back(structure::to_json(block));
-      } else {
-        value["kind"] = "lines";
-        value["source"] = segment.source.toStdString();
-        value["lines"] = json::Json::array();
-        for (const auto& line : segment.lines) value["lines"].push_back(line_json(line));
-      }
-      segments.push_back(std::move(value));
+// Written straight to text: a long PDF has hundreds of thousands of lines, and a JSON tree of
+// them cost more than reading the PDF.
+std::string to_json_text(const ReadDocument& document) {
+  std::string out = R"({"kind":)";
+  json::append_string(out, kind_name(document.kind));
+  out += R"(,"name":)";
+  append_text(out, document.name);
+  out += R"(,"pages":[)";
+  for (std::size_t p = 0; p < document.pages.size(); ++p) {
+    const DocumentPage& page = document.pages[p];
+    if (p > 0) out += ',';
+    out += R"({"label":)";
+    append_text(out, page.label);
+    out += R"(,"segments":[)";
+    for (std::size_t i = 0; i < page.segments.size(); ++i) {
+      if (i > 0) out += ',';
+      append_segment(out, page.segments[i]);
     }
-    json::Json value = json::Json::object();
-    value["label"] = page.label.toStdString();
-    value["segments"] = std::move(segments);
-    pages.push_back(std::move(value));
+    out += "]}";
   }
-  json::Json value = json::Json::object();
-  value["kind"] = kind_name(document.kind);
-  value["name"] = document.name.toStdString();
-  value["pages"] = std::move(pages);
-  value["ocrPages"] = document.ocrPages;
-  return value;
+  out += R"(],"ocrPages":)" + std::to_string(document.ocrPages) + "}";
+  return out;
 }
 
 json::Json to_json(const ReadingProgress& progress) {

@@ -2,14 +2,17 @@
 // the ReadingProgress events, and the DocumentSource record kept in a document's capture meta.
 #pragma once
 
+#include <string>
+
 #include "core/base/json.h"
 #include "core/documents/document.h"
 
 namespace vantu::documents {
 
-// {"kind","name","pages":[{"label","segments":[{"kind":"blocks","blocks":[…]} or
-// {"kind":"lines","source","lines":[{"id","text","box","confidence"}]}]}],"ocrPages"}.
-json::Json to_json(const ReadDocument& document);
+// The compact JSON text {"kind","name","pages":[{"label","segments":[{"kind":"blocks",
+// "blocks":[…]} or {"kind":"lines","source","lines":[{"id","text","box","confidence"}]}]}],
+// "ocrPages"}, as json::dump writes it.
+std::string to_json_text(const ReadDocument& document);
 
 // {"phase":"reading"|"structuring","done","total","ocrPages"}.
 json::Json to_json(const ReadingProgress& progress);

@@ -5,7 +5,10 @@
 
 #include <chrono>
 
+#include "core/base/json.h"
+#include "core/documents/block_builder.h"
 #include "core/documents/document_error.h"
+#include "core/documents/document_json.h"
 #include "core/documents/documents_testing.h"
 #include "core/documents/zip_parts.h"
 #include "core/structure/qstring_printer.h"
@@ -232,6 +235,33 @@ TEST(ReadDocument, BinaryFileNamedTxtIsNotText) {
   QByteArray binary;
   for (int i = 0; i < 4096; ++i) binary.append(char(i % 7 == 0 ? 0 : 'A' + i % 26));
   expect_document_error("photo.txt", binary, "unsupported", kNotTextMessage);
+}
+
+TEST(ReadDocument, JsonTextOfWhatTheReaderGives) {
+  BlockBuilder builder;
+  ReadDocument document;
+  document.kind = DocumentKind::Pdf;
+  document.name = "Q3 \"final\".pdf";
+  document.ocrPages = 1;
+  document.pages = {
+      {"Page 1", {blocks_segment({builder.block(structure::BlockType::Paragraph, {"Intro"})})}},
+      {"Page 2",
+       {lines_segment({{0, "Größe\tA", {0.5, 0.25, 0.1, 1e-7}, 0.75},
+                       {1, "B", {0, 1, 0.3, 0.02}, std::nullopt}},
+                      "ocr")}},
+  };
+  const std::string text = to_json_text(document);
+  // Compact, in order, numbers in their shortest form: exactly what dump writes of it.
+  EXPECT_EQ(text, json::dump(json::parse(text)));
+  EXPECT_EQ(text.substr(0, text.find("\"pages\"")), R"({"kind":"pdf","name":"Q3 \"final\".pdf",)");
+  EXPECT_EQ(text.substr(text.find(R"({"label":"Page 2")")),
+            R"({"label":"Page 2","segments":[{"kind":"lines","source":"ocr","lines":[)"
+            R"({"id":0,"text":"Größe\tA","box":{"x":0.5,"y":0.25,"w":0.1,"h":1e-07},)"
+            R"("confidence":0.75},{"id":1,"text":"B","box":{"x":0,"y":1,"w":0.3,"h":0.02},)"
+            R"("confidence":null}]}]}],"ocrPages":1})");
+  const json::Json page1 = json::parse(text)["pages"][0];
+  EXPECT_EQ(page1["segments"][0]["kind"], "blocks");
+  EXPECT_EQ(page1["segments"][0]["blocks"][0]["lines"][0]["text"], "Intro");
 }
 
 }  // namespace

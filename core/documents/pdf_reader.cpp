@@ -6,6 +6,12 @@
 #include <poppler/cpp/poppler-page-renderer.h>
 #include <poppler/cpp/poppler-page.h>
 
+// poppler's core text extractor; its word list is only declared with this defined.
+#define TEXTOUT_WORD_LIST
+#include <PDFDoc.h>
+#include <Stream.h>
+#include <TextOutputDev.h>
+
 #include <algorithm>
 #include <cmath>
 #include <memory>
@@ -33,27 +39,35 @@ void quiet_poppler() {
       once, [] { poppler::set_debug_error_function([](const std::string&, void*) {}, nullptr); });
 }
 
-// poppler's own conversion opens an iconv converter per call; the text is UTF-16 already.
-QString to_qstring(const poppler::ustring& text) {
-  return QString::fromUtf16(reinterpret_cast<const char16_t*>(text.data()), qsizetype(text.size()));
-}
-
-// The page's words as text items in poppler's reading order. A space poppler saw after a word
-// becomes a whitespace item reaching to the next word, so a wide one still splits columns.
-std::vector<PdfTextItem> page_items(const poppler::page& page) {
-  const auto boxes = page.text_list();
+// The page's words as text items in poppler's reading order, from poppler's own text extractor
+// (the one pdftotext uses). The C++ front end gives the same words but converts each through
+// iconv and copies the cross-reference table for every page, which made reading several times
+// slower. A space poppler saw after a word becomes a whitespace item reaching to the next word,
+// so a wide one still splits columns. A word's size is the height of its box.
+std::vector<PdfTextItem> page_items(PDFDoc& document, TextOutputDev& device, int number) {
+  document.displayPage(&device, number, 72, 72, 0, false, false, false);
+  const std::unique_ptr<TextWordList> words = device.makeWordList();
   std::vector<PdfTextItem> items;
-  items.reserve(boxes.size() * 2);
-  for (std::size_t i = 0; i < boxes.size(); ++i) {
-    const auto& box = boxes[i];
-    const poppler::rectf bounds = box.bbox();
-    const double size = box.get_font_size() > 0 ? box.get_font_size() : bounds.height();
-    items.push_back(
-        {to_qstring(box.text()), bounds.left(), bounds.bottom(), bounds.width(), size, false});
-    if (box.has_space_after()) {
-      const double next_left = i + 1 < boxes.size() ? boxes[i + 1].bbox().left() : bounds.right();
-      items.push_back({" ", bounds.right(), bounds.bottom(),
-                       std::max(0.0, next_left - bounds.right()), size, false});
+  if (!words) return items;
+  const int count = words->getLength();
+  items.reserve(std::size_t(count) * 2);
+  std::vector<char32_t> chars;
+  for (int i = 0; i < count; ++i) {
+    const TextWord* word = words->get(i);
+    chars.clear();
+    for (int c = 0; c < word->getLength(); ++c) chars.push_back(*word->getChar(c));
+    double left = 0, top = 0, right = 0, bottom = 0;
+    word->getBBox(&left, &top, &right, &bottom);
+    const double size = bottom - top;
+    items.push_back({QString::fromUcs4(chars.data(), qsizetype(chars.size())), left, bottom,
+                     right - left, size, false});
+    if (word->hasSpaceAfter()) {
+      double next_left = right;
+      if (i + 1 < count) {
+        double unused = 0;
+        words->get(i + 1)->getBBox(&next_left, &unused, &unused, &unused);
+      }
+      items.push_back({" ", right, bottom, std::max(0.0, next_left - right), size, false});
     }
   }
   return items;
@@ -206,6 +220,14 @@ PdfResult readPdf(const QByteArray& bytes, const PdfOptions& options) {
     throw DocumentError("damaged", "This PDF could not be opened. It may be damaged.");
   }
   if (document->is_locked()) throw DocumentError("encrypted", kEncryptedMessage);
+  // The text comes from poppler's core over the same bytes. The C++ document above stays open
+  // meanwhile: it holds poppler's global settings that the core needs.
+  PDFDoc text_document(new MemStream(bytes.constData(), 0, bytes.size(), Object(objNull)));
+  if (!text_document.isOk()) {
+    throw DocumentError("damaged", "This PDF could not be opened. It may be damaged.");
+  }
+  // One text device serves every page; each page starts it afresh.
+  TextOutputDev text_device(nullptr, false, 0, false, false);
 
   PdfResult result;
   const int count = document->pages();
@@ -215,7 +237,8 @@ PdfResult readPdf(const QByteArray& bytes, const PdfOptions& options) {
     std::unique_ptr<poppler::page> pdf_page(document->create_page(number - 1));
     if (pdf_page) {
       const poppler::rectf rect = pdf_page->page_rect();
-      auto lines = pageTextLines(page_items(*pdf_page), rect.width(), rect.height());
+      auto lines = pageTextLines(page_items(text_document, text_device, number), rect.width(),
+                                 rect.height());
       QString source = "text";
       if (!hasReadableText(lines)) {
         if (!lines.empty() || page_paints(*pdf_page)) {

@@ -5,6 +5,11 @@
 
 namespace vantu::store {
 
+structure::CleanedVersion cleaned_version(const cleaners::CleanResult& result) {
+  return {result.report.cleaners, result.parts, cleaners::to_json(result.report),
+          structure::isoTimestamp(QDateTime::currentDateTimeUtc())};
+}
+
 CaptureRecord cleanCapture(Database& db, const CaptureRecord& record, const QStringList& cleaners,
                            const cleaners::ModelRun& run,
                            const cleaners::ProgressCallback& onProgress, std::stop_token signal) {
@@ -16,11 +21,7 @@ CaptureRecord cleanCapture(Database& db, const CaptureRecord& record, const QStr
   }
   const cleaners::CleanResult result =
       cleaners::cleanParts(record.parts, {cleaners, run, onProgress, std::move(signal)});
-  structure::CleanedVersion cleaned;
-  cleaned.cleaners = result.report.cleaners;
-  cleaned.parts = result.parts;
-  cleaned.report = cleaners::to_json(result.report);
-  cleaned.at = structure::isoTimestamp(QDateTime::currentDateTimeUtc());
+  structure::CleanedVersion cleaned = cleaned_version(result);
   setCleaned(db, record.id, cleaned);
   if (auto stored = getCapture(db, record.id)) return *stored;
   CaptureRecord updated = record;

@@ -15,6 +15,9 @@
 
 namespace vantu::store {
 
+// The cleaned version of a finished cleaning: its cleaners, parts and report, made now.
+structure::CleanedVersion cleaned_version(const cleaners::CleanResult& result);
+
 // With no cleaners, clears the stored cleaned version and gives the record without one.
 // Otherwise runs cleanParts over the record's parts and stores {cleaners, parts, report, at}; gives
 // the record as read back, or the given record with the new version when its row is gone.

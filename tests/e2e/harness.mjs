@@ -138,9 +138,9 @@ export class App {
    * Starts vantu. By default the sandbox holds a user who has finished the first-run setup (the
    * setting "onboarded" stored with vantu-cli), so that nothing opens at start; `firstRun` leaves
    * the sandbox empty. `model` installs a "verified" stand-in model and points the app at the
-   * runner stand-in.
+   * runner stand-in. `env` adds variables to the app's environment.
    */
-  static async start({ firstRun = false, model = false } = {}) {
+  static async start({ firstRun = false, model = false, env: extra = {} } = {}) {
     const home = await mkdtemp(join(tmpdir(), "vantu-e2e-"));
     const dirs = {
       config: join(home, ".config"),
@@ -159,6 +159,7 @@ export class App {
       XDG_RUNTIME_DIR: dirs.runtime,
       QT_QPA_PLATFORM: "xcb",
       QTWEBENGINE_REMOTE_DEBUGGING: `127.0.0.1:${port}`,
+      ...extra,
     };
     // Chromium refuses its sandbox to root; CI runs as root.
     if (process.getuid?.() === 0) env.QTWEBENGINE_DISABLE_SANDBOX = "1";

@@ -155,10 +155,19 @@ export interface Commands {
   area_views: { args: { parts: CapturePart[] }; result: { title: string; plain: string }[] };
   render_parts: { args: { parts: CapturePart[]; format: Format }; result: RenderedText };
   structure_capture: { args: { selection: SelectionResult }; result: CapturePart };
+  clean_capture: { args: { id: number; cleaners: string[] }; result: CaptureRecord };
+  clean_parts: { args: { parts: CapturePart[]; cleaners: string[] }; result: CleanedVersion };
+  read_document_file: { args: { path: string }; result: CapturePart };
 }
 
 /** The commands that run as jobs: started with `startJob`, stoppable with `cancel_job`. */
-export type JobCommand = "download_model" | "run_llama" | "structure_capture";
+export type JobCommand =
+  | "download_model"
+  | "run_llama"
+  | "structure_capture"
+  | "clean_capture"
+  | "clean_parts"
+  | "read_document_file";
 
 /** Event name to its payload. */
 export interface Events {

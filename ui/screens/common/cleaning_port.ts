@@ -1,7 +1,7 @@
 // The native cleaning jobs as screens use them. Cleaning runs in the app (`clean_capture` for a
 // stored capture, `clean_parts` for a collect session's areas); progress arrives as events to this
-// window, and `cancel_job` stops the job. Until the app has the commands, `available` says no and
-// the Clean controls stay disabled.
+// window, and `cancel_job` stops the job. An app without the commands makes `available` say no,
+// and the Clean controls stay disabled.
 import type { Bridge, Job } from "../../bridge/bridge";
 import type { CleaningProgress } from "./cleaners";
 import type { CaptureRecord, CapturePart, CleanedVersion } from "./records";
@@ -28,27 +28,20 @@ export interface CleaningPort {
 
 type PortBridge = Pick<Bridge, "invoke" | "listen" | "startJob">;
 
-// The cleaning commands join the typed channel (bridge/channel.ts) together with their native side;
-// until then `available` keeps them from being called and they are started by name.
-type CleaningCommand = "clean_capture" | "clean_parts";
-type StartByName = (name: CleaningCommand, args: Record<string, unknown>) => Job<unknown>;
-
 export const kCleaningProgressEvent = "cleaning-progress";
 
 function startCleaning<T>(
   bridge: PortBridge,
-  command: CleaningCommand,
-  args: Record<string, unknown>,
+  job: Job<T>,
   onProgress: (progress: CleaningProgress) => void,
 ): CleaningJob<T> {
-  const job = (bridge.startJob as unknown as StartByName)(command, args);
   // Progress events of a job go to this window only and carry the job's id.
   const listening = bridge
     .listen(kCleaningProgressEvent, ({ payload }) => {
       if (payload?.jobId === job.id) onProgress(payload);
     })
     .catch(() => () => {});
-  const result = (job.result as Promise<T>).finally(async () => (await listening)());
+  const result = job.result.finally(async () => (await listening)());
   return { result, cancel: () => void job.cancel().catch(() => {}) };
 }
 
@@ -63,8 +56,8 @@ export function nativeCleaning(bridge: PortBridge): CleaningPort {
       return known;
     },
     cleanCapture: (id, cleaners, onProgress) =>
-      startCleaning(bridge, "clean_capture", { id, cleaners }, onProgress),
+      startCleaning(bridge, bridge.startJob("clean_capture", { id, cleaners }), onProgress),
     cleanParts: (parts, cleaners, onProgress) =>
-      startCleaning(bridge, "clean_parts", { parts, cleaners }, onProgress),
+      startCleaning(bridge, bridge.startJob("clean_parts", { parts, cleaners }), onProgress),
   };
 }

@@ -72,8 +72,8 @@ export interface CaptureRecord {
   cleaned: CleanedVersion | null;
   title: string;
   shownPlainText: string;
-  /** The cleaning report's one-line summary, when the native side gives it. */
-  cleanedSummary?: string;
+  /** The cleaned version's one-line report ("2 details hidden"); empty without one. */
+  cleanedSummary: string;
 }
 
 export type CopyResult =

@@ -1,7 +1,7 @@
 // Reading a document in the app: the page hands over the file's path (never its bytes) and the
 // native reader answers the document's capture part. Progress arrives as events to this window,
 // and `cancel_job` stops the reading.
-import type { Bridge, Job } from "../../bridge/bridge";
+import type { Bridge } from "../../bridge/bridge";
 import type { CapturePart } from "../common/records";
 import type { Failure, ReadingProgress } from "./document_texts";
 
@@ -21,25 +21,19 @@ export interface ReadingJob {
 
 type ReadingBridge = Pick<Bridge, "listen" | "startJob">;
 
-// `read_document_file` joins the typed channel (bridge/channel.ts) together with its native side;
-// until then it is started by name.
-type StartByName = (name: "read_document_file", args: { path: string }) => Job<unknown>;
-
 export function readDocumentFile(
   bridge: ReadingBridge,
   file: ChosenFile,
   onProgress: (progress: ReadingProgress) => void,
 ): ReadingJob {
-  const job = (bridge.startJob as unknown as StartByName)("read_document_file", {
-    path: file.path,
-  });
+  const job = bridge.startJob("read_document_file", { path: file.path });
   // Progress events of a job go to this window only and carry the job's id.
   const listening = bridge
     .listen(kReadingProgressEvent, ({ payload }) => {
       if (payload?.jobId === job.id) onProgress(payload);
     })
     .catch(() => () => {});
-  const result = (job.result as Promise<CapturePart>).finally(async () => (await listening)());
+  const result = job.result.finally(async () => (await listening)());
   return { result, cancel: () => void job.cancel().catch(() => {}) };
 }
 

@@ -128,7 +128,13 @@ export function DocumentResult({
         </div>
       )}
       <FormatTabs value={format} onChange={onFormat} />
-      <div class="document-preview" role="tabpanel" aria-label={`${formatName(format)} preview`}>
+      {/* Focusable, so a long preview scrolls from the keyboard too. */}
+      <div
+        class="document-preview"
+        role="tabpanel"
+        tabIndex={0}
+        aria-label={`${formatName(format)} preview`}
+      >
         {body}
       </div>
       <footer class="window-footer">

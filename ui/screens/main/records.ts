@@ -11,6 +11,8 @@ export interface TimelineRow {
   partCount: number;
   sourceName: string | null;
   cleaned: boolean;
+  /** The cleaned version's one-line report; empty without one. */
+  cleanedSummary: string;
   title: string;
   snippet: string;
 }

@@ -22,6 +22,7 @@ export function capture(
     partCount: 1,
     sourceName: null,
     cleaned: false,
+    cleanedSummary: "",
     title: text.split("\n")[0],
     snippet: "",
     text,

@@ -42,6 +42,22 @@ describe("captures list", () => {
     await waitFor(() => expect(selectedTitles()).toEqual(["Oldest note"]));
   });
 
+  it("shows a single cleaned capture's report beside the version switch", async () => {
+    const store = storeBridge([
+      capture(1, today(0, 1), "Plain note"),
+      capture(2, today(0, 2), "Cleaned note", {
+        cleaned: true,
+        cleanedSummary: "2 details hidden",
+      }),
+    ]);
+    show(store);
+    await waitFor(() => expect(screen.getByText("2 details hidden")).toBeTruthy());
+    expect(screen.getByRole("radiogroup", { name: "Version" })).toBeTruthy();
+    fireEvent.click(option("Plain"), { ctrlKey: true });
+    await waitFor(() => expect(screen.getByRole("heading", { name: "2 captures" })).toBeTruthy());
+    expect(screen.queryByText("2 details hidden")).toBeNull();
+  });
+
   it("copies two captures picked oldest first in list order, newest first", async () => {
     const store = storeBridge(three());
     show(store);

@@ -92,6 +92,11 @@ export function TimelinePreview({
       {selected.some((row) => row.cleaned) && (
         <div class="version-bar">
           <VersionSwitch value={version} onChange={onVersion} />
+          {single?.cleanedSummary && (
+            <span class="muted preview-summary" title={single.cleanedSummary}>
+              {single.cleanedSummary}
+            </span>
+          )}
         </div>
       )}
       {preview && (

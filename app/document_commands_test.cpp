@@ -1,0 +1,177 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <memory>
+#include <vector>
+
+#include "app/bridge/test_call.h"
+#include "app/commands.h"
+#include "tests/support/fake_model.h"
+#include "tests/support/standin_runner.h"
+#include "tests/support/xdg_sandbox.h"
+
+namespace vantu::app {
+namespace {
+
+using json::Json;
+
+QString fixture(const QString& name) {
+  return QString(VANTU_SOURCE_DIR "/tests/fixtures/documents/") + name;
+}
+
+// The documents window's side of one reading: its events and its answer.
+struct Reading {
+  std::vector<Json> events;
+  std::optional<Answer> answer;
+};
+
+class ReadDocumentFile : public ::testing::Test {
+ protected:
+  ReadDocumentFile() {
+    vantu::testing::install_fake_model();
+    add_document_commands(m_table);
+  }
+
+  // Starts `read_document_file` on `path` as call `id` of the window "documents".
+  std::shared_ptr<Reading> start(const QString& path, std::int64_t id = 7) {
+    auto reading = std::make_shared<Reading>();
+    const Caller caller{"documents", id, [reading](const QString& event, const QString& payload) {
+                          EXPECT_EQ(event, "reading-progress");
+                          reading->events.push_back(json::parse(payload.toStdString()));
+                        }};
+    const std::string body = json::dump(Json{{"path", path.toStdString()}});
+    m_table.dispatch(
+        "read_document_file", [body] { return Args::from_json_text(QString::fromStdString(body)); },
+        caller, [reading](Answer a) { reading->answer = std::move(a); });
+    return reading;
+  }
+
+  std::shared_ptr<Reading> read(const QString& path) {
+    auto reading = start(path);
+    EXPECT_TRUE(testing::turn_until([&] { return reading->answer.has_value(); }));
+    // Progress is delivered on the GUI thread in the order it was sent, before the answer.
+    QCoreApplication::processEvents();
+    return reading;
+  }
+
+  QString write(const QString& name, const QByteArray& bytes) {
+    QFile file(m_dir.filePath(name));
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    return file.fileName();
+  }
+
+  vantu::testing::XdgSandbox m_sandbox;
+  vantu::testing::StandinRunner m_runner;
+  QTemporaryDir m_dir;
+  CommandTable m_table;
+};
+
+Json progress(const char* phase, int done, int total) {
+  return Json{{"phase", phase}, {"done", done}, {"total", total}, {"ocrPages", 0}, {"jobId", 7}};
+}
+
+TEST_F(ReadDocumentFile, AnswersThePartWithProgressToTheStartingWindow) {
+  struct Case {
+    const char* file;
+    const char* format;
+    const char* first_text;
+    std::vector<Json> events;
+  };
+  const Case cases[] = {
+      // A Word file brings its own structure: nothing to structure, no model request.
+      {"libreoffice.docx", "docx", "Quarterly report", {progress("structuring", 0, 0)}},
+      // A PDF is read page by page, then its lines are structured chunk by chunk.
+      {"text.pdf",
+       "pdf",
+       "Quarterly report",
+       {progress("reading", 1, 1), progress("structuring", 0, 1), progress("structuring", 1, 1)}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    const auto reading = read(fixture(c.file));
+    ASSERT_TRUE(reading->answer->ok) << reading->answer->json;
+    const Json part = json::parse(reading->answer->json);
+    EXPECT_EQ(part["meta"]["source"], (Json{{"kind", "document"},
+                                            {"format", c.format},
+                                            {"name", c.file},
+                                            {"pages", 1},
+                                            {"ocrPages", 0}}));
+    EXPECT_EQ(part["blocks"][0]["lines"][0]["text"], c.first_text);
+    EXPECT_EQ(reading->events, c.events);
+  }
+}
+
+TEST_F(ReadDocumentFile, RefusesWhatIsNotARegularReadableFile) {
+  const QString fifo = m_dir.filePath("pipe.docx");
+  ASSERT_EQ(::mkfifo(fifo.toLocal8Bit().constData(), 0600), 0);
+  struct Case {
+    QString path;
+    const char* message;
+  };
+  const Case cases[] = {
+      {m_dir.filePath("missing.docx"), "The file couldn't be read: No such file or directory"},
+      {m_dir.path(), "The file couldn't be read: it is a folder"},
+      // Opening a pipe would wait for a writer for ever.
+      {fifo, "The file couldn't be read: it is not a regular file"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path.toStdString());
+    const auto reading = read(c.path);
+    EXPECT_FALSE(reading->answer->ok);
+    EXPECT_EQ(json::parse(reading->answer->json), c.message);
+    EXPECT_TRUE(reading->events.empty());
+  }
+}
+
+TEST_F(ReadDocumentFile, AFailureReachesThePageWithItsNameAndCode) {
+  QFile docx(fixture("libreoffice.docx"));
+  ASSERT_TRUE(docx.open(QIODevice::ReadOnly));
+  const QByteArray whole = docx.readAll();
+  struct Case {
+    QString path;
+    Json answer;
+  };
+  const Case cases[] = {
+      {write("cut.docx", whole.left(whole.size() / 2)),
+       {{"name", "DocumentError"},
+        {"code", "damaged"},
+        {"message", "This file looks damaged: its contents could not be unpacked."}}},
+      {write("empty.pdf", ""),
+       {{"name", "DocumentError"}, {"code", "empty"}, {"message", "This file is empty."}}},
+      {fixture("password.pdf"),
+       {{"name", "DocumentError"},
+        {"code", "encrypted"},
+        {"message",
+         "This PDF is password protected. Open it, save a copy without the password, and drop "
+         "that."}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path.toStdString());
+    const auto reading = read(c.path);
+    EXPECT_FALSE(reading->answer->ok);
+    EXPECT_EQ(json::parse(reading->answer->json), c.answer);
+  }
+}
+
+TEST_F(ReadDocumentFile, CancelStopsTheReadingWithTheStopMessage) {
+  m_runner.set_script(
+      Json::array({{{"echo", m_runner.file("asked").toStdString()}, {"hang", true}}}));
+  const auto reading = start(fixture("utf8.txt"), 3);
+  ASSERT_TRUE(testing::turn_until([&] { return QFileInfo::exists(m_runner.file("asked")); }));
+
+  const Caller page{"documents", 4, {}};
+  EXPECT_EQ(testing::call(m_table, "cancel_job", R"({"jobId":3})", page).json, "true");
+  ASSERT_TRUE(testing::turn_until([&] { return reading->answer.has_value(); }));
+  EXPECT_FALSE(reading->answer->ok);
+  EXPECT_EQ(json::parse(reading->answer->json),
+            (Json{{"name", "DocumentError"},
+                  {"code", "stopped"},
+                  {"message", "Stopped. Nothing was copied."}}));
+}
+
+}  // namespace
+}  // namespace vantu::app

@@ -1,0 +1,280 @@
+// The capture flow as a person meets it, timed in the real app on the display bench/app/run gives
+// it: the shortcut press to an overlay that accepts a drag, the mouse release over 800 x 400
+// pixels of text to the clipboard holding it (with the time of each step of the flow), the result
+// panel painted after the clipboard was set, and the memory of every vantu process idle before
+// ten captures and after them with every window closed. The model runner is the instant stand-in.
+//
+// Times on the pages come from the pages' own clocks (performance.timeOrigin + now), which share
+// the system clock with this script. The steps are read off the command channel: the page's calls
+// and their answers, as the transport carries them.
+import { readFile } from "node:fs/promises";
+import { createRequire } from "node:module";
+import { App, Page, run, showText, sleep, waitFor } from "../../tests/e2e/harness.mjs";
+
+const WebSocket = createRequire(new URL("../../tests/e2e/package.json", import.meta.url))("ws");
+
+const kCaptures = 10;
+const kArea = { x: 600, y: 300, width: 800, height: 400 };
+const kLines = [
+  "Quarterly report",
+  "Sales rose in every region this quarter, led by the north.",
+  "The new warehouse opened two weeks ahead of plan.",
+  "Costs held steady while volume grew by a fifth.",
+  "• Hire two more people for the support desk",
+  "• Move the spring launch to the first week of May",
+  "• Review the shipping contracts before renewal",
+  "Questions go to the operations team as usual.",
+];
+const targets = {
+  dragReady: 250,
+  firstDragReady: 1500,
+  releaseToClipboard: 700,
+  panelAfterCopy: 100,
+  memoryDrift: 10,
+};
+
+const now = () => performance.timeOrigin + performance.now();
+const median = (values) => {
+  const sorted = [...values].sort((a, b) => a - b);
+  const n = sorted.length;
+  return n % 2 ? sorted[(n - 1) / 2] : (sorted[n / 2 - 1] + sorted[n / 2]) / 2;
+};
+
+// A page target that was not there before, connected as soon as it is listed.
+async function newPage(app, pattern, seen) {
+  const target = await waitFor(
+    `a new page matching ${pattern}`,
+    async () => {
+      const targets = await (await fetch(`http://127.0.0.1:${app.port}/json/list`)).json();
+      return targets.find((t) => t.type === "page" && pattern.test(t.url) && !seen.has(t.id));
+    },
+    { timeout: 20000, interval: 5 },
+  );
+  seen.add(target.id);
+  const socket = new WebSocket(target.webSocketDebuggerUrl, { perMessageDeflate: false });
+  await new Promise((resolve, reject) => {
+    socket.once("open", resolve);
+    socket.once("error", reject);
+  });
+  return new Page(socket, target);
+}
+
+// Evaluates in the page's document as it ends up: a page reached while it still loads replaces
+// its first document.
+async function evaluateSettled(page, expression) {
+  for (let attempt = 0; ; attempt++) {
+    try {
+      return await page.evaluate(expression);
+    } catch (error) {
+      if (attempt === 20 || !/context was destroyed|Cannot find context/.test(error.message))
+        throw error;
+      await sleep(5);
+    }
+  }
+}
+
+// Resolves with the page-clock time at which `selector` first exists (`painted`: at the animation
+// frame that draws it); `late` when it already existed as the page was reached.
+const whenShown = (selector, painted) => `new Promise((resolve) => {
+  const at = () => performance.timeOrigin + performance.now();
+  const found = () => document.querySelector(${JSON.stringify(selector)});
+  const done = (late) => ${painted}
+    ? requestAnimationFrame(() => resolve({ at: at(), late }))
+    : resolve({ at: at(), late });
+  if (found()) return done(true);
+  const observer = new MutationObserver(() => {
+    if (!found()) return;
+    observer.disconnect();
+    done(false);
+  });
+  observer.observe(document, { subtree: true, childList: true, attributes: true });
+})`;
+
+// Reports the page's command calls and their answers off the channel's transport, and the mouse
+// release, as console messages: they reach the benchmark in order even when the page closes at
+// once after its last call.
+const kWatchChannel = `(() => {
+  const at = () => performance.timeOrigin + performance.now();
+  const log = (kind, name) => console.debug("bench-step", kind, name, at());
+  const transport = qt.webChannelTransport;
+  const names = new Map();
+  const send = transport.send.bind(transport);
+  transport.send = (text) => {
+    const message = JSON.parse(text);
+    if (message.type === 6 && Array.isArray(message.args) && typeof message.args[1] === "string") {
+      names.set(message.args[0], message.args[1]);
+      log("call", message.args[1]);
+    }
+    send(text);
+  };
+  const receive = transport.onmessage;
+  transport.onmessage = (event) => {
+    const message = typeof event.data === "string" ? JSON.parse(event.data) : event.data;
+    if (message.type === 1 && Array.isArray(message.args) && names.has(message.args[0])) {
+      log("answer", names.get(message.args[0]));
+    }
+    receive.call(transport, event);
+  };
+  addEventListener("pointerup", () => log("release", ""), true);
+  return true;
+})()`;
+
+// PSS of vantu and every process it started, in MB.
+async function memoryMb(pid) {
+  const text = await run("ps", ["-e", "-o", "pid=,ppid="]);
+  const children = new Map();
+  for (const line of text.trim().split("\n")) {
+    const [child, parent] = line.trim().split(/\s+/).map(Number);
+    children.set(parent, [...(children.get(parent) ?? []), child]);
+  }
+  const tree = [pid];
+  for (let i = 0; i < tree.length; i++) tree.push(...(children.get(tree[i]) ?? []));
+  let kb = 0;
+  for (const id of tree) {
+    try {
+      const rollup = await readFile(`/proc/${id}/smaps_rollup`, "utf8");
+      kb += Number(/^Pss:\s+(\d+)/m.exec(rollup)?.[1] ?? 0);
+    } catch {
+      // The process ended meanwhile.
+    }
+  }
+  return kb / 1024;
+}
+
+async function oneCapture(app, seen) {
+  const pressed = now();
+  await run("xdotool", ["key", "--clearmodifiers", "ctrl+shift+g"]);
+  const overlay = await newPage(app, /#\/overlay\?mode=single/, seen);
+  const ready = await evaluateSettled(overlay, whenShown(".overlay .hint", false));
+  const log = [];
+  overlay.socket.on("message", (data) => {
+    const message = JSON.parse(String(data));
+    if (message.method !== "Runtime.consoleAPICalled") return;
+    const [marker, kind, name, at] = message.params.args.map((arg) => arg.value);
+    if (marker === "bench-step") log.push([kind, name, at]);
+  });
+  await overlay.send("Runtime.enable");
+  await overlay.evaluate(kWatchChannel);
+  const { x, y, width, height } = kArea;
+  await run("xdotool", [
+    "mousemove",
+    String(x - 4),
+    String(y - 4),
+    "mousedown",
+    "1",
+    "mousemove",
+    String(x + width / 2),
+    String(y + height / 2),
+    "mousemove",
+    String(x + width + 4),
+    String(y + height + 4),
+    "mouseup",
+    "1",
+  ]);
+  const panel = await newPage(app, /#\/panel\?id=/, seen);
+  const painted = await evaluateSettled(panel, whenShown(".panel-heading", true));
+  panel.close();
+  overlay.close();
+  await run("xdotool", ["key", "Escape"]);
+  await waitFor(
+    "the panel to close",
+    async () => !(await app.visibleWindows()).some((w) => w.name === "Vantu result"),
+  );
+
+  if (process.env.BENCH_DEBUG)
+    console.error(
+      JSON.stringify(
+        log
+          .map(([k, n, t]) => [k, n, Math.round(t - log[0][2])])
+          .concat([["painted", Math.round(painted.at - log[0][2])]]),
+      ),
+    );
+  const time = (kind, name) => log.find(([k, n]) => k === kind && n === name)?.[2];
+  const step = (name) => time("answer", name) - time("call", name);
+  const copied = time("answer", "copy_captures");
+  return {
+    dragReady: ready.at - pressed,
+    dragReadyLate: ready.late,
+    releaseToClipboard: copied - time("release", ""),
+    panelAfterCopy: painted.at - copied,
+    split: {
+      "crop and recognition": step("capture_selection"),
+      structuring: step("structure_capture"),
+      save: time("answer", "save_capture") - time("call", "load_settings"),
+      copy: step("copy_captures"),
+      "panel shown (painted)": painted.at - copied,
+    },
+  };
+}
+
+const verdict = (value, limit) => (value < limit ? "ok" : "OVER");
+const ms = (value) => `${value.toFixed(1).padStart(7)} ms`;
+
+const hideText = await showText(kArea.x, kArea.y, kArea.width, kArea.height, kLines);
+const app = await App.start({ model: true });
+let failed = false;
+try {
+  await app.trayIcon();
+  await sleep(3000);
+  const idleBefore = await memoryMb(app.pid);
+  const seen = new Set();
+  const runs = [];
+  runs.push(await oneCapture(app, seen));
+  await sleep(4000);
+  const idleAfterFirst = await memoryMb(app.pid);
+  for (let i = 1; i < kCaptures; i++) runs.push(await oneCapture(app, seen));
+  await sleep(4000);
+  const idleAfter = await memoryMb(app.pid);
+
+  const figure = (what, values, limit) => {
+    const m = median(values);
+    if (m >= limit) failed = true;
+    console.log(
+      `  ${what.padEnd(44)} ${ms(m)} (min ${Math.min(...values).toFixed(1)}, max ${Math.max(...values).toFixed(1)})   target < ${limit} ms: ${verdict(m, limit)}`,
+    );
+  };
+  console.log(
+    `Capture flow, ${kCaptures} captures of ${kArea.width} x ${kArea.height} pixels of text, instant runner stand-in (medians):`,
+  );
+  console.log(
+    `  first press of the session to an overlay that accepts a drag ${ms(runs[0].dragReady)}   target < ${targets.firstDragReady} ms: ${verdict(runs[0].dragReady, targets.firstDragReady)}`,
+  );
+  if (runs[0].dragReady >= targets.firstDragReady) failed = true;
+  figure(
+    "press to an overlay that accepts a drag",
+    runs.map((r) => r.dragReady),
+    targets.dragReady,
+  );
+  const late = runs.filter((r) => r.dragReadyLate).length;
+  if (late)
+    console.log(
+      `    (${late} of ${kCaptures} pages were ready before the benchmark reached them: those figures are upper bounds)`,
+    );
+  figure(
+    "mouse release to the clipboard holding it",
+    runs.map((r) => r.releaseToClipboard),
+    targets.releaseToClipboard,
+  );
+  for (const name of Object.keys(runs[0].split)) {
+    console.log(`    ${name.padEnd(42)} ${ms(median(runs.map((r) => r.split[name])))}`);
+  }
+  figure(
+    "clipboard set to the result panel painted",
+    runs.map((r) => r.panelAfterCopy),
+    targets.panelAfterCopy,
+  );
+  const drift = idleAfter - idleBefore;
+  if (Math.abs(drift) >= targets.memoryDrift) failed = true;
+  const signed = (mb) => `${mb >= 0 ? "+" : ""}${mb.toFixed(1)} MB`;
+  console.log("Memory of vantu and every process it started (PSS), idle with every window closed:");
+  console.log(
+    `  before the captures ${idleBefore.toFixed(1)} MB, after ten ${idleAfter.toFixed(1)} MB: ${signed(drift)}   target within ${targets.memoryDrift} MB: ${verdict(Math.abs(drift), targets.memoryDrift)}`,
+  );
+  console.log(
+    `  after the first ${idleAfterFirst.toFixed(1)} MB (the web engine, loaded by the first window, stays); from the first to the tenth: ${signed(idleAfter - idleAfterFirst)}`,
+  );
+} finally {
+  await app.stop();
+  hideText();
+}
+process.exit(failed ? 1 : 0);

@@ -1,0 +1,12 @@
+// Writing JSON text directly, for output too large to build as a JSON tree first (the lines of a
+// long PDF). What is written here reads exactly as json::dump writes the same values.
+#pragma once
+
+#include <string>
+
+namespace vantu::json {
+
+// Appends `text` as a JSON string, escaped as dump escapes it (invalid UTF-8 becomes U+FFFD).
+void append_string(std::string& out, const std::string& text);
+
+}  // namespace vantu::json

@@ -8,10 +8,8 @@
 // the system clock with this script. The steps are read off the command channel: the page's calls
 // and their answers, as the transport carries them.
 import { readFile } from "node:fs/promises";
-import { createRequire } from "node:module";
-import { App, Page, run, showText, sleep, waitFor } from "../../tests/e2e/harness.mjs";
-
-const WebSocket = createRequire(new URL("../../tests/e2e/package.json", import.meta.url))("ws");
+import { App, run, showText, sleep, waitFor } from "../../tests/e2e/harness.mjs";
+import { evaluateSettled, median, newPage, now, watchChannel, whenShown } from "./pages.mjs";
 
 const kCaptures = 10;
 const kArea = { x: 600, y: 300, width: 800, height: 400 };
@@ -32,92 +30,6 @@ const targets = {
   panelAfterCopy: 100,
   memoryDrift: 10,
 };
-
-const now = () => performance.timeOrigin + performance.now();
-const median = (values) => {
-  const sorted = [...values].sort((a, b) => a - b);
-  const n = sorted.length;
-  return n % 2 ? sorted[(n - 1) / 2] : (sorted[n / 2 - 1] + sorted[n / 2]) / 2;
-};
-
-// A page target that was not there before, connected as soon as it is listed.
-async function newPage(app, pattern, seen) {
-  const target = await waitFor(
-    `a new page matching ${pattern}`,
-    async () => {
-      const targets = await (await fetch(`http://127.0.0.1:${app.port}/json/list`)).json();
-      return targets.find((t) => t.type === "page" && pattern.test(t.url) && !seen.has(t.id));
-    },
-    { timeout: 20000, interval: 5 },
-  );
-  seen.add(target.id);
-  const socket = new WebSocket(target.webSocketDebuggerUrl, { perMessageDeflate: false });
-  await new Promise((resolve, reject) => {
-    socket.once("open", resolve);
-    socket.once("error", reject);
-  });
-  return new Page(socket, target);
-}
-
-// Evaluates in the page's document as it ends up: a page reached while it still loads replaces
-// its first document.
-async function evaluateSettled(page, expression) {
-  for (let attempt = 0; ; attempt++) {
-    try {
-      return await page.evaluate(expression);
-    } catch (error) {
-      if (attempt === 20 || !/context was destroyed|Cannot find context/.test(error.message))
-        throw error;
-      await sleep(5);
-    }
-  }
-}
-
-// Resolves with the page-clock time at which `selector` first exists (`painted`: at the animation
-// frame that draws it); `late` when it already existed as the page was reached.
-const whenShown = (selector, painted) => `new Promise((resolve) => {
-  const at = () => performance.timeOrigin + performance.now();
-  const found = () => document.querySelector(${JSON.stringify(selector)});
-  const done = (late) => ${painted}
-    ? requestAnimationFrame(() => resolve({ at: at(), late }))
-    : resolve({ at: at(), late });
-  if (found()) return done(true);
-  const observer = new MutationObserver(() => {
-    if (!found()) return;
-    observer.disconnect();
-    done(false);
-  });
-  observer.observe(document, { subtree: true, childList: true, attributes: true });
-})`;
-
-// Reports the page's command calls and their answers off the channel's transport, and the mouse
-// release, as console messages: they reach the benchmark in order even when the page closes at
-// once after its last call.
-const kWatchChannel = `(() => {
-  const at = () => performance.timeOrigin + performance.now();
-  const log = (kind, name) => console.debug("bench-step", kind, name, at());
-  const transport = qt.webChannelTransport;
-  const names = new Map();
-  const send = transport.send.bind(transport);
-  transport.send = (text) => {
-    const message = JSON.parse(text);
-    if (message.type === 6 && Array.isArray(message.args) && typeof message.args[1] === "string") {
-      names.set(message.args[0], message.args[1]);
-      log("call", message.args[1]);
-    }
-    send(text);
-  };
-  const receive = transport.onmessage;
-  transport.onmessage = (event) => {
-    const message = typeof event.data === "string" ? JSON.parse(event.data) : event.data;
-    if (message.type === 1 && Array.isArray(message.args) && names.has(message.args[0])) {
-      log("answer", names.get(message.args[0]));
-    }
-    receive.call(transport, event);
-  };
-  addEventListener("pointerup", () => log("release", ""), true);
-  return true;
-})()`;
 
 // PSS of vantu and every process it started, in MB.
 async function memoryMb(pid) {
@@ -146,15 +58,7 @@ async function oneCapture(app, seen) {
   await run("xdotool", ["key", "--clearmodifiers", "ctrl+shift+g"]);
   const overlay = await newPage(app, /#\/overlay\?mode=single/, seen);
   const ready = await evaluateSettled(overlay, whenShown(".overlay .hint", false));
-  const log = [];
-  overlay.socket.on("message", (data) => {
-    const message = JSON.parse(String(data));
-    if (message.method !== "Runtime.consoleAPICalled") return;
-    const [marker, kind, name, at] = message.params.args.map((arg) => arg.value);
-    if (marker === "bench-step") log.push([kind, name, at]);
-  });
-  await overlay.send("Runtime.enable");
-  await overlay.evaluate(kWatchChannel);
+  const log = await watchChannel(overlay);
   const { x, y, width, height } = kArea;
   await run("xdotool", [
     "mousemove",

@@ -138,9 +138,11 @@ export class App {
    * Starts vantu. By default the sandbox holds a user who has finished the first-run setup (the
    * setting "onboarded" stored with vantu-cli), so that nothing opens at start; `firstRun` leaves
    * the sandbox empty. `model` installs a "verified" stand-in model and points the app at the
-   * runner stand-in. `env` adds variables to the app's environment.
+   * runner stand-in. `env` adds variables to the app's environment. `prepare`, when given, runs
+   * with the environment and directories before the app starts (to put a store in place, for
+   * example).
    */
-  static async start({ firstRun = false, model = false, env: extra = {} } = {}) {
+  static async start({ firstRun = false, model = false, env: extra = {}, prepare } = {}) {
     const home = await mkdtemp(join(tmpdir(), "vantu-e2e-"));
     const dirs = {
       config: join(home, ".config"),
@@ -163,6 +165,7 @@ export class App {
     };
     // Chromium refuses its sandbox to root; CI runs as root.
     if (process.getuid?.() === 0) env.QTWEBENGINE_DISABLE_SANDBOX = "1";
+    if (prepare) await prepare(env, dirs);
     if (!firstRun) await run(join(binDir, "vantu-cli"), ["settings", "set", "onboarded", "true"], { env });
     // A "verified" stand-in model and the runner stand-in, so captures run end to end.
     if (model) {

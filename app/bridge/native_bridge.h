@@ -1,6 +1,8 @@
-// The object a page reaches as "native" over its web channel: one per window, knowing the
-// window's label. Pages call commands through call (a JSON object of arguments) or callBytes (a
-// raw body sent as base64), receive each result through `answered`, and send and receive events.
+// The object a page reaches as "native" over its web channel: one per page, knowing its window's
+// label. A window's spare page (loaded ahead, hidden) has the same label as the page it will
+// replace, so the jobs a page starts belong to that page alone. Pages call commands through call (a
+// JSON object of arguments) or callBytes (a raw body sent as base64), receive each result through
+// `answered`, and send and receive events.
 #pragma once
 
 #include <QObject>
@@ -47,6 +49,7 @@ class NativeBridge : public QObject {
   void dispatch(int call_id, const QString& name, const DecodeArgs& decode);
 
   QString m_label;
+  QString m_jobs_owner;  // the label made unique to this page: whose jobs these are
   CommandTable& m_commands;
   EventHub& m_events;
 };

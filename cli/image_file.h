@@ -1,8 +1,10 @@
-// Recognising an image file named on the command line. The recognition tool only says that it
-// cannot read an image; a user also needs to know which file and why, so a failure names the file
-// and what is wrong with it before the tool's own message.
+// An image file named on the command line: its size, read from its header by the same image
+// library the recognition tool decodes with, and its recognition. The recognition tool only says
+// that it cannot read an image; a user also needs to know which file and why, so a failure names
+// the file and what is wrong with it before the tool's own message.
 #pragma once
 
+#include <QSize>
 #include <QString>
 #include <vector>
 
@@ -14,6 +16,10 @@ namespace vantu::cli {
 // file is empty", "not an image: …"), or an empty text when nothing is wrong with it that can be
 // seen from outside.
 QString image_file_problem(const QString& path);
+
+// The image's width and height in pixels. Throws Error "cannot read PATH: unknown image format"
+// when its header cannot be read.
+QSize image_size(const QString& path);
 
 // The lines ocr::recognise finds in the file. Throws Error "cannot read PATH (PROBLEM). " followed
 // by the bridge's message when recognition fails and the file has a problem, the bridge's message

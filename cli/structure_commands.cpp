@@ -2,7 +2,6 @@
 // recognition, structuring by the on-device model, rendering) of an image file taken as the
 // selected screen area.
 #include <QFile>
-#include <QImageReader>
 #include <cstdio>
 #include <exception>
 #include <optional>
@@ -64,10 +63,7 @@ void print_rendering(const std::vector<structure::CapturePart>& parts, structure
 ocr::SelectionResult read_selection(const QString& image) {
   ocr::SelectionResult selection;
   selection.lines = recognise_file(image);
-  QImageReader reader(image);
-  const QSize size = reader.size();
-  if (!size.isValid())
-    throw Error("cannot read " + image.toStdString() + ": " + reader.errorString().toStdString());
+  const QSize size = image_size(image);
   selection.width = static_cast<std::uint32_t>(size.width());
   selection.height = static_cast<std::uint32_t>(size.height());
   return selection;

@@ -92,6 +92,9 @@ const Kind& kind_of(const QString& label) {
   throw Error("no window is labelled " + label.toStdString());
 }
 
+// How long a replaced overlay's page outlives the panel that replaced it.
+constexpr std::chrono::milliseconds kRetireDelay{1000};
+
 }  // namespace
 
 Windows::Windows(CommandTable& commands, WebHostSetup web_setup)
@@ -208,7 +211,13 @@ void Windows::show_panel(std::int64_t capture_id, const Rect& selection) {
       take_spare_or_create(kPanelLabel, "index.html#/panel?id=" + QString::number(capture_id));
   panel->move(place.toPoint());
   panel->bring_to_front();
-  close_window(kOverlayLabel);
+  if (AppWindow* overlay = window(kOverlayLabel)) {
+    // Off the screen at once; the page goes a little later, when tearing it down no longer holds
+    // up the panel's first calls.
+    overlay->hide();
+    m_windows.erase(kOverlayLabel);
+    QTimer::singleShot(kRetireDelay, overlay, [overlay] { overlay->close(); });
+  }
   m_spare_timer.start();
 }
 

@@ -1,5 +1,7 @@
 #include "core/documents/document_json.h"
 
+#include <utility>
+
 #include "core/base/json_text.h"
 #include "core/structure/tree_json.h"
 
@@ -13,12 +15,21 @@ void append_text(std::string& out, const QString& text) {
 }
 
 void append_line(std::string& out, const structure::InputLine& line) {
-  out += R"({"id":)" + std::to_string(line.id) + R"(,"text":)";
+  out += R"({"id":)";
+  out += std::to_string(line.id);
+  out += R"(,"text":)";
   append_text(out, line.text);
-  out += R"(,"box":{"x":)" + json::format_number(line.box.x) + R"(,"y":)" +
-         json::format_number(line.box.y) + R"(,"w":)" + json::format_number(line.box.w) +
-         R"(,"h":)" + json::format_number(line.box.h) + R"(},"confidence":)" +
-         (line.confidence ? json::format_number(*line.confidence) : "null") + "}";
+  const std::pair<const char*, double> box[] = {{R"(,"box":{"x":)", line.box.x},
+                                                {R"(,"y":)", line.box.y},
+                                                {R"(,"w":)", line.box.w},
+                                                {R"(,"h":)", line.box.h}};
+  for (const auto& [key, value] : box) {
+    out += key;
+    out += json::format_number(value);
+  }
+  out += R"(},"confidence":)";
+  out += line.confidence ? json::format_number(*line.confidence) : "null";
+  out += '}';
 }
 
 void append_segment(std::string& out, const DocumentSegment& segment) {

@@ -45,8 +45,8 @@ struct JobContext {
 using JobWork = std::function<json::Json(const JobContext& job)>;
 using PrepareJob = std::function<JobWork(const Args& args)>;
 
-// Who calls: the calling page (its window's label, made unique to the page, since a window's
-// spare page shares the label), the page's number for the call (the id of the job it starts) and
+// Who calls: the calling page (its window's label, made unique to the window's bridge, since a
+// spare window shares the label), the page's number for the call (the id of the job it starts) and
 // how to reach that page with an event (GUI thread).
 struct Caller {
   QString label;

@@ -22,7 +22,7 @@ NativeBridge::NativeBridge(QString label, CommandTable& commands, EventHub& even
       m_commands(commands),
       m_events(events) {}
 
-NativeBridge::~NativeBridge() { m_commands.abandon_jobs(m_jobs_owner); }
+NativeBridge::~NativeBridge() { abandon_jobs(); }
 
 void NativeBridge::call(int callId, const QString& name, const QString& argsJson) {
   dispatch(callId, name, [argsJson] { return Args::from_json_text(argsJson); });

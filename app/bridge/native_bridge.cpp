@@ -7,7 +7,7 @@ namespace vantu::app {
 NativeBridge::NativeBridge(QString label, CommandTable& commands, EventHub& events, QObject* parent)
     : QObject(parent), m_label(std::move(label)), m_commands(commands), m_events(events) {}
 
-NativeBridge::~NativeBridge() { m_commands.abandon_jobs(m_label); }
+NativeBridge::~NativeBridge() { abandon_jobs(); }
 
 void NativeBridge::call(int callId, const QString& name, const QString& argsJson) {
   dispatch(callId, name, [argsJson] { return Args::from_json_text(argsJson); });

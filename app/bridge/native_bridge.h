@@ -21,6 +21,10 @@ class NativeBridge : public QObject {
 
   const QString& label() const { return m_label; }
 
+  // Stops the jobs the window's page started: the page is gone or starts afresh, and the new
+  // page numbers its jobs from 1 again.
+  void abandon_jobs() { m_commands.abandon_jobs(m_label); }
+
   // Delivers an event to this window's page.
   void deliver(const QString& name, const QString& payload_json) {
     Q_EMIT event(name, payload_json);

@@ -174,7 +174,8 @@ AppWindow* Windows::make(const QString& label, const QString& route, bool hide_o
   auto* window = new AppWindow(
       bridge,
       [&host, bridge, route, transparent, take_file](AppWindow* w) {
-        return host.create_view(w, bridge, route, transparent, take_file);
+        return host.create_view(w, bridge, route, transparent, take_file,
+                                [bridge] { bridge->abandon_jobs(); });
       },
       flags);
   window->setWindowTitle(QString::fromUtf8(kind.title));

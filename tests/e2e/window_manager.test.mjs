@@ -1,0 +1,111 @@
+// The app under a window manager (virtual-desktop --openbox), as people run it: the capture
+// shortcut pressed while another application has the focus gives the overlay the focus (Openbox
+// refuses it to a window whose user time is older than the user's last input), and a floating
+// window moves when its header is dragged.
+import assert from "node:assert/strict";
+import { after, before, describe, it } from "node:test";
+import { App, helperDir, key, run, sleep, waitFor } from "./harness.mjs";
+import { spawn } from "node:child_process";
+import { join } from "node:path";
+
+/** The ids of the process's viewable windows, named `name` when given. */
+async function windowIds(pid, name) {
+  const args = ["search", "--all", "--onlyvisible", "--pid", String(pid)];
+  if (name) args.push("--name", `^${name}$`);
+  else args.push("");
+  try {
+    return (await run("xdotool", args)).split(/\s+/).filter(Boolean).map(Number);
+  } catch {
+    return []; // xdotool exits 1 when nothing matches
+  }
+}
+
+async function geometry(id) {
+  const out = await run("xdotool", ["getwindowgeometry", "--shell", String(id)]);
+  const value = (name) => Number(new RegExp(`^${name}=(-?\\d+)$`, "m").exec(out)[1]);
+  return { x: value("X"), y: value("Y"), width: value("WIDTH"), height: value("HEIGHT") };
+}
+
+const focusedWindow = async () => Number((await run("xdotool", ["getwindowfocus", "-f"])).trim());
+
+/** The screen position of the middle of the first element matching `selector` in a page. */
+async function screenPoint(page, windowId, selector) {
+  const box = await waitFor(`"${selector}" on the page`, () =>
+    page.evaluate(`(() => {
+      const r = document.querySelector(${JSON.stringify(selector)})?.getBoundingClientRect();
+      return r ? { x: r.x + r.width / 2, y: r.y + Math.min(r.height / 2, 12) } : null;
+    })()`),
+  );
+  const window = await geometry(windowId);
+  return { x: Math.round(window.x + box.x), y: Math.round(window.y + box.y) };
+}
+
+describe("under a window manager", () => {
+  let app;
+  let main;
+  before(async () => {
+    app = await App.start();
+    await app.trayIcon();
+    main = await app.openMainPage();
+  });
+  after(async () => {
+    main?.close();
+    await app?.stop();
+  });
+
+  it("gives the overlay the focus when the shortcut is pressed in another application", async () => {
+    const other = spawn(join(helperDir, "vantu-e2e-text-window"), ["300", "300", "500", "200", "Elsewhere"], {
+      stdio: "ignore",
+    });
+    try {
+      const [otherId] = await waitFor("the other application's window", async () => {
+        const ids = await windowIds(other.pid, "vantu-e2e-text");
+        return ids.length ? ids : null;
+      });
+      await run("xdotool", ["mousemove", "400", "400", "click", "1"]);
+      await waitFor("the other application to have the focus", async () => (await focusedWindow()) === otherId);
+      await sleep(300);
+
+      const overlayId = await waitFor(
+        "the capture shortcut to open an overlay",
+        async () => {
+          await key("ctrl+shift+g");
+          return waitFor("an overlay", async () => (await windowIds(app.pid, "Vantu capture"))[0], { timeout: 3000 });
+        },
+        { timeout: 20000, interval: 0 },
+      );
+      await waitFor("the overlay to have the focus", async () => (await focusedWindow()) === overlayId, {
+        timeout: 5000,
+      });
+      assert.deepEqual(await main.call("close_overlay"), { ok: true, value: null });
+      await waitFor("the overlay to close", async () => (await windowIds(app.pid, "Vantu capture")).length === 0);
+    } finally {
+      other.kill();
+    }
+  });
+
+  it("moves a floating window dragged by its header", async () => {
+    assert.deepEqual(await main.call("open_documents"), { ok: true, value: null });
+    const documents = await app.page(/#\/documents$/);
+    try {
+      const [id] = await waitFor("the documents window", () => windowIds(app.pid, "Vantu Documents").then((ids) => ids.length && ids));
+      await sleep(500);
+      const before = await geometry(id);
+      const header = await screenPoint(documents, id, "header.window-header");
+      await run("xdotool", ["mousemove", String(header.x), String(header.y), "mousedown", "1"]);
+      for (let step = 1; step <= 10; ++step) {
+        await sleep(30);
+        await run("xdotool", ["mousemove", String(header.x + step * 15), String(header.y + step * 10)]);
+      }
+      await run("xdotool", ["mouseup", "1"]);
+      const moved = await waitFor("the window to move", async () => {
+        const now = await geometry(id);
+        return now.x !== before.x || now.y !== before.y ? now : null;
+      });
+      assert.ok(Math.abs(moved.x - before.x - 150) <= 4 && Math.abs(moved.y - before.y - 100) <= 4,
+        `moved from ${JSON.stringify(before)} to ${JSON.stringify(moved)}`);
+    } finally {
+      documents.close();
+    }
+  });
+});

@@ -92,6 +92,9 @@ const Kind& kind_of(const QString& label) {
   throw Error("no window is labelled " + label.toStdString());
 }
 
+// Where spares are shown once, out of sight, before they are needed.
+constexpr int kOffScreen = -32000;
+
 // How long a replaced overlay's page outlives the panel that replaced it.
 constexpr std::chrono::milliseconds kRetireDelay{1000};
 
@@ -139,6 +142,12 @@ void Windows::prepare_spares() {
     try {
       spare = make(label, kWarmRoute, false);
       spare->load_page();
+      // A window's first showing sets up its native window and drawing surfaces, which with a web
+      // view inside costs tens of milliseconds; done now, off every screen, the spare later maps
+      // as fast as a bare window.
+      spare->move(kOffScreen, kOffScreen);
+      spare->show();
+      spare->hide();
     } catch (...) {
       // Without a spare the next window of this kind is made when it is needed, as the first was.
     }

@@ -7,9 +7,13 @@
 #include <cstdio>
 #include <exception>
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "app/application.h"
 #include "app/single_instance.h"
+#include "app/system/session_check.h"
+#include "app/tray/tray_host.h"
 #include "core/base/errors.h"
 #include "core/base/paths.h"
 
@@ -45,6 +49,10 @@ void discard_message(QtMsgType, const QMessageLogContext&, const QString&) {}
 }  // namespace
 
 int run(int argc, char** argv) {
+  if (const std::optional<std::string> problem = graphical_session_problem()) {
+    std::fprintf(stderr, "%s\n", problem->c_str());
+    return 1;
+  }
   qInstallMessageHandler(discard_message);
   mallopt(M_MMAP_THRESHOLD, kMmapThreshold);
   prepare_web_engine();
@@ -66,6 +74,10 @@ int run(int argc, char** argv) {
     });
     if (!instance.claim()) return 0;
     app->build();
+    expect_tray_host(kTrayHostPatience, [] {
+      std::fprintf(stderr, "%s\n", kNoTrayHostMessage);
+      QCoreApplication::exit(1);
+    });
     QTimer::singleShot(0, [&app] { app->engine->start(); });
     const int status = QApplication::exec();
     app->commands.stop_tasks();

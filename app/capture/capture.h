@@ -10,7 +10,6 @@
 #include <QTimer>
 #include <chrono>
 #include <functional>
-#include <optional>
 #include <vector>
 
 #include "app/app_state.h"

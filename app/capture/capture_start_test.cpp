@@ -95,5 +95,31 @@ TEST(CaptureStart, StartOverAnOpenOverlayLeavesTheEventLoopFreeAndTheLastRequest
   ASSERT_TRUE(testing::turn_until([] { return visible_overlays() == 0; }));
 }
 
+// A capture after the first takes the overlay made ahead of need, whose page has loaded already.
+TEST(CaptureStart, NextOverlayIsTheSpareMadeAheadWithItsRouteGiven) {
+  vantu::testing::XdgSandbox sandbox;
+  Application app;
+  app.build();
+
+  const auto spare_overlay = [] {
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+      const QWidget* page = widget->findChild<QWidget*>("index.html#/warm");
+      if (!widget->isVisible() && widget->windowTitle() == "Vantu capture" && page) return widget;
+    }
+    return static_cast<QWidget*>(nullptr);
+  };
+  app.on_shortcut("capture");
+  ASSERT_TRUE(testing::turn_until([&] { return spare_overlay() != nullptr; }));
+  QWidget* spare = spare_overlay();
+  app.capture->close_overlay();
+  ASSERT_TRUE(testing::turn_until([] { return visible_overlays() == 0; }));
+
+  app.on_shortcut("capture");
+  EXPECT_EQ(app.windows->window(kOverlayLabel), spare);
+  EXPECT_EQ(overlay_address(*app.windows), "index.html#/overlay?mode=single");
+  EXPECT_EQ(visible_overlays(), 1);
+  app.capture->close_overlay();
+}
+
 }  // namespace
 }  // namespace vantu::app

@@ -78,6 +78,21 @@ std::vector<std::uint8_t> keycodes_of(xcb_key_symbols_t* symbols, xcb_keysym_t s
   return out;
 }
 
+// The keyboard extension's event kinds that replace the keyboard mapping (XKB protocol); they sit
+// in the second byte of its events.
+constexpr std::uint8_t kXkbNewKeyboardNotify = 0;
+constexpr std::uint8_t kXkbMapNotify = 1;
+
+// The event code of the keyboard extension's events on this connection; 0 without the extension.
+std::uint8_t xkb_first_event(xcb_connection_t* connection) {
+  constexpr char kName[] = "XKEYBOARD";
+  std::unique_ptr<xcb_query_extension_reply_t, decltype(&std::free)> reply(
+      xcb_query_extension_reply(connection,
+                                xcb_query_extension(connection, sizeof kName - 1, kName), nullptr),
+      &std::free);
+  return reply && reply->present ? reply->first_event : 0;
+}
+
 std::vector<std::uint32_t> roots_of(xcb_connection_t* connection) {
   std::vector<std::uint32_t> roots;
   for (auto it = xcb_setup_roots_iterator(xcb_get_setup(connection)); it.rem;
@@ -92,7 +107,8 @@ std::vector<std::uint32_t> roots_of(xcb_connection_t* connection) {
 X11ShortcutFacility::X11ShortcutFacility(xcb_connection_t* connection)
     : m_connection(connection),
       m_roots(roots_of(connection)),
-      m_symbols(xcb_key_symbols_alloc(connection)) {
+      m_symbols(xcb_key_symbols_alloc(connection)),
+      m_xkb_first_event(xkb_first_event(connection)) {
   QCoreApplication::instance()->installNativeEventFilter(this);
 }
 
@@ -107,7 +123,8 @@ void X11ShortcutFacility::register_shortcut(const QString& accelerator,
   const Accelerator parsed = parse_accelerator(accelerator);
   Binding binding;
   binding.modifiers = x_modifiers(parsed.modifiers);
-  binding.keycodes = keycodes_of(m_symbols, keysym(parsed.key));
+  binding.sym = keysym(parsed.key);
+  binding.keycodes = keycodes_of(m_symbols, binding.sym);
   binding.on_press = std::move(on_press);
   if (binding.keycodes.empty()) {
     throw Error("the key of \"" + accelerator.toStdString() + "\" is not on this keyboard");
@@ -117,7 +134,16 @@ void X11ShortcutFacility::register_shortcut(const QString& accelerator,
       throw Error("the key combination is already registered by Vantu");
     }
   }
+  if (const std::uint8_t error_code = grab(binding)) {
+    ungrab(binding);
+    if (error_code == kBadAccess) throw Error(kTakenReason);
+    throw Error("the X server refused the key combination (error " + std::to_string(error_code) +
+                ")");
+  }
+  m_bindings.push_back(std::move(binding));
+}
 
+std::uint8_t X11ShortcutFacility::grab(const Binding& binding) {
   std::vector<xcb_void_cookie_t> cookies;
   for (const std::uint32_t root : m_roots) {
     for (const std::uint8_t code : binding.keycodes) {
@@ -136,13 +162,34 @@ void X11ShortcutFacility::register_shortcut(const QString& accelerator,
       std::free(error);
     }
   }
-  if (error_code) {
-    ungrab(binding);
-    if (error_code == kBadAccess) throw Error(kTakenReason);
-    throw Error("the X server refused the key combination (error " + std::to_string(error_code) +
-                ")");
+  return error_code;
+}
+
+bool X11ShortcutFacility::is_keyboard_mapping_change(const xcb_generic_event_t& event) const {
+  const std::uint8_t kind = event.response_type & 0x7f;
+  if (kind == XCB_MAPPING_NOTIFY) {
+    return reinterpret_cast<const xcb_mapping_notify_event_t&>(event).request ==
+           XCB_MAPPING_KEYBOARD;
   }
-  m_bindings.push_back(std::move(binding));
+  // Qt's connection uses the keyboard extension, and the server then reports a new keyboard
+  // layout (setxkbmap, a layout switch in the session) only as the extension's events.
+  if (!m_xkb_first_event || kind != m_xkb_first_event) return false;
+  const std::uint8_t xkb_type = event.pad0;
+  return xkb_type == kXkbNewKeyboardNotify || xkb_type == kXkbMapNotify;
+}
+
+void X11ShortcutFacility::follow_keyboard_mapping() {
+  // The symbol table caches the mapping it read first; a fresh one reads the new mapping.
+  xcb_key_symbols_free(m_symbols);
+  m_symbols = xcb_key_symbols_alloc(m_connection);
+  for (Binding& binding : m_bindings) {
+    ungrab(binding);
+    binding.keycodes = keycodes_of(m_symbols, binding.sym);
+    binding.held = false;
+    // A key that left the keyboard, or a combination another client took meanwhile, stays
+    // without its grab until the shortcuts are set again; nothing is reported here.
+    grab(binding);
+  }
 }
 
 void X11ShortcutFacility::ungrab(const Binding& binding) {
@@ -177,8 +224,8 @@ bool X11ShortcutFacility::nativeEventFilter(const QByteArray& type, void* messag
   if (type != "xcb_generic_event_t") return false;
   auto* event = static_cast<xcb_generic_event_t*>(message);
   const std::uint8_t kind = event->response_type & 0x7f;
-  if (kind == XCB_MAPPING_NOTIFY) {
-    xcb_refresh_keyboard_mapping(m_symbols, reinterpret_cast<xcb_mapping_notify_event_t*>(event));
+  if (is_keyboard_mapping_change(*event)) {
+    follow_keyboard_mapping();
     return false;
   }
   if (kind != XCB_KEY_PRESS && kind != XCB_KEY_RELEASE) return false;
@@ -188,15 +235,13 @@ bool X11ShortcutFacility::nativeEventFilter(const QByteArray& type, void* messag
   if (kind == XCB_KEY_RELEASE) {
     m_last_release_time = key->time;
     m_last_release_keycode = key->detail;
-    bool ours = false;
     for (Binding& binding : m_bindings) {
       if (std::find(binding.keycodes.begin(), binding.keycodes.end(), key->detail) !=
           binding.keycodes.end()) {
         binding.held = false;
-        ours = true;
       }
     }
-    return ours;
+    return false;
   }
 
   Binding* binding = find(key->detail, key->state);
@@ -211,7 +256,10 @@ bool X11ShortcutFacility::nativeEventFilter(const QByteArray& type, void* messag
     QMetaObject::invokeMethod(QCoreApplication::instance(), binding->on_press,
                               Qt::QueuedConnection);
   }
-  return true;
+  // Qt still handles the press (it goes to no window of ours): its time becomes the user time of
+  // the windows the action opens, which is how the window manager tells a window the user asked
+  // for from one that steals the focus.
+  return false;
 }
 
 }  // namespace vantu::app

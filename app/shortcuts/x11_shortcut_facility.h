@@ -1,6 +1,7 @@
 // Global shortcuts under X11: each combination is grabbed on the root window through the X server,
 // also with Num Lock and Caps Lock on, and the key events are read from the connection Qt already
-// has, through a native event filter.
+// has, through a native event filter that leaves them to Qt as well (Qt takes its user time from
+// them). When the keyboard mapping or layout changes, the grabs move to the keys' new codes.
 #pragma once
 
 #include <xcb/xcb.h>
@@ -31,18 +32,25 @@ class X11ShortcutFacility : public ShortcutFacility, public QAbstractNativeEvent
 
  private:
   struct Binding {
+    std::uint32_t sym = 0;  // the key symbol; its key codes change with the keyboard mapping
     std::vector<std::uint8_t> keycodes;
     std::uint16_t modifiers = 0;
     std::function<void()> on_press;
     bool held = false;
   };
 
+  // Grabs every key code of the binding on every root; the first X error code, or 0.
+  std::uint8_t grab(const Binding& binding);
   void ungrab(const Binding& binding);
+  bool is_keyboard_mapping_change(const xcb_generic_event_t& event) const;
+  // Moves every grab to the key codes its key symbol has now.
+  void follow_keyboard_mapping();
   Binding* find(std::uint8_t keycode, std::uint16_t state);
 
   xcb_connection_t* m_connection;
   std::vector<std::uint32_t> m_roots;
   xcb_key_symbols_t* m_symbols;
+  std::uint8_t m_xkb_first_event;
   std::vector<Binding> m_bindings;
   std::uint32_t m_last_release_time = 0;
   std::uint8_t m_last_release_keycode = 0;

@@ -10,7 +10,7 @@ namespace {
 class FakeWebHost : public vantu::app::WebHost {
  public:
   QWidget* create_view(QWidget* window, QObject*, const QString& address, bool,
-                       vantu::app::TakeFile) override {
+                       vantu::app::TakeFile, vantu::app::PageReset) override {
     auto* view = new QWidget(window);
     view->setObjectName(address);
     return view;

@@ -36,6 +36,11 @@ struct WebHostSetup {
 // GUI thread.
 using TakeFile = std::function<void(const QString& path)>;
 
+// Told that the view's page starts afresh: a document loads in place of the one it showed (a
+// reload included) or its renderer died. What the old page started has no one to answer to any
+// more. GUI thread.
+using PageReset = std::function<void()>;
+
 class WebHost {
  public:
   virtual ~WebHost() = default;
@@ -44,9 +49,10 @@ class WebHost {
   // "native" over its web channel. A transparent view shows the window beneath wherever the page
   // paints nothing. With `take_file` set, files dropped on the view and files chosen in the page's
   // file chooser go to it as paths and the page never receives the file itself: the page sees the
-  // drag come and go, but no drop and an empty choice. GUI thread.
+  // drag come and go, but no drop and an empty choice. `page_reset` hears of every document after
+  // the first and of every lost renderer. GUI thread.
   virtual QWidget* create_view(QWidget* window, QObject* bridge, const QString& address,
-                               bool transparent, TakeFile take_file) = 0;
+                               bool transparent, TakeFile take_file, PageReset page_reset) = 0;
 
   // Loads vantu://app/<address> in a view that create_view made. When only the hash differs from
   // the address it shows, the document stays and its page sees a hashchange. GUI thread.

@@ -27,16 +27,35 @@ namespace {
 class AppPage : public QWebEnginePage {
  public:
   AppPage(QWebEngineProfile* profile, const WebHostSetup& setup, TakeFile take_file,
-          QObject* parent)
-      : QWebEnginePage(profile, parent), m_setup(setup), m_take_file(std::move(take_file)) {
+          PageReset page_reset, QObject* parent)
+      : QWebEnginePage(profile, parent),
+        m_setup(setup),
+        m_take_file(std::move(take_file)),
+        m_page_reset(std::move(page_reset)) {
     connect(
         this, &QWebEnginePage::newWindowRequested, this,
         [this](QWebEngineNewWindowRequest& request) { m_setup.open_url(request.requestedUrl()); });
+    // A renderer that died leaves a blank window; a fresh load brings the page back.
+    connect(this, &QWebEnginePage::renderProcessTerminated, this,
+            [this](RenderProcessTerminationStatus status, int) {
+              if (status == NormalTerminationStatus) return;
+              m_page_reset();
+              triggerAction(Reload);
+            });
   }
 
  protected:
-  bool acceptNavigationRequest(const QUrl& url, NavigationType, bool) override {
-    return url.scheme() == kScheme && url.host() == kSchemeHost;
+  // Asked for documents only: a change of the route after "#" stays in the same document and never
+  // comes here.
+  bool acceptNavigationRequest(const QUrl& url, NavigationType, bool is_main_frame) override {
+    const bool ours = url.scheme() == kScheme && url.host() == kSchemeHost;
+    if (ours && is_main_frame) {
+      // The first document replaces no page: a window made ahead of use (a spare) shares its
+      // label with the open window, whose jobs must run on.
+      if (m_has_document) m_page_reset();
+      m_has_document = true;
+    }
+    return ours;
   }
 
   // The native side logs nothing; the pages' console is read through remote debugging.
@@ -56,6 +75,8 @@ class AppPage : public QWebEnginePage {
  private:
   const WebHostSetup& m_setup;
   TakeFile m_take_file;
+  PageReset m_page_reset;
+  bool m_has_document = false;
 };
 
 // A view that hands a dropped local file to the native side instead of the page. The page has
@@ -117,19 +138,13 @@ class Host : public WebHost {
   explicit Host(WebHostSetup setup) : m_setup(std::move(setup)) {}
 
   QWidget* create_view(QWidget* window, QObject* bridge, const QString& address, bool transparent,
-                       TakeFile take_file) override {
+                       TakeFile take_file, PageReset page_reset) override {
     auto* view = new AppView(window, take_file);
-    auto* page = new AppPage(profile(), m_setup, std::move(take_file), view);
+    auto* page = new AppPage(profile(), m_setup, std::move(take_file), std::move(page_reset), view);
     if (transparent) page->setBackgroundColor(Qt::transparent);
     auto* channel = new QWebChannel(page);
     channel->registerObject(QStringLiteral("native"), bridge);
     page->setWebChannel(channel);
-    // A renderer that died leaves a blank window; a fresh load brings the page back.
-    QObject::connect(page, &QWebEnginePage::renderProcessTerminated, page,
-                     [page](QWebEnginePage::RenderProcessTerminationStatus status, int) {
-                       if (status != QWebEnginePage::NormalTerminationStatus)
-                         page->triggerAction(QWebEnginePage::Reload);
-                     });
     view->setPage(page);
     offer_edit_menu_only(view);
     view->load(app_url(address));
@@ -162,8 +177,10 @@ class Host : public WebHost {
 void register_scheme() {
   QWebEngineUrlScheme scheme(kScheme);
   scheme.setSyntax(QWebEngineUrlScheme::Syntax::Host);
-  scheme.setFlags(QWebEngineUrlScheme::SecureScheme | QWebEngineUrlScheme::LocalScheme |
-                  QWebEngineUrlScheme::LocalAccessAllowed | QWebEngineUrlScheme::CorsEnabled);
+  // Neither LocalAccessAllowed nor LocalScheme (an origin of a local scheme may load file:// as
+  // well): the pages get what they show through this scheme and the bridge, and never read the
+  // file system themselves.
+  scheme.setFlags(QWebEngineUrlScheme::SecureScheme | QWebEngineUrlScheme::CorsEnabled);
   QWebEngineUrlScheme::registerScheme(scheme);
 }
 

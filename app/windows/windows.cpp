@@ -92,6 +92,12 @@ const Kind& kind_of(const QString& label) {
   throw Error("no window is labelled " + label.toStdString());
 }
 
+// Where spares are shown once, out of sight, before they are needed.
+constexpr int kOffScreen = -32000;
+
+// How long a replaced overlay's page outlives the panel that replaced it.
+constexpr std::chrono::milliseconds kRetireDelay{1000};
+
 }  // namespace
 
 Windows::Windows(CommandTable& commands, WebHostSetup web_setup)
@@ -136,6 +142,12 @@ void Windows::prepare_spares() {
     try {
       spare = make(label, kWarmRoute, false);
       spare->load_page();
+      // A window's first showing sets up its native window and drawing surfaces, which with a web
+      // view inside costs tens of milliseconds; done now, off every screen, the spare later maps
+      // as fast as a bare window.
+      spare->move(kOffScreen, kOffScreen);
+      spare->show();
+      spare->hide();
     } catch (...) {
       // Without a spare the next window of this kind is made when it is needed, as the first was.
     }
@@ -162,7 +174,8 @@ AppWindow* Windows::make(const QString& label, const QString& route, bool hide_o
   auto* window = new AppWindow(
       bridge,
       [&host, bridge, route, transparent, take_file](AppWindow* w) {
-        return host.create_view(w, bridge, route, transparent, take_file);
+        return host.create_view(w, bridge, route, transparent, take_file,
+                                [bridge] { bridge->abandon_jobs(); });
       },
       flags);
   window->setWindowTitle(QString::fromUtf8(kind.title));
@@ -208,7 +221,13 @@ void Windows::show_panel(std::int64_t capture_id, const Rect& selection) {
       take_spare_or_create(kPanelLabel, "index.html#/panel?id=" + QString::number(capture_id));
   panel->move(place.toPoint());
   panel->bring_to_front();
-  close_window(kOverlayLabel);
+  if (AppWindow* overlay = window(kOverlayLabel)) {
+    // Off the screen at once; the page goes a little later, when tearing it down no longer holds
+    // up the panel's first calls.
+    overlay->hide();
+    m_windows.erase(kOverlayLabel);
+    QTimer::singleShot(kRetireDelay, overlay, [overlay] { overlay->close(); });
+  }
   m_spare_timer.start();
 }
 

@@ -47,8 +47,9 @@ class Windows : public EventHub {
   void show_main(const QString& route);
 
   // Opens the result panel for a capture beside the selection made in the overlay, replacing an
-  // open panel, then closes the overlay. Throws Error when the panel cannot be created (the
-  // overlay stays open).
+  // open panel, then closes the overlay: it leaves the screen at once and its page is torn down a
+  // moment later, so that the teardown does not hold up the panel. Throws Error when the panel
+  // cannot be created (the overlay stays open).
   void show_panel(std::int64_t capture_id, const Rect& selection);
 
   // Brings the collect (or documents) window to the front, or creates it at the top right of the

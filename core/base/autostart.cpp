@@ -79,9 +79,26 @@ bool autostart_is_enabled() {
   QFile file(autostart_entry_path());
   if (!file.open(QIODevice::ReadOnly)) return false;
   QTextStream in(&file);
+  bool in_entry_group = false;
   while (!in.atEnd()) {
     const QString line = in.readLine().trimmed();
-    if (line.compare(QLatin1String("Hidden=true"), Qt::CaseInsensitive) == 0) return false;
+    if (line.startsWith('[')) {
+      in_entry_group = line == QLatin1String("[Desktop Entry]");
+      continue;
+    }
+    const qsizetype equals = line.indexOf('=');
+    if (!in_entry_group || equals < 0) continue;
+    const QString key = line.left(equals).trimmed();
+    const QString value = line.mid(equals + 1).trimmed();
+    // Sessions honour Hidden; GNOME's startup settings switch an entry off with their own key and
+    // leave the file in place.
+    if (key == QLatin1String("Hidden") && value.compare("true", Qt::CaseInsensitive) == 0) {
+      return false;
+    }
+    if (key == QLatin1String("X-GNOME-Autostart-enabled") &&
+        value.compare("false", Qt::CaseInsensitive) == 0) {
+      return false;
+    }
   }
   return true;
 }

@@ -21,7 +21,8 @@ void autostart_enable(const QString& program);
 // Removes the entry; nothing happens when there is none. Throws Error when it cannot be removed.
 void autostart_disable();
 
-// Whether an entry exists that the session would start (not marked Hidden).
+// Whether an entry exists that the session would start: its [Desktop Entry] group says neither
+// Hidden=true nor X-GNOME-Autostart-enabled=false.
 bool autostart_is_enabled();
 
 }  // namespace vantu

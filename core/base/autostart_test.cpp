@@ -39,12 +39,22 @@ TEST(Autostart, EnableDisableAndAskRespectXdgConfigHome) {
   autostart_enable("/usr/bin/vantu");
   EXPECT_TRUE(autostart_is_enabled());
 
-  // An entry the user switched off in the session settings is not enabled.
-  QFile hidden(path);
-  ASSERT_TRUE(hidden.open(QIODevice::Append));
-  hidden.write("Hidden=true\n");
-  hidden.close();
-  EXPECT_FALSE(autostart_is_enabled());
+  // An entry the user switched off in the session settings is not enabled; keys of other groups
+  // say nothing about the entry.
+  const std::pair<const char*, bool> entries[] = {
+      {"[Desktop Entry]\nExec=vantu\nHidden=true\n", false},
+      {"[Desktop Entry]\nExec=vantu\nX-GNOME-Autostart-enabled=false\n", false},
+      {"[Desktop Entry]\nExec=vantu\nX-GNOME-Autostart-enabled = false\n", false},
+      {"[Desktop Entry]\nExec=vantu\nX-GNOME-Autostart-enabled=true\nHidden=false\n", true},
+      {"[Desktop Entry]\nExec=vantu\n[Desktop Action x]\nHidden=true\n", true},
+  };
+  for (const auto& [text, enabled] : entries) {
+    QFile entry(path);
+    ASSERT_TRUE(entry.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    entry.write(text);
+    entry.close();
+    EXPECT_EQ(autostart_is_enabled(), enabled) << text;
+  }
 
   autostart_disable();
   EXPECT_FALSE(QFile::exists(path));

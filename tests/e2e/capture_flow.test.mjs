@@ -1,0 +1,88 @@
+// The whole capture as a person makes it, with the runner stand-in: the shortcut, a drag over text
+// on the second display, and the text on the clipboard; then a capture whose layout answers fail
+// twice, which shows "Couldn't lay this out" and copies nothing.
+import assert from "node:assert/strict";
+import { mkdtemp, rm, writeFile } from "node:fs/promises";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
+import { after, before, describe, it } from "node:test";
+import { App, run, showText, sleep, waitFor } from "./harness.mjs";
+
+// On the second of the two 1440 x 900 displays (virtual-desktop in CMakeLists.txt).
+const kText = { x: 1440 + 200, y: 300, width: 900, height: 220 };
+const kLines = ["Second display notes", "Pixels from the right monitor"];
+
+// The runner's answers in order: a good layout for the first capture, then two that do not check
+// out for the second.
+const kScript = [
+  { heuristic: true },
+  { stdout: "no layout here [end of text]\n" },
+  { stdout: "still no layout [end of text]\n" },
+];
+
+const clipboard = () => run("xclip", ["-o", "-selection", "clipboard"]).catch(() => "");
+
+async function dragOverText(app) {
+  const { x, y, width, height } = kText;
+  const overlay = await app.openOverlay(x - 60, y - 60);
+  const page = await app.page(/#\/overlay\?mode=single$/);
+  await waitFor("the overlay to accept a drag", () =>
+    page.evaluate(`Boolean(document.querySelector(".overlay .hint"))`),
+  );
+  await run("xdotool", [
+    "mousemove", String(x - 6), String(y - 6), "mousedown", "1",
+    "mousemove", String(x + width / 2), String(y + height / 2),
+    "mousemove", String(x + width + 6), String(y + height + 6), "mouseup", "1",
+  ]);
+  return { overlay, page };
+}
+
+describe("capture flow", () => {
+  let app;
+  let hideText;
+  let scriptDir;
+  before(async () => {
+    scriptDir = await mkdtemp(join(tmpdir(), "vantu-e2e-script-"));
+    const script = join(scriptDir, "script.json");
+    await writeFile(script, JSON.stringify(kScript));
+    hideText = await showText(kText.x, kText.y, kText.width, kText.height, kLines);
+    app = await App.start({ model: true, env: { VANTU_STANDIN_SCRIPT: script } });
+    await app.trayIcon();
+  });
+  after(async () => {
+    await app?.stop();
+    hideText?.();
+    await rm(scriptDir, { recursive: true, force: true });
+  });
+
+  it("copies the text dragged over on the second display", async () => {
+    const { overlay, page } = await dragOverText(app);
+    page.close();
+    assert.equal(overlay.x, 1440, "the overlay covers the display under the pointer");
+    const copied = await waitFor("the capture on the clipboard", async () => {
+      const text = await clipboard();
+      return text.includes("Second display") ? text : null;
+    });
+    // Two lines of one size make one paragraph.
+    assert.equal(copied.trim().replace(/\s+/g, " "), kLines.join(" "));
+    await app.window("Vantu result");
+    await run("xdotool", ["key", "Escape"]);
+    await waitFor("the panel to close", async () => !(await app.visibleWindows()).some((w) => w.name === "Vantu result"));
+  });
+
+  it("shows \"Couldn't lay this out\" when the layout fails twice, and copies nothing", async () => {
+    const before = await clipboard();
+    const { page } = await dragOverText(app);
+    try {
+      const card = await page.text(".state-card-headline");
+      assert.equal(card, "Couldn't lay this out");
+      const sentence = await page.evaluate(`document.querySelector(".state-card")?.textContent ?? ""`);
+      assert.match(sentence, /didn't check out twice in a row\. Try a smaller area\. Nothing was copied\./);
+    } finally {
+      page.close();
+    }
+    await sleep(300);
+    assert.equal(await clipboard(), before);
+    assert.equal((await app.visibleWindows()).some((w) => w.name === "Vantu result"), false);
+  });
+});

@@ -165,9 +165,15 @@ class Attempt {
 
   // Ends the transfer once the current signal has returned: aborting inside a readyRead handler
   // makes the network layer finish the reply twice ("Internal problem, this method must only be
-  // called once").
+  // called once"). A reply that has meanwhile taken an error of its own (an HTTP error status,
+  // set before its finished signal) or finished is left to end by itself, for the same reason.
   void abort_later() {
-    QMetaObject::invokeMethod(m_reply, &QNetworkReply::abort, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        m_reply,
+        [reply = m_reply] {
+          if (!reply->isFinished() && reply->error() == QNetworkReply::NoError) reply->abort();
+        },
+        Qt::QueuedConnection);
   }
 
   // Judges the status and opens the partial file accordingly. False with m_failure set when the

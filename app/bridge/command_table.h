@@ -45,8 +45,9 @@ struct JobContext {
 using JobWork = std::function<json::Json(const JobContext& job)>;
 using PrepareJob = std::function<JobWork(const Args& args)>;
 
-// Who calls: the calling window's label, the page's number for the call (the id of the job it
-// starts) and how to reach that page with an event (GUI thread).
+// Who calls: the calling page (its window's label, made unique to the window's bridge, since a
+// spare window shares the label), the page's number for the call (the id of the job it starts) and
+// how to reach that page with an event (GUI thread).
 struct Caller {
   QString label;
   std::int64_t call_id = 0;
@@ -88,7 +89,8 @@ class CommandTable {
   void dispatch(const std::string& name, const DecodeArgs& decode, Caller caller,
                 std::function<void(Answer)> reply);
 
-  // The calling window is gone: its jobs are asked to stop and forgotten. GUI thread.
+  // The calling page is gone (`label` as in Caller): its jobs are asked to stop and forgotten.
+  // GUI thread.
   void abandon_jobs(const QString& label) { m_jobs.abandon(label); }
 
   // Requested when the application ends: long tasks (a model run) watch it and stop.

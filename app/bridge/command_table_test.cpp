@@ -225,5 +225,30 @@ TEST(NativeBridge, ChecksTheCommandNameBeforeTheArguments) {
       << answers[2].toStdString();
 }
 
+TEST(NativeBridge, PagesOfOneWindowLabelKeepTheirJobsApart) {
+  // A window's spare page has the label of the page it replaces; while the old page goes away,
+  // the new one may already run a job with the same number.
+  CommandTable table;
+  add_waiting_job(table, "clean", "cleaning");
+  NoEvents events;
+  auto old_page = std::make_unique<NativeBridge>("panel", table, events);
+  NativeBridge new_page("panel", table, events);
+  std::vector<std::pair<int, QString>> answers;
+  QObject::connect(
+      &new_page, &NativeBridge::answered,
+      [&answers](int id, bool, const QString& json) { answers.emplace_back(id, json); });
+  old_page->call(1, "clean", "{}");
+  new_page.call(1, "clean", "{}");
+  old_page.reset();
+  QThread::msleep(50);
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(answers.empty()) << answers.front().second.toStdString();
+
+  new_page.call(2, "cancel_job", R"({"jobId":1})");
+  ASSERT_TRUE(testing::turn_until([&] { return answers.size() == 2; }));
+  EXPECT_EQ(answers[0], (std::pair<int, QString>{2, "true"}));
+  EXPECT_EQ(answers[1], (std::pair<int, QString>{1, kStopped}));
+}
+
 }  // namespace
 }  // namespace vantu::app

@@ -5,8 +5,8 @@
 // Job ids: a job's id is the number the page's bridge gave the call that started it. The page
 // picks it, before the call leaves, so it can stop the job at any time, also before the answer
 // arrives (ui/bridge: `startJob` gives the id and the promised answer). Ids are only unique within
-// one page, so a job is keyed by the calling window's label and its id, and a page reaches only
-// the jobs of its own window.
+// one page, so a job is keyed by the calling page (its window's label, made unique to the window
+// by its bridge) and its id, and a page reaches only its own jobs. The "window" below is that page.
 //
 // Kinds: a command may give its jobs a kind; a window then runs at most one job of that kind, and
 // starting another asks the first to stop (it still answers its own call, with its stop message).

@@ -1,11 +1,26 @@
 #include "app/bridge/native_bridge.h"
 
 #include <QPointer>
+#include <atomic>
+#include <cstdint>
 
 namespace vantu::app {
 
+namespace {
+
+QString unique_owner(const QString& label) {
+  static std::atomic<std::uint64_t> pages{0};
+  return label + u'#' + QString::number(++pages);
+}
+
+}  // namespace
+
 NativeBridge::NativeBridge(QString label, CommandTable& commands, EventHub& events, QObject* parent)
-    : QObject(parent), m_label(std::move(label)), m_commands(commands), m_events(events) {}
+    : QObject(parent),
+      m_label(std::move(label)),
+      m_jobs_owner(unique_owner(m_label)),
+      m_commands(commands),
+      m_events(events) {}
 
 NativeBridge::~NativeBridge() { abandon_jobs(); }
 
@@ -25,7 +40,7 @@ void NativeBridge::callBytes(int callId, const QString& name, const QString& bas
 void NativeBridge::dispatch(int call_id, const QString& name, const DecodeArgs& decode) {
   // The window may close while a task runs; its answer and events then have nowhere to go.
   QPointer<NativeBridge> self(this);
-  Caller caller{m_label, call_id, [self](const QString& event, const QString& payload_json) {
+  Caller caller{m_jobs_owner, call_id, [self](const QString& event, const QString& payload_json) {
                   if (self) self->deliver(event, payload_json);
                 }};
   m_commands.dispatch(

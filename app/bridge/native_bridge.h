@@ -1,6 +1,8 @@
 // The object a page reaches as "native" over its web channel: one per window, knowing the
-// window's label. Pages call commands through call (a JSON object of arguments) or callBytes (a
-// raw body sent as base64), receive each result through `answered`, and send and receive events.
+// window's label. A spare window (its page loaded ahead, hidden) has the label of the window it
+// will replace, so the jobs started through a bridge belong to that bridge alone. Pages call
+// commands through call (a JSON object of arguments) or callBytes (a raw body sent as base64),
+// receive each result through `answered`, and send and receive events.
 #pragma once
 
 #include <QObject>
@@ -23,7 +25,7 @@ class NativeBridge : public QObject {
 
   // Stops the jobs the window's page started: the page is gone or starts afresh, and the new
   // page numbers its jobs from 1 again.
-  void abandon_jobs() { m_commands.abandon_jobs(m_label); }
+  void abandon_jobs() { m_commands.abandon_jobs(m_jobs_owner); }
 
   // Delivers an event to this window's page.
   void deliver(const QString& name, const QString& payload_json) {
@@ -51,6 +53,7 @@ class NativeBridge : public QObject {
   void dispatch(int call_id, const QString& name, const DecodeArgs& decode);
 
   QString m_label;
+  QString m_jobs_owner;  // the label made unique to this bridge: whose jobs these are
   CommandTable& m_commands;
   EventHub& m_events;
 };

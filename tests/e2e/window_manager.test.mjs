@@ -1,7 +1,7 @@
 // The app under a window manager (virtual-desktop --openbox), as people run it: the capture
-// shortcut pressed while another application has the focus gives the overlay the focus (Openbox
-// refuses it to a window whose user time is older than the user's last input), and a floating
-// window moves when its header is dragged.
+// shortcut pressed while another application has the focus gives the overlay the focus, a floating
+// window moves when its header is dragged, and a right click shows the editing menu in text fields
+// only.
 import assert from "node:assert/strict";
 import { after, before, describe, it } from "node:test";
 import { App, helperDir, key, run, sleep, waitFor } from "./harness.mjs";
@@ -20,10 +20,23 @@ async function windowIds(pid, name) {
   }
 }
 
+// xwininfo reads a reparented window's own position (xdotool's may include the frame).
 async function geometry(id) {
-  const out = await run("xdotool", ["getwindowgeometry", "--shell", String(id)]);
-  const value = (name) => Number(new RegExp(`^${name}=(-?\\d+)$`, "m").exec(out)[1]);
-  return { x: value("X"), y: value("Y"), width: value("WIDTH"), height: value("HEIGHT") };
+  const out = await run("xwininfo", ["-id", String(id)]);
+  const value = (label) => Number(new RegExp(`${label}:\\s+(-?\\d+)`).exec(out)[1]);
+  return {
+    x: value("Absolute upper-left X"),
+    y: value("Absolute upper-left Y"),
+    width: value("Width"),
+    height: value("Height"),
+  };
+}
+
+/** The process's largest viewable window named `name`: the tray icon may carry the same name. */
+async function largestWindow(pid, name) {
+  const sized = await Promise.all((await windowIds(pid, name)).map(async (id) => ({ id, ...(await geometry(id)) })));
+  sized.sort((a, b) => b.width * b.height - a.width * a.height);
+  return sized[0]?.id;
 }
 
 const focusedWindow = async () => Number((await run("xdotool", ["getwindowfocus", "-f"])).trim());
@@ -64,6 +77,9 @@ describe("under a window manager", () => {
       });
       await run("xdotool", ["mousemove", "400", "400", "click", "1"]);
       await waitFor("the other application to have the focus", async () => (await focusedWindow()) === otherId);
+      // The user types there last, then presses the shortcut.
+      await sleep(300);
+      await key("a");
       await sleep(300);
 
       const overlayId = await waitFor(
@@ -106,6 +122,29 @@ describe("under a window manager", () => {
         `moved from ${JSON.stringify(before)} to ${JSON.stringify(moved)}`);
     } finally {
       documents.close();
+      await main.call("close_window", { label: "documents" });
     }
+  });
+
+  it("shows no engine menu on a right click, and the editing menu in a text field", async () => {
+    const mainId = await largestWindow(app.pid, "Vantu");
+    await run("xdotool", ["windowactivate", "--sync", String(mainId)]).catch(() => {});
+    const before = new Set(await windowIds(app.pid));
+    const newWindows = async () => (await windowIds(app.pid)).filter((id) => !before.has(id));
+
+    const heading = await screenPoint(main, mainId, "h1");
+    await run("xdotool", ["mousemove", String(heading.x), String(heading.y), "click", "3"]);
+    await sleep(800);
+    assert.deepEqual(await newWindows(), [], "a right click on the page opened no menu");
+
+    const field = await screenPoint(main, mainId, "input[type=search]");
+    await run("xdotool", ["mousemove", String(field.x), String(field.y), "click", "3"]);
+    const [menu] = await waitFor("the editing menu", async () => {
+      const fresh = await newWindows();
+      return fresh.length ? fresh : null;
+    });
+    const size = await geometry(menu);
+    assert.ok(size.height > 60, `a menu of four items, ${JSON.stringify(size)}`);
+    await key("Escape");
   });
 });

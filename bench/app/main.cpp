@@ -372,10 +372,11 @@ int main(int argc, char** argv) {
       return false;
     }
     const double m = median(times);
-    std::printf("  %s, median of %d   %6.1f ms (min %.1f, max %.1f)   target < %.0f ms: %s   "
-                "ratio to peer %.2f\n",
-                what, kPresses, m, *std::min_element(times.begin(), times.end()),
-                *std::max_element(times.begin(), times.end()), limit, verdict(m, limit), m / peer);
+    std::printf(
+        "  %s, median of %d   %6.1f ms (min %.1f, max %.1f)   target < %.0f ms: %s   "
+        "ratio to peer %.2f\n",
+        what, kPresses, m, *std::min_element(times.begin(), times.end()),
+        *std::max_element(times.begin(), times.end()), limit, verdict(m, limit), m / peer);
     return m < limit;
   };
   const bool presses_met = report("no overlay open", presses, kMedianLimitMs);
@@ -410,7 +411,6 @@ int main(int argc, char** argv) {
   vantu.terminate();
   if (!vantu.waitForFinished(5000)) vantu.kill();
   const bool met = first && *first < kFirstLimitMs && presses_met && over_open_met &&
-                   idle.mb < kIdleLimitMb && shown &&
-                   main_open.mb < kMainLimitMb;
+                   idle.mb < kIdleLimitMb && shown && main_open.mb < kMainLimitMb;
   return met ? 0 : 1;
 }

@@ -1,7 +1,7 @@
 // The app under a window manager (virtual-desktop --openbox), as people run it: the capture
-// shortcut pressed while another application has the focus gives the overlay the focus (Openbox
-// refuses it to a window whose user time is older than the user's last input), a floating window
-// moves when its header is dragged, and a right click shows the editing menu in text fields only.
+// shortcut pressed while another application has the focus gives the overlay the focus, a floating
+// window moves when its header is dragged, and a right click shows the editing menu in text fields
+// only.
 import assert from "node:assert/strict";
 import { after, before, describe, it } from "node:test";
 import { App, helperDir, key, run, sleep, waitFor } from "./harness.mjs";

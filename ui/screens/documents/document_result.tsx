@@ -7,11 +7,11 @@ import { FormatTabs } from "../common/format_tabs";
 import { formatName } from "../common/formats";
 import { Icon } from "../common/icons";
 import { KeyCaps } from "../common/key_caps";
-import { Preview } from "../common/preview";
 import { ProgressBar } from "../common/progress_bar";
 import type { CaptureRecord, Format, RenderedText } from "../common/records";
 import { StateCard } from "../common/state_card";
 import { VersionSwitch, type Version } from "../common/version_switch";
+import { DocumentPreview } from "./document_preview";
 import { documentSummary, type DocumentSource } from "./document_texts";
 
 function sourceOf(capture: CaptureRecord): DocumentSource | null {
@@ -19,9 +19,18 @@ function sourceOf(capture: CaptureRecord): DocumentSource | null {
   return meta?.source ?? null;
 }
 
+/** A preview already rendered for a capture (the same record), format and version. */
+export interface ShownPreview {
+  capture: CaptureRecord;
+  format: Format;
+  version: Version;
+  rendered: RenderedText;
+}
+
 export function DocumentResult({
   bridge,
   capture,
+  firstPreview,
   format,
   version,
   os,
@@ -38,6 +47,7 @@ export function DocumentResult({
 }: {
   bridge: Pick<Bridge, "invoke">;
   capture: CaptureRecord;
+  firstPreview: ShownPreview | null;
   format: Format;
   version: Version;
   os: string;
@@ -52,11 +62,21 @@ export function DocumentResult({
   onTryAgain: () => void;
   onCopyOriginal: () => void;
 }) {
-  const [rendered, setRendered] = useState<RenderedText | null>(null);
+  const given =
+    firstPreview?.capture === capture &&
+    firstPreview.format === format &&
+    firstPreview.version === version
+      ? firstPreview.rendered
+      : null;
+  const [rendered, setRendered] = useState<RenderedText | null>(given);
   const [showCopied, setShowCopied] = useState(false);
   const name = capture.sourceName ?? capture.title;
 
   useEffect(() => {
+    if (given) {
+      setRendered(given);
+      return;
+    }
     let current = true;
     bridge
       .invoke("preview_captures", {
@@ -71,7 +91,7 @@ export function DocumentResult({
     return () => {
       current = false;
     };
-  }, [bridge, capture, format, version]);
+  }, [bridge, capture, format, version, given]);
 
   useEffect(() => {
     if (copied === 0) return;
@@ -108,7 +128,7 @@ export function DocumentResult({
       </StateCard>
     );
   } else {
-    body = rendered && <Preview rendered={rendered} />;
+    body = rendered && <DocumentPreview rendered={rendered} />;
   }
 
   return (

@@ -73,6 +73,18 @@ describe("documents window", () => {
     expect(screen.getByRole("heading", { name: "notes.docx" })).toBeTruthy();
     expect(screen.getByText("Word · 3 words")).toBeTruthy();
     await waitFor(() => screen.getByText("Three words here"));
+    // The first preview comes with the saved record, not again once the record is shown; another
+    // format is asked for.
+    expect(fake.callsOf("preview_captures")).toEqual([
+      { ids: [7], format: "plain", version: "original" },
+    ]);
+    fireEvent.keyDown(document.body, { key: "3" });
+    await waitFor(() => expect(fake.callsOf("preview_captures")).toHaveLength(2));
+    expect(fake.callsOf("preview_captures")[1]).toEqual({
+      ids: [7],
+      format: "markdown",
+      version: "original",
+    });
   });
 
   it.each([

@@ -23,7 +23,7 @@ import {
   type ReadingProgress,
 } from "./document_texts";
 import { readDocumentFile, toFailure, type ChosenFile, type ReadingJob } from "./document_reading";
-import { DocumentResult } from "./document_result";
+import { DocumentResult, type ShownPreview } from "./document_result";
 import { ReadingView } from "./reading_view";
 
 type Status =
@@ -46,6 +46,7 @@ export function DocumentsWindow({ bridge }: { bridge: Bridge }) {
   const [dragging, setDragging] = useState(false);
   const [copied, setCopied] = useState(0);
   const [settings, setSettings] = useState<Settings | null>(null);
+  const [firstPreview, setFirstPreview] = useState<ShownPreview | null>(null);
   const [os, setOs] = useState("");
   const [ready, setReady] = useState(false);
   const reading = useRef<{ job: ReadingJob | null; cancelled: boolean } | null>(null);
@@ -155,12 +156,27 @@ export function DocumentsWindow({ bridge }: { bridge: Bridge }) {
           kind: "document",
           sourceName: file.name,
         });
-        await bridge.emit("captures-changed");
-        const saved = await bridge.invoke("get_capture", { id });
+        // The record and its first preview are asked for together: each is a long answer, and
+        // the preview would otherwise wait for the record to arrive and be drawn.
+        const [saved, preview] = await Promise.all([
+          bridge.invoke("get_capture", { id }),
+          bridge.invoke("preview_captures", {
+            ids: [id],
+            format: latest.defaultFormat,
+            version: "original",
+          }),
+          bridge.emit("captures-changed"),
+        ]);
         if (!saved) throw "The document could not be saved";
         reading.current = null;
         setFormat(latest.defaultFormat);
         setCapture(saved);
+        setFirstPreview({
+          capture: saved,
+          format: latest.defaultFormat,
+          version: "original",
+          rendered: { format: latest.defaultFormat, text: preview.text, html: preview.html },
+        });
         setStatus({ kind: "done" });
         let shown = saved;
         if (cleaner.active.length > 0) {
@@ -440,6 +456,7 @@ export function DocumentsWindow({ bridge }: { bridge: Bridge }) {
             <DocumentResult
               bridge={bridge}
               capture={capture}
+              firstPreview={firstPreview}
               format={format}
               version={shownVersion}
               os={os}

@@ -8,7 +8,7 @@
 import { execFile } from "node:child_process";
 import { join, resolve, dirname } from "node:path";
 import { fileURLToPath } from "node:url";
-import { App, binDir, run, sleep, waitFor } from "../../tests/e2e/harness.mjs";
+import { App, binDir, run, waitFor } from "../../tests/e2e/harness.mjs";
 
 const repo = resolve(dirname(fileURLToPath(import.meta.url)), "../..");
 const kRuns = 5;
@@ -43,21 +43,6 @@ const kWatch = `(() => {
   return true;
 })()`;
 
-async function chooseInWindow(app, path) {
-  const window = await app.window("Vantu Documents");
-  await run("xdotool", ["windowactivate", "--sync", String(window.id)]).catch(() => {});
-  await run("xdotool", ["windowfocus", "--sync", String(window.id)]).catch(() => {});
-  await sleep(300);
-  await run("xdotool", ["key", "--clearmodifiers", "ctrl+o"]);
-  const dialog = await waitFor("the file chooser", async () =>
-    (await app.visibleWindows()).find((w) => w.name !== "Vantu Documents" && w.name !== "Vantu"),
-  );
-  await run("xdotool", ["windowactivate", "--sync", String(dialog.id)]).catch(() => {});
-  await sleep(300);
-  await run("xdotool", ["type", "--delay", "5", path]);
-  await run("xdotool", ["key", "Return"]);
-}
-
 async function main() {
   const app = await App.start({ model: true });
   let documents;
@@ -82,7 +67,7 @@ async function main() {
     const window = [];
     for (let i = 0; i < kRuns; ++i) {
       await documents.evaluate(kWatch);
-      await chooseInWindow(app, file);
+      await app.chooseDocument(file);
       const reading = await waitFor(
         "the preview painted",
         async () => {

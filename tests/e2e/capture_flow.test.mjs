@@ -65,7 +65,12 @@ describe("capture flow", () => {
     });
     // Two lines of one size make one paragraph.
     assert.equal(copied.trim().replace(/\s+/g, " "), kLines.join(" "));
-    await app.window("Vantu result");
+    // Escape reaches the panel once its page is up and the window has the keyboard.
+    const panelWindow = await app.window("Vantu result");
+    const panel = await app.page(/#\/panel\?id=/);
+    await waitFor("the panel's page", () => panel.evaluate(`document.body.textContent.includes("Copied as")`));
+    panel.close();
+    await run("xdotool", ["windowfocus", "--sync", String(panelWindow.id)]).catch(() => {});
     await run("xdotool", ["key", "Escape"]);
     await waitFor("the panel to close", async () => !(await app.visibleWindows()).some((w) => w.name === "Vantu result"));
   });

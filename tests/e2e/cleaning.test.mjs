@@ -7,7 +7,7 @@ import { mkdtemp, rm, writeFile } from "node:fs/promises";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { after, before, describe, it } from "node:test";
-import { App, binDir, key, run, showText, sleep, waitFor } from "./harness.mjs";
+import { App, binDir, drag, key, run, showText, waitFor } from "./harness.mjs";
 import { look } from "./looks.mjs";
 
 const kLines = ["Access notes", "Anna Berg uses password: pink-Meadow4"];
@@ -16,16 +16,6 @@ const kText = { x: 120, y: 160, width: 930, height: 260 };
 const kHidden = ["pink-Meadow4", "Anna", "Berg"];
 const kBefore = "nothing cleaned yet";
 
-async function drag(from, to) {
-  await run("xdotool", ["mousemove", String(from[0]), String(from[1]), "mousedown", "1"]);
-  for (let step = 1; step <= 4; step += 1) {
-    const x = Math.round(from[0] + ((to[0] - from[0]) * step) / 4);
-    const y = Math.round(from[1] + ((to[1] - from[1]) * step) / 4);
-    await run("xdotool", ["mousemove", String(x), String(y)]);
-    await sleep(30);
-  }
-  await run("xdotool", ["mouseup", "1"]);
-}
 
 const dragOverText = () => drag([kText.x + 4, kText.y + 4], [kText.x + 920, kText.y + 200]);
 const clipboard = () => run("xclip", ["-selection", "clipboard", "-o"]);

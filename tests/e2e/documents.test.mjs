@@ -53,26 +53,6 @@ describe("documents window", () => {
     await writeFile(script, JSON.stringify(steps));
   }
 
-  // Picks `path` in the window's file chooser (Control+O), as a person would.
-  async function choose(path) {
-    // The display may have no window manager to hand the focus back after a dialog: set it.
-    const window = await app.window("Vantu Documents");
-    await run("xdotool", ["windowactivate", "--sync", String(window.id)]).catch(() => {});
-    await run("xdotool", ["windowfocus", "--sync", String(window.id)]).catch(() => {});
-    await sleep(300);
-    await run("xdotool", ["key", "--clearmodifiers", "ctrl+o"]);
-    const dialog = await waitFor("the file chooser", async () =>
-      (await app.visibleWindows()).find((w) => w.name !== "Vantu Documents" && w.name !== "Vantu"),
-    );
-    await run("xdotool", ["windowactivate", "--sync", String(dialog.id)]).catch(() => {});
-    await sleep(300);
-    await run("xdotool", ["type", "--delay", "5", path]);
-    await run("xdotool", ["key", "Return"]);
-    await waitFor("the file chooser to close", async () =>
-      !(await app.visibleWindows()).some((w) => w.id === dialog.id),
-    );
-  }
-
   it("shows the model step without a model", async () => {
     assert.deepEqual(await main.call("open_documents"), { ok: true, value: null });
     documents = await app.page(/#\/documents$/);
@@ -91,7 +71,7 @@ describe("documents window", () => {
 
     const report = join(app.home, "Quarterly report.docx");
     await copyFile(join(fixtures, "libreoffice.docx"), report);
-    await choose(report);
+    await app.chooseDocument(report);
     await waitFor("the document read", () => documents.evaluate(exists(".document-result")), {
       timeout: 60000,
     });
@@ -126,7 +106,7 @@ describe("documents window", () => {
     await runnerScript([{ hang: true }]);
     const pdf = join(app.home, "Quarterly report.pdf");
     await copyFile(join(fixtures, "text.pdf"), pdf);
-    await choose(pdf);
+    await app.chooseDocument(pdf);
     await waitFor("the structuring step", () =>
       documents.evaluate(`document.querySelector(".reading-step.current .step-detail")?.textContent === "Part 1 of 1"`),
     );
@@ -143,7 +123,7 @@ describe("documents window", () => {
     const whole = await readFile(join(fixtures, "libreoffice.docx"));
     const broken = join(app.home, "broken.docx");
     await writeFile(broken, whole.subarray(0, whole.length / 2));
-    await choose(broken);
+    await app.chooseDocument(broken);
     await waitFor("the error view", () => documents.evaluate(exists(".state-card-headline")));
     assert.equal(await documents.text(".state-card-headline"), "This file couldn't be opened");
     assert.equal(
@@ -153,7 +133,7 @@ describe("documents window", () => {
     await look(documents, "documents-error");
 
     await runnerScript([{ heuristic: true }]);
-    await choose(join(fixtures, "utf8.txt"));
+    await app.chooseDocument(join(fixtures, "utf8.txt"));
     await waitFor("the text file read", () => documents.evaluate(exists(".document-result")), {
       timeout: 60000,
     });

@@ -61,6 +61,18 @@ export const moveMouse = (x, y) => run("xdotool", ["mousemove", String(x), Strin
 export const click = (x, y) => run("xdotool", ["mousemove", String(x), String(y), "click", "1"]);
 export const closeWindow = (id) => run(join(helperDir, "vantu-e2e-close-window"), [String(id)]);
 
+/** Drags with the left button from `from` to `to` ([x, y]) in four steps, as a hand would. */
+export async function drag(from, to) {
+  await run("xdotool", ["mousemove", String(from[0]), String(from[1]), "mousedown", "1"]);
+  for (let step = 1; step <= 4; step += 1) {
+    const x = Math.round(from[0] + ((to[0] - from[0]) * step) / 4);
+    const y = Math.round(from[1] + ((to[1] - from[1]) * step) / 4);
+    await run("xdotool", ["mousemove", String(x), String(y)]);
+    await sleep(30);
+  }
+  await run("xdotool", ["mouseup", "1"]);
+}
+
 /**
  * Every window on the display as a flat list: id, name, parent id, absolute position and size, and
  * whether it is viewable (mapped, with every ancestor mapped).
@@ -229,6 +241,29 @@ export class App {
       const found = (await this.visibleWindows()).filter((w) => w.name === title);
       return found.length === 1 ? found[0] : null;
     }, { timeout });
+  }
+
+  /**
+   * Picks `path` in the documents window's file chooser (Control+O), as a person would, and waits
+   * for the chooser to close.
+   */
+  async chooseDocument(path) {
+    // The display may have no window manager to hand the focus back after a dialog: set it.
+    const window = await this.window("Vantu Documents");
+    await run("xdotool", ["windowactivate", "--sync", String(window.id)]).catch(() => {});
+    await run("xdotool", ["windowfocus", "--sync", String(window.id)]).catch(() => {});
+    await sleep(300);
+    await run("xdotool", ["key", "--clearmodifiers", "ctrl+o"]);
+    const dialog = await waitFor("the file chooser", async () =>
+      (await this.visibleWindows()).find((w) => w.name !== "Vantu Documents" && w.name !== "Vantu"),
+    );
+    await run("xdotool", ["windowactivate", "--sync", String(dialog.id)]).catch(() => {});
+    await sleep(300);
+    await run("xdotool", ["type", "--delay", "5", path]);
+    await run("xdotool", ["key", "Return"]);
+    await waitFor("the file chooser to close", async () =>
+      !(await this.visibleWindows()).some((w) => w.id === dialog.id),
+    );
   }
 
   /**

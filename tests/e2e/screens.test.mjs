@@ -5,22 +5,12 @@ import assert from "node:assert/strict";
 import { readFile, rm, writeFile } from "node:fs/promises";
 import { join } from "node:path";
 import { after, before, describe, it } from "node:test";
-import { App, key, moveMouse, run, showText, sleep, waitFor } from "./harness.mjs";
+import { App, drag, key, moveMouse, run, showText, waitFor } from "./harness.mjs";
 import { look } from "./looks.mjs";
 
 const kLines = ["Quarterly report", "Revenue grew twelve percent this quarter."];
 const kText = { x: 120, y: 160, width: 900, height: 260 };
 
-async function drag(from, to) {
-  await run("xdotool", ["mousemove", String(from[0]), String(from[1]), "mousedown", "1"]);
-  for (let step = 1; step <= 4; step += 1) {
-    const x = Math.round(from[0] + ((to[0] - from[0]) * step) / 4);
-    const y = Math.round(from[1] + ((to[1] - from[1]) * step) / 4);
-    await run("xdotool", ["mousemove", String(x), String(y)]);
-    await sleep(30);
-  }
-  await run("xdotool", ["mouseup", "1"]);
-}
 
 const clipboard = (target) =>
   run("xclip", ["-selection", "clipboard", "-o", ...(target ? ["-t", target] : [])]);

@@ -24,13 +24,8 @@ export interface Preview {
   hasCleaned: boolean;
 }
 
-export interface ModelStatus {
-  state: "ready" | "partial" | "missing";
-  id: string;
-  version: string;
-  size: number;
-  error: string | null;
-}
+// The model's status is the channel's own type.
+export type { ModelStatus } from "../../bridge/channel";
 
 /** The "model-progress" payload. */
 export interface ModelProgress {

@@ -9,7 +9,8 @@
 // the system clock with this script. The steps are read off the command channel: the page's calls
 // and their answers, as the transport carries them.
 import { readFile } from "node:fs/promises";
-import { App, run, showText, sleep, waitFor } from "../../tests/e2e/harness.mjs";
+import { join } from "node:path";
+import { App, binDir, helperDir, run, showText, sleep, waitFor } from "../../tests/e2e/harness.mjs";
 import { evaluateSettled, median, newPage, now, watchChannel, whenShown } from "./pages.mjs";
 
 const kCaptures = 10;
@@ -133,6 +134,30 @@ async function oneCapture(app, seen) {
   };
 }
 
+// The peer of the recognition step: vantu-ocr alone, started as the app starts it, on the same
+// text drawn into a PNG of the area's size; milliseconds per run.
+async function toolAlone(directory) {
+  const png = join(directory, "area.png");
+  const { width, height } = kArea;
+  await run(join(helperDir, "vantu-e2e-text-window"), [
+    "--png",
+    png,
+    "0",
+    "0",
+    String(width),
+    String(height),
+    ...kLines,
+  ]);
+  const env = { ...process.env, OMP_THREAD_LIMIT: "1" };
+  const times = [];
+  for (let i = 0; i < kCaptures; i++) {
+    const start = now();
+    await run(join(binDir, "vantu-ocr"), [png], { env });
+    times.push(now() - start);
+  }
+  return times;
+}
+
 const verdict = (value, limit) => (value < limit ? "ok" : "OVER");
 const ms = (value) => `${value.toFixed(1).padStart(7)} ms`;
 
@@ -153,6 +178,7 @@ try {
   const idleAfterTen = await memoryMb(app.pid);
   await sleep(kSpareLifetimeMs);
   const idleAfter = await memoryMb(app.pid);
+  const tool = await toolAlone(app.home);
 
   const figure = (what, values, limit) => {
     const m = median(values);
@@ -186,6 +212,9 @@ try {
   for (const name of Object.keys(runs[0].split)) {
     console.log(`    ${name.padEnd(42)} ${ms(median(runs.map((r) => r.split[name])))}`);
   }
+  console.log(
+    `    peer: vantu-ocr alone on the same text as a ${kArea.width} x ${kArea.height} PNG ${ms(median(tool))}`,
+  );
   figure(
     "clipboard set to the result panel painted",
     runs.map((r) => r.panelAfterCopy),

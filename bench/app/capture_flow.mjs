@@ -11,7 +11,15 @@
 import { readFile } from "node:fs/promises";
 import { join } from "node:path";
 import { App, binDir, helperDir, run, showText, sleep, waitFor } from "../../tests/e2e/harness.mjs";
-import { evaluateSettled, median, newPage, now, watchChannel, whenShown } from "./pages.mjs";
+import {
+  evaluateSettled,
+  median,
+  newPage,
+  now,
+  watchChannel,
+  watchWarmPages,
+  whenShown,
+} from "./pages.mjs";
 
 const kCaptures = 10;
 const kArea = { x: 600, y: 300, width: 800, height: 400 };
@@ -82,6 +90,7 @@ async function oneCapture(app, seen) {
   const overlay = await newPage(app, /#\/overlay\?mode=single/, seen);
   const ready = await evaluateSettled(overlay, whenShown(".overlay .hint", false));
   const log = await watchChannel(overlay);
+  const warm = await watchWarmPages(app, ".panel-heading");
   const { x, y, width, height } = kArea;
   await run("xdotool", [
     "mousemove",
@@ -99,7 +108,18 @@ async function oneCapture(app, seen) {
     "1",
   ]);
   const panel = await newPage(app, /#\/panel\?id=/, seen);
-  const painted = await evaluateSettled(panel, whenShown(".panel-heading", true));
+  const reached = await evaluateSettled(panel, whenShown(".panel-heading", true));
+  // A panel that took a page made ahead was watched from before its route came: its own first
+  // frame. Its report may trail the answer above by a moment, as it comes on another connection.
+  const paintedEarly = () =>
+    warm.logs.flat().find(([kind, name]) => kind === "painted" && name === ".panel-heading");
+  if (reached.late && warm.logs.length > 0)
+    await waitFor("the panel's first frame", async () => paintedEarly(), {
+      timeout: 2000,
+      interval: 5,
+    }).catch(() => {});
+  const painted = paintedEarly() ? { at: paintedEarly()[2], late: false } : reached;
+  warm.close();
   panel.close();
   overlay.close();
   await run("xdotool", ["key", "Escape"]);
@@ -122,6 +142,7 @@ async function oneCapture(app, seen) {
   return {
     dragReady: ready.at - pressed,
     dragReadyLate: ready.late,
+    panelLate: painted.late,
     releaseToClipboard: copied - time("release", ""),
     panelAfterCopy: painted.at - copied,
     split: {
@@ -220,6 +241,11 @@ try {
     runs.map((r) => r.panelAfterCopy),
     targets.panelAfterCopy,
   );
+  const panelsLate = runs.filter((r) => r.panelLate).length;
+  if (panelsLate)
+    console.log(
+      `    (${panelsLate} of ${kCaptures} panels were painted before the benchmark reached them: those figures are upper bounds)`,
+    );
   const drift = idleAfter.total - idleBefore.total;
   if (Math.abs(drift) >= targets.memoryDrift) failed = true;
   const signed = (mb) => `${mb >= 0 ? "+" : ""}${mb.toFixed(1)} MB`;

@@ -36,7 +36,6 @@ function show(handlers: Record<string, Handler> = {}) {
     app_info: () => ({ version: "0.1.0", os: "linux" }),
     load_settings: () => settings,
     model_status: () => ({ state: "ready", id: "m", version: "v" }),
-    command_names: () => [],
     save_capture: () => 7,
     get_capture: () => saved,
     preview_captures: () => ({ text: "Three words here", html: null, hasCleaned: false }),

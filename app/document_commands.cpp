@@ -6,13 +6,12 @@
 // The part read is held for the window (ReadDocuments) and the reading answers only the
 // document's source; the window saves the part by the reading's job id. So a long document never
 // crosses the channel as a tree: saving answers what the window shows of it (its view and first
-// preview), and the window shows the document after one more call.
+// preview in the default format), and the window shows the document after one more call.
 #include <QFileInfo>
 #include <memory>
 
 #include "app/bridge/events.h"
 #include "app/commands.h"
-#include "app/format_arg.h"
 #include "app/read_documents.h"
 #include "core/base/errors.h"
 #include "core/base/platform.h"
@@ -23,6 +22,7 @@
 #include "core/llm/model_status.h"
 #include "core/store/capture_views.h"
 #include "core/store/captures.h"
+#include "core/store/settings.h"
 #include "core/structure/renderers.h"
 #include "core/structure/tree_json.h"
 
@@ -77,23 +77,26 @@ void add_document_commands(CommandTable& table, store::Database& db) {
       },
       "reading");
 
-  // Refused before anything is stored when the window holds no finished reading of that job.
+  // Saves in the default format of the settings as they are now (they may have changed while
+  // the file was read). Refused before anything is stored when the window holds no finished
+  // reading of that job.
   table.add_for_window(
       "save_document", Runs::Task, [&db, held](const Args& args, const QString& window) -> Work {
         const std::int64_t job = args.i64("jobId");
-        const structure::Format format = format_arg(args);
         std::shared_ptr<const ReadDocuments::Read> read = held->take(window, job);
         if (!read) {
           throw Error("No read document is held for job " + std::to_string(job) +
                       ". Read the file again.");
         }
-        return [&db, read = std::move(read), format] {
+        return [&db, read = std::move(read)] {
+          const structure::Format format = store::loadSettings(db, kOsName).defaultFormat;
           const std::int64_t id =
               store::saveCapture(db, {read->part}, format, store::kKindDocument, read->name);
           const auto record = store::getCapture(db, id);
           if (!record) throw Error("The document could not be saved");
           const structure::RenderedText rendered = structure::renderParts(record->parts, format);
           json::Json preview;
+          preview["format"] = std::string(structure::format_name(format));
           preview["text"] = rendered.text.toStdString();
           preview["html"] = rendered.html ? json::Json(rendered.html->toStdString()) : nullptr;
           json::Json out;

@@ -11,6 +11,7 @@
 #include "app/commands.h"
 #include "core/store/captures.h"
 #include "core/store/database.h"
+#include "core/store/settings.h"
 #include "tests/support/fake_model.h"
 #include "tests/support/standin_runner.h"
 #include "tests/support/xdg_sandbox.h"
@@ -60,11 +61,10 @@ class ReadDocumentFile : public ::testing::Test {
   }
 
   // Saves the reading of job `job` of the window "documents"; the answer must be ok.
-  Json save(std::int64_t job, const char* format) {
-    const Answer answer =
-        testing::call(m_table, "save_document",
-                      QString::fromStdString(json::dump(Json{{"jobId", job}, {"format", format}})),
-                      Caller{"documents", job + 1, {}});
+  Json save(std::int64_t job) {
+    const Answer answer = testing::call(m_table, "save_document",
+                                        QString::fromStdString(json::dump(Json{{"jobId", job}})),
+                                        Caller{"documents", job + 1, {}});
     EXPECT_TRUE(answer.ok) << answer.json;
     return answer.ok ? json::parse(answer.json) : Json::object();
   }
@@ -114,7 +114,7 @@ TEST_F(ReadDocumentFile, AnswersTheSourceWithProgressAndHoldsThePartForSaving) {
                       {"ocrPages", 0}};
     EXPECT_EQ(json::parse(reading->answer->json), source);
     EXPECT_EQ(reading->events, c.events);
-    const Json saved = save(7, "plain");
+    const Json saved = save(7);
     EXPECT_EQ(saved["capture"]["source"], source);
     EXPECT_TRUE(saved["preview"]["text"].get<std::string>().starts_with(c.first_text))
         << saved["preview"];
@@ -192,7 +192,9 @@ TEST_F(ReadDocumentFile, CancelStopsTheReadingWithTheStopMessage) {
 TEST_F(ReadDocumentFile, TheWindowSavesWhatItReadByTheJobIdOnce) {
   const auto reading = read(fixture("libreoffice.docx"), 5);
   ASSERT_TRUE(reading->answer->ok) << reading->answer->json;
-  const Json saved = save(5, "markdown");
+  // Saved in the default format as it is when saving.
+  store::saveSetting(m_db, "defaultFormat", "markdown");
+  const Json saved = save(5);
   // The window's view of the record: no tree, no plain texts.
   const Json& capture = saved["capture"];
   const std::int64_t id = capture["id"].get<std::int64_t>();
@@ -213,11 +215,12 @@ TEST_F(ReadDocumentFile, TheWindowSavesWhatItReadByTheJobIdOnce) {
   EXPECT_FALSE(stored->parts[0].blocks.empty());
   EXPECT_TRUE(saved["preview"]["text"].get<std::string>().starts_with("# Quarterly report"))
       << saved["preview"];
+  EXPECT_EQ(saved["preview"]["format"], "markdown");
   EXPECT_EQ(saved["preview"]["html"], nullptr);
 
   // Saved once: the same job again is refused and stores nothing.
-  const Answer again = testing::call(m_table, "save_document", R"({"jobId":5,"format":"plain"})",
-                                     Caller{"documents", 9, {}});
+  const Answer again =
+      testing::call(m_table, "save_document", R"({"jobId":5})", Caller{"documents", 9, {}});
   EXPECT_FALSE(again.ok);
   EXPECT_EQ(json::parse(again.json), "No read document is held for job 5. Read the file again.");
   EXPECT_EQ(store::listCaptures(m_db).size(), 1u);
@@ -239,25 +242,23 @@ TEST_F(ReadDocumentFile, SavingAReadingTheWindowDoesNotHoldIsRefused) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    const Answer answer = testing::call(
-        m_table, "save_document",
-        QString::fromStdString(json::dump(Json{{"jobId", c.job}, {"format", "plain"}})),
-        Caller{c.window, 100, {}});
+    const Answer answer = testing::call(m_table, "save_document",
+                                        QString::fromStdString(json::dump(Json{{"jobId", c.job}})),
+                                        Caller{c.window, 100, {}});
     EXPECT_FALSE(answer.ok);
     EXPECT_EQ(json::parse(answer.json), "No read document is held for job " +
                                             std::to_string(c.job) + ". Read the file again.");
   }
   // Bad arguments are refused before the held reading is touched; it can still be saved.
-  EXPECT_EQ(json::parse(testing::call(m_table, "save_document", R"({"jobId":8,"format":"pdf"})",
+  EXPECT_EQ(json::parse(testing::call(m_table, "save_document", R"({"jobId":"8"})",
                                       Caller{"documents", 101, {}})
                             .json),
-            "invalid args `format` for command `save_document`: unknown variant `pdf`, expected "
-            "one of `plain`, `rich`, `markdown`, `visual`");
+            "invalid args `jobId` for command `save_document`: invalid type: string \"8\", "
+            "expected i64");
   // The window's page going away drops what it held.
   m_table.abandon_jobs("documents");
-  EXPECT_FALSE(testing::call(m_table, "save_document", R"({"jobId":8,"format":"plain"})",
-                             Caller{"documents", 102, {}})
-                   .ok);
+  EXPECT_FALSE(
+      testing::call(m_table, "save_document", R"({"jobId":8})", Caller{"documents", 102, {}}).ok);
   EXPECT_TRUE(store::listCaptures(m_db).empty());
 }
 

@@ -5,7 +5,6 @@
 
 #include "app/bridge/events.h"
 #include "app/commands.h"
-#include "app/format_arg.h"
 #include "app/record_view.h"
 #include "core/base/errors.h"
 #include "core/base/platform.h"
@@ -44,6 +43,16 @@ auto decode_document(const Args& args, const char* name, Decode decode) {
   } catch (const Error& e) {
     throw ArgError{name, e.message()};
   }
+}
+
+Format format_arg(const Args& args, const char* name = "format") {
+  const QString text = args.string(name);
+  const auto format = structure::parse_format(text.toStdString());
+  if (!format) {
+    throw ArgError{name, "unknown variant `" + text.toStdString() +
+                             "`, expected one of `plain`, `rich`, `markdown`, `visual`"};
+  }
+  return *format;
 }
 
 store::Version version_arg(const Args& args) {

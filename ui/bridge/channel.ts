@@ -56,10 +56,11 @@ export interface Rect {
   h: number;
 }
 
-/** A document saved from what the window read: the window's view of it and its first preview. */
+/** A document saved from what the window read: the window's view of it and its first preview,
+ * in the default format it was saved with. */
 export interface SavedDocument {
   capture: DocumentRecord;
-  preview: { text: string; html: string | null };
+  preview: RenderedText;
 }
 
 export interface ShortcutConflict {
@@ -167,7 +168,7 @@ export interface Commands {
   /** Reads and holds the document for the calling window; answers what was read. */
   read_document_file: { args: { path: string }; result: DocumentSource };
   /** Saves what the window's `read_document_file` job `jobId` read; the document is held natively. */
-  save_document: { args: { jobId: number; format: Format }; result: SavedDocument };
+  save_document: { args: { jobId: number }; result: SavedDocument };
 }
 
 /** The commands that run as jobs: started with `startJob`, stoppable with `cancel_job`. */

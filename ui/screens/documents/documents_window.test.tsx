@@ -28,7 +28,10 @@ function show(handlers: Record<string, Handler> = {}) {
     app_info: () => ({ version: "0.1.0", os: "linux" }),
     load_settings: () => settings,
     model_status: () => ({ state: "ready", id: "m", version: "v" }),
-    save_document: () => ({ capture: saved, preview: { text: "Three words here", html: null } }),
+    save_document: () => ({
+      capture: saved,
+      preview: { format: "plain", text: "Three words here", html: null },
+    }),
     preview_captures: () => ({ text: "Three words here", html: null, hasCleaned: false }),
     copy_captures: () => ({ copied: true, format: "plain", words: 3 }),
     cancel_job: () => null,
@@ -57,7 +60,7 @@ describe("documents window", () => {
     await waitFor(() => screen.getByText("Copied as plain text"));
     expect(fake.callsOf("read_document_file")[0]).toMatchObject({ path: "/tmp/notes.docx" });
     // Saved by the reading's job id: the document itself never travels back.
-    expect(fake.callsOf("save_document")).toEqual([{ jobId: fake.jobs[0].id, format: "plain" }]);
+    expect(fake.callsOf("save_document")).toEqual([{ jobId: fake.jobs[0].id }]);
     expect(fake.emitted.map((e) => e.name)).toEqual(["captures-changed"]);
     expect(screen.getByRole("heading", { name: "notes.docx" })).toBeTruthy();
     expect(screen.getByText("Word · 3 words")).toBeTruthy();

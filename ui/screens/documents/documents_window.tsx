@@ -149,23 +149,23 @@ export function DocumentsWindow({ bridge }: { bridge: Bridge }) {
         });
         await run.job.result;
         if (run.cancelled) return;
-        const latest = await bridge.invoke("load_settings");
+        // The document stays on the native side: it is saved by the reading's id, in the default
+        // format of the settings as they are now, and the answer brings what the window shows.
+        // The settings are loaded again beside it for the cleaners.
+        const [latest, { capture: saved, preview }] = await Promise.all([
+          bridge.invoke("load_settings"),
+          bridge.invoke("save_document", { jobId: run.job.id }),
+        ]);
         setSettings(latest);
-        // The document stays on the native side: it is saved by the reading's id, and the answer
-        // brings the saved record with its first preview.
-        const { capture: saved, preview } = await bridge.invoke("save_document", {
-          jobId: run.job.id,
-          format: latest.defaultFormat,
-        });
         void bridge.emit("captures-changed").catch(() => {});
         reading.current = null;
-        setFormat(latest.defaultFormat);
+        setFormat(preview.format);
         setCapture(saved);
         setFirstPreview({
           capture: saved,
-          format: latest.defaultFormat,
+          format: preview.format,
           version: "original",
-          rendered: { format: latest.defaultFormat, text: preview.text, html: preview.html },
+          rendered: preview,
         });
         setStatus({ kind: "done" });
         let shown = saved;
@@ -176,7 +176,7 @@ export function DocumentsWindow({ bridge }: { bridge: Bridge }) {
           setCapture(shown);
           setVersion("cleaned");
         }
-        await copy(shown, "cleaned", latest.defaultFormat);
+        await copy(shown, "cleaned", preview.format);
       } catch (rejection) {
         if (reading.current === run) reading.current = null;
         const failure = toFailure(rejection);

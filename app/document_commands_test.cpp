@@ -9,6 +9,8 @@
 
 #include "app/bridge/test_call.h"
 #include "app/commands.h"
+#include "core/store/captures.h"
+#include "core/store/database.h"
 #include "tests/support/fake_model.h"
 #include "tests/support/standin_runner.h"
 #include "tests/support/xdg_sandbox.h"
@@ -32,7 +34,7 @@ class ReadDocumentFile : public ::testing::Test {
  protected:
   ReadDocumentFile() {
     vantu::testing::install_fake_model();
-    add_document_commands(m_table);
+    add_document_commands(m_table, m_db);
   }
 
   // Starts `read_document_file` on `path` as call `id` of the window "documents".
@@ -49,8 +51,8 @@ class ReadDocumentFile : public ::testing::Test {
     return reading;
   }
 
-  std::shared_ptr<Reading> read(const QString& path) {
-    auto reading = start(path);
+  std::shared_ptr<Reading> read(const QString& path, std::int64_t id = 7) {
+    auto reading = start(path, id);
     EXPECT_TRUE(testing::turn_until([&] { return reading->answer.has_value(); }));
     // Progress is delivered on the GUI thread in the order it was sent, before the answer.
     QCoreApplication::processEvents();
@@ -67,6 +69,7 @@ class ReadDocumentFile : public ::testing::Test {
   vantu::testing::XdgSandbox m_sandbox;
   vantu::testing::StandinRunner m_runner;
   QTemporaryDir m_dir;
+  store::Database m_db{store::Database::default_path()};
   CommandTable m_table;
 };
 
@@ -171,6 +174,69 @@ TEST_F(ReadDocumentFile, CancelStopsTheReadingWithTheStopMessage) {
             (Json{{"name", "DocumentError"},
                   {"code", "stopped"},
                   {"message", "Stopped. Nothing was copied."}}));
+}
+
+TEST_F(ReadDocumentFile, TheWindowSavesWhatItReadByTheJobIdOnce) {
+  const auto reading = read(fixture("libreoffice.docx"), 5);
+  ASSERT_TRUE(reading->answer->ok) << reading->answer->json;
+  const Answer answer = testing::call(
+      m_table, "save_document", R"({"jobId":5,"format":"markdown"})", Caller{"documents", 6, {}});
+  ASSERT_TRUE(answer.ok) << answer.json;
+  const Json saved = json::parse(answer.json);
+  const Json& capture = saved["capture"];
+  EXPECT_EQ(capture["kind"], "document");
+  EXPECT_EQ(capture["sourceName"], "libreoffice.docx");
+  EXPECT_EQ(capture["format"], "markdown");
+  EXPECT_EQ(capture["parts"], Json::array({json::parse(reading->answer->json)}));
+  EXPECT_EQ(store::getCapture(m_db, capture["id"].get<std::int64_t>())->kind, "document");
+  EXPECT_TRUE(saved["preview"]["text"].get<std::string>().starts_with("# Quarterly report"))
+      << saved["preview"];
+  EXPECT_EQ(saved["preview"]["html"], nullptr);
+
+  // Saved once: the same job again is refused and stores nothing.
+  const Answer again = testing::call(m_table, "save_document", R"({"jobId":5,"format":"plain"})",
+                                     Caller{"documents", 9, {}});
+  EXPECT_FALSE(again.ok);
+  EXPECT_EQ(json::parse(again.json), "No read document is held for job 5. Read the file again.");
+  EXPECT_EQ(store::listCaptures(m_db).size(), 1u);
+}
+
+TEST_F(ReadDocumentFile, SavingAReadingTheWindowDoesNotHoldIsRefused) {
+  const auto first = read(fixture("libreoffice.docx"), 5);
+  const auto second = read(fixture("utf8.txt"), 8);
+  ASSERT_TRUE(first->answer->ok && second->answer->ok);
+  struct Case {
+    const char* what;
+    QString window;
+    std::int64_t job;
+  };
+  const Case cases[] = {
+      {"a job id never started", "documents", 99},
+      {"a reading replaced by a later one", "documents", 5},
+      {"another window's reading", "main", 8},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Answer answer = testing::call(
+        m_table, "save_document",
+        QString::fromStdString(json::dump(Json{{"jobId", c.job}, {"format", "plain"}})),
+        Caller{c.window, 100, {}});
+    EXPECT_FALSE(answer.ok);
+    EXPECT_EQ(json::parse(answer.json), "No read document is held for job " +
+                                            std::to_string(c.job) + ". Read the file again.");
+  }
+  // Bad arguments are refused before the held reading is touched; it can still be saved.
+  EXPECT_EQ(json::parse(testing::call(m_table, "save_document", R"({"jobId":8,"format":"pdf"})",
+                                      Caller{"documents", 101, {}})
+                            .json),
+            "invalid args `format` for command `save_document`: unknown variant `pdf`, expected "
+            "one of `plain`, `rich`, `markdown`, `visual`");
+  // The window's page going away drops what it held.
+  m_table.abandon_jobs("documents");
+  EXPECT_FALSE(testing::call(m_table, "save_document", R"({"jobId":8,"format":"plain"})",
+                             Caller{"documents", 102, {}})
+                   .ok);
+  EXPECT_TRUE(store::listCaptures(m_db).empty());
 }
 
 }  // namespace

@@ -2,14 +2,24 @@
 // it: the shortcut press to an overlay that accepts a drag, the mouse release over 800 x 400
 // pixels of text to the clipboard holding it (with the time of each step of the flow), the result
 // panel painted after the clipboard was set, and the memory of every vantu process idle before
-// ten captures and after them with every window closed. The model runner is the instant stand-in.
+// ten captures and after them with every window closed (at once, and once the windows made ahead
+// of need were released). The model runner is the instant stand-in.
 //
 // Times on the pages come from the pages' own clocks (performance.timeOrigin + now), which share
 // the system clock with this script. The steps are read off the command channel: the page's calls
 // and their answers, as the transport carries them.
 import { readFile } from "node:fs/promises";
-import { App, run, showText, sleep, waitFor } from "../../tests/e2e/harness.mjs";
-import { evaluateSettled, median, newPage, now, watchChannel, whenShown } from "./pages.mjs";
+import { join } from "node:path";
+import { App, binDir, helperDir, run, showText, sleep, waitFor } from "../../tests/e2e/harness.mjs";
+import {
+  evaluateSettled,
+  median,
+  newPage,
+  now,
+  watchChannel,
+  watchWarmPages,
+  whenShown,
+} from "./pages.mjs";
 
 const kCaptures = 10;
 const kArea = { x: 600, y: 300, width: 800, height: 400 };
@@ -31,7 +41,12 @@ const targets = {
   memoryDrift: 10,
 };
 
-// PSS of vantu and every process it started, in MB.
+// How long the app keeps the windows it made ahead of need once no overlay or panel is open
+// (kSpareLifetime in app/windows/windows.h).
+const kSpareLifetimeMs = 30000;
+
+// PSS of vantu and every process it started, in MB: the total, and by kind of process (vantu's
+// own, and the web engine's helpers by their --type; a zygote's children are page renderers).
 async function memoryMb(pid) {
   const text = await run("ps", ["-e", "-o", "pid=,ppid="]);
   const children = new Map();
@@ -41,16 +56,32 @@ async function memoryMb(pid) {
   }
   const tree = [pid];
   for (let i = 0; i < tree.length; i++) tree.push(...(children.get(tree[i]) ?? []));
-  let kb = 0;
+  const kindOf = new Map([[pid, "vantu"]]);
+  const kinds = new Map();
   for (const id of tree) {
     try {
       const rollup = await readFile(`/proc/${id}/smaps_rollup`, "utf8");
-      kb += Number(/^Pss:\s+(\d+)/m.exec(rollup)?.[1] ?? 0);
+      if (!kindOf.has(id)) {
+        const command = await readFile(`/proc/${id}/cmdline`, "utf8");
+        kindOf.set(id, /--type=([\w-]+)/.exec(command)?.[1] ?? "other");
+      }
+      const kind = kindOf.get(id);
+      for (const child of children.get(id) ?? [])
+        if (kind === "zygote") kindOf.set(child, "renderer");
+      const mb = Number(/^Pss:\s+(\d+)/m.exec(rollup)?.[1] ?? 0) / 1024;
+      const { total = 0, count = 0 } = kinds.get(kind) ?? {};
+      kinds.set(kind, { total: total + mb, count: count + 1 });
     } catch {
       // The process ended meanwhile.
     }
   }
-  return kb / 1024;
+  const total = [...kinds.values()].reduce((sum, kind) => sum + kind.total, 0);
+  const parts = [...kinds]
+    .map(
+      ([kind, { total, count }]) => `${kind}${count > 1 ? ` x${count}` : ""} ${total.toFixed(1)}`,
+    )
+    .join(", ");
+  return { total, parts };
 }
 
 async function oneCapture(app, seen) {
@@ -59,6 +90,7 @@ async function oneCapture(app, seen) {
   const overlay = await newPage(app, /#\/overlay\?mode=single/, seen);
   const ready = await evaluateSettled(overlay, whenShown(".overlay .hint", false));
   const log = await watchChannel(overlay);
+  const warm = await watchWarmPages(app, ".panel-heading");
   const { x, y, width, height } = kArea;
   await run("xdotool", [
     "mousemove",
@@ -76,7 +108,18 @@ async function oneCapture(app, seen) {
     "1",
   ]);
   const panel = await newPage(app, /#\/panel\?id=/, seen);
-  const painted = await evaluateSettled(panel, whenShown(".panel-heading", true));
+  const reached = await evaluateSettled(panel, whenShown(".panel-heading", true));
+  // A panel that took a page made ahead was watched from before its route came: its own first
+  // frame. Its report may trail the answer above by a moment, as it comes on another connection.
+  const paintedEarly = () =>
+    warm.logs.flat().find(([kind, name]) => kind === "painted" && name === ".panel-heading");
+  if (reached.late && warm.logs.length > 0)
+    await waitFor("the panel's first frame", async () => paintedEarly(), {
+      timeout: 2000,
+      interval: 5,
+    }).catch(() => {});
+  const painted = paintedEarly() ? { at: paintedEarly()[2], late: false } : reached;
+  warm.close();
   panel.close();
   overlay.close();
   await run("xdotool", ["key", "Escape"]);
@@ -99,6 +142,7 @@ async function oneCapture(app, seen) {
   return {
     dragReady: ready.at - pressed,
     dragReadyLate: ready.late,
+    panelLate: painted.late,
     releaseToClipboard: copied - time("release", ""),
     panelAfterCopy: painted.at - copied,
     split: {
@@ -109,6 +153,30 @@ async function oneCapture(app, seen) {
       "panel shown (painted)": painted.at - copied,
     },
   };
+}
+
+// The peer of the recognition step: vantu-ocr alone, started as the app starts it, on the same
+// text drawn into a PNG of the area's size; milliseconds per run.
+async function toolAlone(directory) {
+  const png = join(directory, "area.png");
+  const { width, height } = kArea;
+  await run(join(helperDir, "vantu-e2e-text-window"), [
+    "--png",
+    png,
+    "0",
+    "0",
+    String(width),
+    String(height),
+    ...kLines,
+  ]);
+  const env = { ...process.env, OMP_THREAD_LIMIT: "1" };
+  const times = [];
+  for (let i = 0; i < kCaptures; i++) {
+    const start = now();
+    await run(join(binDir, "vantu-ocr"), [png], { env });
+    times.push(now() - start);
+  }
+  return times;
 }
 
 const verdict = (value, limit) => (value < limit ? "ok" : "OVER");
@@ -128,7 +196,10 @@ try {
   const idleAfterFirst = await memoryMb(app.pid);
   for (let i = 1; i < kCaptures; i++) runs.push(await oneCapture(app, seen));
   await sleep(4000);
+  const idleAfterTen = await memoryMb(app.pid);
+  await sleep(kSpareLifetimeMs);
   const idleAfter = await memoryMb(app.pid);
+  const tool = await toolAlone(app.home);
 
   const figure = (what, values, limit) => {
     const m = median(values);
@@ -162,20 +233,33 @@ try {
   for (const name of Object.keys(runs[0].split)) {
     console.log(`    ${name.padEnd(42)} ${ms(median(runs.map((r) => r.split[name])))}`);
   }
+  console.log(
+    `    peer: vantu-ocr alone on the same text as a ${kArea.width} x ${kArea.height} PNG ${ms(median(tool))}`,
+  );
   figure(
     "clipboard set to the result panel painted",
     runs.map((r) => r.panelAfterCopy),
     targets.panelAfterCopy,
   );
-  const drift = idleAfter - idleBefore;
+  const panelsLate = runs.filter((r) => r.panelLate).length;
+  if (panelsLate)
+    console.log(
+      `    (${panelsLate} of ${kCaptures} panels were painted before the benchmark reached them: those figures are upper bounds)`,
+    );
+  const drift = idleAfter.total - idleBefore.total;
   if (Math.abs(drift) >= targets.memoryDrift) failed = true;
   const signed = (mb) => `${mb >= 0 ? "+" : ""}${mb.toFixed(1)} MB`;
-  console.log("Memory of vantu and every process it started (PSS), idle with every window closed:");
+  const shown = (memory) => `${memory.total.toFixed(1)} MB (${memory.parts})`;
   console.log(
-    `  before the captures ${idleBefore.toFixed(1)} MB, after ten ${idleAfter.toFixed(1)} MB: ${signed(drift)}   target within ${targets.memoryDrift} MB: ${verdict(Math.abs(drift), targets.memoryDrift)}`,
+    "Memory of vantu and every process it started (PSS, MB by process), idle with every window closed:",
+  );
+  console.log(`  before the captures                   ${shown(idleBefore)}`);
+  console.log(`  4 s after the first capture           ${shown(idleAfterFirst)}`);
+  console.log(
+    `  4 s after the tenth                   ${shown(idleAfterTen)}: ${signed(idleAfterTen.total - idleAfterFirst.total)} from the first to the tenth`,
   );
   console.log(
-    `  after the first ${idleAfterFirst.toFixed(1)} MB (the web engine, loaded by the first window, stays); from the first to the tenth: ${signed(idleAfter - idleAfterFirst)}`,
+    `  ${((kSpareLifetimeMs + 4000) / 1000).toFixed(0)} s after the tenth, spares released ${shown(idleAfter)}: ${signed(drift)} from before   target within ${targets.memoryDrift} MB: ${verdict(Math.abs(drift), targets.memoryDrift)}`,
   );
 } finally {
   await app.stop();

@@ -55,6 +55,12 @@ export interface Rect {
   h: number;
 }
 
+/** A document saved from what the window read: its record and its first preview. */
+export interface SavedDocument {
+  capture: CaptureRecord;
+  preview: { text: string; html: string | null };
+}
+
 export interface ShortcutConflict {
   action: "capture" | "collect";
   accelerator: string;
@@ -158,6 +164,8 @@ export interface Commands {
   clean_capture: { args: { id: number; cleaners: string[] }; result: CaptureRecord };
   clean_parts: { args: { parts: CapturePart[]; cleaners: string[] }; result: CleanedVersion };
   read_document_file: { args: { path: string }; result: CapturePart };
+  /** Saves what the window's `read_document_file` job `jobId` read; the document is held natively. */
+  save_document: { args: { jobId: number; format: Format }; result: SavedDocument };
 }
 
 /** The commands that run as jobs: started with `startJob`, stoppable with `cancel_job`. */

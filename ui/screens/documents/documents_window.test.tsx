@@ -37,8 +37,7 @@ function show(handlers: Record<string, Handler> = {}) {
     load_settings: () => settings,
     model_status: () => ({ state: "ready", id: "m", version: "v" }),
     command_names: () => [],
-    save_capture: () => 7,
-    get_capture: () => saved,
+    save_document: () => ({ capture: saved, preview: { text: "Three words here", html: null } }),
     preview_captures: () => ({ text: "Three words here", html: null, hasCleaned: false }),
     copy_captures: () => ({ copied: true, format: "plain", words: 3 }),
     cancel_job: () => null,
@@ -66,21 +65,17 @@ describe("documents window", () => {
     fake.fire("file-chosen", file);
     await waitFor(() => screen.getByText("Copied as plain text"));
     expect(fake.callsOf("read_document_file")[0]).toMatchObject({ path: "/tmp/notes.docx" });
-    expect(fake.callsOf("save_capture")).toEqual([
-      { parts: [part], format: "plain", kind: "document", sourceName: "notes.docx" },
-    ]);
+    // Saved by the reading's job id: the document itself never travels back.
+    expect(fake.callsOf("save_document")).toEqual([{ jobId: fake.jobs[0].id, format: "plain" }]);
     expect(fake.emitted.map((e) => e.name)).toEqual(["captures-changed"]);
     expect(screen.getByRole("heading", { name: "notes.docx" })).toBeTruthy();
     expect(screen.getByText("Word · 3 words")).toBeTruthy();
     await waitFor(() => screen.getByText("Three words here"));
-    // The first preview comes with the saved record, not again once the record is shown; another
-    // format is asked for.
-    expect(fake.callsOf("preview_captures")).toEqual([
-      { ids: [7], format: "plain", version: "original" },
-    ]);
+    // The first preview comes with the saved record; another format is asked for.
+    expect(fake.callsOf("preview_captures")).toEqual([]);
     fireEvent.keyDown(document.body, { key: "3" });
-    await waitFor(() => expect(fake.callsOf("preview_captures")).toHaveLength(2));
-    expect(fake.callsOf("preview_captures")[1]).toEqual({
+    await waitFor(() => expect(fake.callsOf("preview_captures")).toHaveLength(1));
+    expect(fake.callsOf("preview_captures")[0]).toEqual({
       ids: [7],
       format: "markdown",
       version: "original",

@@ -146,28 +146,17 @@ export function DocumentsWindow({ bridge }: { bridge: Bridge }) {
           if (!run.cancelled)
             setStatus({ kind: "working", name: file.name, size: file.size, progress });
         });
-        const part = await run.job.result;
+        await run.job.result;
         if (run.cancelled) return;
         const latest = await bridge.invoke("load_settings");
         setSettings(latest);
-        const id = await bridge.invoke("save_capture", {
-          parts: [part],
+        // The document stays on the native side: it is saved by the reading's id, and the answer
+        // brings the saved record with its first preview.
+        const { capture: saved, preview } = await bridge.invoke("save_document", {
+          jobId: run.job.id,
           format: latest.defaultFormat,
-          kind: "document",
-          sourceName: file.name,
         });
-        // The record and its first preview are asked for together: each is a long answer, and
-        // the preview would otherwise wait for the record to arrive and be drawn.
-        const [saved, preview] = await Promise.all([
-          bridge.invoke("get_capture", { id }),
-          bridge.invoke("preview_captures", {
-            ids: [id],
-            format: latest.defaultFormat,
-            version: "original",
-          }),
-          bridge.emit("captures-changed"),
-        ]);
-        if (!saved) throw "The document could not be saved";
+        void bridge.emit("captures-changed").catch(() => {});
         reading.current = null;
         setFormat(latest.defaultFormat);
         setCapture(saved);

@@ -121,9 +121,8 @@ std::vector<Observation> TesseractRecogniser::recognise(const std::string& path)
   // proved to be an image: a bad file is refused without waiting for it. The future's destructor
   // waits for it on every way out.
   tesseract::TessBaseAPI api;
-  std::future<int> loaded = std::async(std::launch::async, [&api] {
-    return api.Init(nullptr, "eng", tesseract::OEM_LSTM_ONLY);
-  });
+  std::future<int> loaded = std::async(
+      std::launch::async, [&api] { return api.Init(nullptr, "eng", tesseract::OEM_LSTM_ONLY); });
   const PreparedImage prepared = prepare(original.get());
   if (!prepared.pix) throw ImageUnreadable();
   if (loaded.get() != 0) {

@@ -3,9 +3,10 @@
 // here, on a worker thread. The file's bytes never cross the channel; progress goes to the
 // window that started the reading, and `cancel_job` stops it at the next page or chunk.
 //
-// The part read is also held for the window (ReadDocuments), and the window saves it by the
-// reading's job id: the page never sends the document back, and saving answers the saved record
-// with its first preview, so the window shows the document after one more call.
+// The part read is held for the window (ReadDocuments) and the reading answers only the
+// document's source; the window saves the part by the reading's job id. So a long document never
+// crosses the channel as a tree: saving answers what the window shows of it (its view and first
+// preview), and the window shows the document after one more call.
 #include <QFileInfo>
 #include <memory>
 
@@ -13,18 +14,42 @@
 #include "app/commands.h"
 #include "app/format_arg.h"
 #include "app/read_documents.h"
-#include "app/record_view.h"
 #include "core/base/errors.h"
 #include "core/base/platform.h"
+#include "core/cleaners/cleaning_report.h"
 #include "core/documents/document_file.h"
 #include "core/documents/document_flow.h"
 #include "core/documents/document_json.h"
 #include "core/llm/model_status.h"
+#include "core/store/capture_views.h"
 #include "core/store/captures.h"
 #include "core/structure/renderers.h"
 #include "core/structure/tree_json.h"
 
 namespace vantu::app {
+namespace {
+
+// What the documents window shows of a saved document: the record's view without its parts and
+// plain texts, which are most of a long document's record and of which the window draws nothing.
+json::Json document_view(const store::CaptureRecord& record) {
+  const structure::CaptureMeta& first = record.parts.front().meta;
+  json::Json out;
+  out["id"] = record.id;
+  out["title"] = store::captureTitle(record).toStdString();
+  out["sourceName"] = record.sourceName ? json::Json(record.sourceName->toStdString()) : nullptr;
+  out["wordCount"] = record.wordCount;
+  out["source"] = first.source.value_or(nullptr);
+  out["cleaned"] = nullptr;
+  if (record.cleaned) {
+    json::Json cleaners = json::Json::array();
+    for (const QString& id : record.cleaned->cleaners) cleaners.push_back(id.toStdString());
+    out["cleaned"] = json::Json{{"cleaners", std::move(cleaners)}};
+  }
+  out["cleanedSummary"] = cleaners::describeReport(record.cleaned).toStdString();
+  return out;
+}
+
+}  // namespace
 
 void add_document_commands(CommandTable& table, store::Database& db) {
   auto held = std::make_shared<ReadDocuments>();
@@ -45,9 +70,9 @@ void add_document_commands(CommandTable& table, store::Database& db) {
           structure::CapturePart part =
               documents::readDocumentFile(name, file.bytes(), QString::fromLatin1(kOsName),
                                           llm::model_status(), job.stop, report);
-          json::Json answer = structure::to_json(part);
+          json::Json source = part.meta.source.value_or(nullptr);
           held->keep(job.window, job.id, {name, std::move(part)});
-          return answer;
+          return source;
         };
       },
       "reading");
@@ -72,7 +97,7 @@ void add_document_commands(CommandTable& table, store::Database& db) {
           preview["text"] = rendered.text.toStdString();
           preview["html"] = rendered.html ? json::Json(rendered.html->toStdString()) : nullptr;
           json::Json out;
-          out["capture"] = record_view(*record);
+          out["capture"] = document_view(*record);
           out["preview"] = std::move(preview);
           return out;
         };

@@ -59,6 +59,16 @@ class ReadDocumentFile : public ::testing::Test {
     return reading;
   }
 
+  // Saves the reading of job `job` of the window "documents"; the answer must be ok.
+  Json save(std::int64_t job, const char* format) {
+    const Answer answer =
+        testing::call(m_table, "save_document",
+                      QString::fromStdString(json::dump(Json{{"jobId", job}, {"format", format}})),
+                      Caller{"documents", job + 1, {}});
+    EXPECT_TRUE(answer.ok) << answer.json;
+    return answer.ok ? json::parse(answer.json) : Json::object();
+  }
+
   QString write(const QString& name, const QByteArray& bytes) {
     QFile file(m_dir.filePath(name));
     EXPECT_TRUE(file.open(QIODevice::WriteOnly));
@@ -77,7 +87,7 @@ Json progress(const char* phase, int done, int total) {
   return Json{{"phase", phase}, {"done", done}, {"total", total}, {"ocrPages", 0}, {"jobId", 7}};
 }
 
-TEST_F(ReadDocumentFile, AnswersThePartWithProgressToTheStartingWindow) {
+TEST_F(ReadDocumentFile, AnswersTheSourceWithProgressAndHoldsThePartForSaving) {
   struct Case {
     const char* file;
     const char* format;
@@ -97,14 +107,17 @@ TEST_F(ReadDocumentFile, AnswersThePartWithProgressToTheStartingWindow) {
     SCOPED_TRACE(c.file);
     const auto reading = read(fixture(c.file));
     ASSERT_TRUE(reading->answer->ok) << reading->answer->json;
-    const Json part = json::parse(reading->answer->json);
-    EXPECT_EQ(part["meta"]["source"], (Json{{"kind", "document"},
-                                            {"format", c.format},
-                                            {"name", c.file},
-                                            {"pages", 1},
-                                            {"ocrPages", 0}}));
-    EXPECT_EQ(part["blocks"][0]["lines"][0]["text"], c.first_text);
+    const Json source{{"kind", "document"},
+                      {"format", c.format},
+                      {"name", c.file},
+                      {"pages", 1},
+                      {"ocrPages", 0}};
+    EXPECT_EQ(json::parse(reading->answer->json), source);
     EXPECT_EQ(reading->events, c.events);
+    const Json saved = save(7, "plain");
+    EXPECT_EQ(saved["capture"]["source"], source);
+    EXPECT_TRUE(saved["preview"]["text"].get<std::string>().starts_with(c.first_text))
+        << saved["preview"];
   }
 }
 
@@ -179,16 +192,25 @@ TEST_F(ReadDocumentFile, CancelStopsTheReadingWithTheStopMessage) {
 TEST_F(ReadDocumentFile, TheWindowSavesWhatItReadByTheJobIdOnce) {
   const auto reading = read(fixture("libreoffice.docx"), 5);
   ASSERT_TRUE(reading->answer->ok) << reading->answer->json;
-  const Answer answer = testing::call(
-      m_table, "save_document", R"({"jobId":5,"format":"markdown"})", Caller{"documents", 6, {}});
-  ASSERT_TRUE(answer.ok) << answer.json;
-  const Json saved = json::parse(answer.json);
+  const Json saved = save(5, "markdown");
+  // The window's view of the record: no tree, no plain texts.
   const Json& capture = saved["capture"];
-  EXPECT_EQ(capture["kind"], "document");
-  EXPECT_EQ(capture["sourceName"], "libreoffice.docx");
-  EXPECT_EQ(capture["format"], "markdown");
-  EXPECT_EQ(capture["parts"], Json::array({json::parse(reading->answer->json)}));
-  EXPECT_EQ(store::getCapture(m_db, capture["id"].get<std::int64_t>())->kind, "document");
+  const std::int64_t id = capture["id"].get<std::int64_t>();
+  EXPECT_EQ(capture, (Json{{"id", id},
+                           {"title", "Quarterly report"},
+                           {"sourceName", "libreoffice.docx"},
+                           {"wordCount", capture["wordCount"]},
+                           {"source", json::parse(reading->answer->json)},
+                           {"cleaned", nullptr},
+                           {"cleanedSummary", ""}}));
+  EXPECT_GT(capture["wordCount"].get<int>(), 0);
+  const auto stored = store::getCapture(m_db, id);
+  ASSERT_TRUE(stored);
+  EXPECT_EQ(stored->kind, "document");
+  EXPECT_EQ(stored->format, structure::Format::Markdown);
+  EXPECT_EQ(stored->sourceName, "libreoffice.docx");
+  ASSERT_EQ(stored->parts.size(), 1u);
+  EXPECT_FALSE(stored->parts[0].blocks.empty());
   EXPECT_TRUE(saved["preview"]["text"].get<std::string>().starts_with("# Quarterly report"))
       << saved["preview"];
   EXPECT_EQ(saved["preview"]["html"], nullptr);

@@ -98,7 +98,7 @@ bool page_paints(const poppler::page& page) {
 // Draws the page at the recognition scale into a PNG file that lives only while `ocr` runs.
 std::vector<ocr::OcrLineOut> recognisePage(const poppler::page& page, const PageOcr& ocr) {
   const poppler::rectf rect = page.page_rect();
-  const double scale = recognitionScale(rect.width(), rect.height());
+  const double scale = recognition_scale(rect.width(), rect.height());
   poppler::page_renderer renderer;
   renderer.set_render_hint(poppler::page_renderer::antialiasing, true);
   renderer.set_render_hint(poppler::page_renderer::text_antialiasing, true);
@@ -207,7 +207,7 @@ bool hasReadableText(const std::vector<structure::InputLine>& lines) {
   return letter_or_number && garbageShare(joined) < kGarbageLimit;
 }
 
-double recognitionScale(double page_width, double page_height) {
+double recognition_scale(double page_width, double page_height) {
   return std::min(kDrawingDpi / 72, kMaxImageSide / std::max(page_width, page_height));
 }
 

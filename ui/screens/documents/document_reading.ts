@@ -2,8 +2,7 @@
 // native reader reads it and holds the document for this window, to be saved by the job's id
 // (`save_document`). Progress arrives as events to this window, and `cancel_job` stops the reading.
 import type { Bridge } from "../../bridge/bridge";
-import type { CapturePart } from "../common/records";
-import type { Failure, ReadingProgress } from "./document_texts";
+import type { DocumentSource, Failure, ReadingProgress } from "./document_texts";
 
 export const kReadingProgressEvent = "reading-progress";
 
@@ -17,7 +16,7 @@ export interface ChosenFile {
 export interface ReadingJob {
   /** The job's id, by which the window saves what it read. */
   id: number;
-  result: Promise<CapturePart>;
+  result: Promise<DocumentSource>;
   cancel: () => void;
 }
 

@@ -150,13 +150,16 @@ int document_command(const QStringList& args) {
       return 0;
     }
     const llm::ModelStatus model = llm::model_status();
-    const structure::CapturePart part = documents::readDocumentFile(
+    structure::CapturePart part = documents::readDocumentFile(
         name, bytes, QString::fromLatin1(kOsName), model, interrupt.token(), on_progress);
     std::optional<structure::CleanedVersion> cleaned;
     if (!options.cleaners.isEmpty()) {
       cleaned = clean_document(part, options.cleaners, interrupt.token());
     }
-    const std::vector<structure::CapturePart> shown = cleaned ? cleaned->parts : std::vector{part};
+    // The part itself is shown when nothing cleaned it: a 200-page tree is not copied for that.
+    std::vector<structure::CapturePart> parts;
+    parts.push_back(std::move(part));
+    const std::vector<structure::CapturePart>& shown = cleaned ? cleaned->parts : parts;
     if (options.json) {
       print_line(json::dump(structure::to_json(shown.front())));
     } else {
@@ -165,7 +168,7 @@ int document_command(const QStringList& args) {
     }
     if (options.save) {
       std::fprintf(stderr, "saved document %lld\n",
-                   static_cast<long long>(save_document(part, name, cleaned)));
+                   static_cast<long long>(save_document(parts.front(), name, cleaned)));
     }
     return 0;
   } catch (const documents::DocumentError& e) {

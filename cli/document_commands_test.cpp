@@ -123,5 +123,23 @@ TEST_F(DocumentCommand, InterruptStopsCleanlyAndSavesNothing) {
   EXPECT_TRUE(list.empty());
 }
 
+// poppler comes from a module beside the program, loaded with the first PDF: a program without it
+// still reads every other kind, and a PDF then fails with a message instead of a crash.
+TEST_F(DocumentCommand, WithoutThePdfModuleOtherKindsReadAndAPdfFailsWithAMessage) {
+  const QString cli = m_dir.filePath("vantu-cli");
+  ASSERT_TRUE(QFile::copy(VANTU_BIN_DIR "/vantu-cli", cli));
+  const auto run = [&](const QString& file, const QStringList& options) {
+    QProcess process;
+    process.start(cli, QStringList{"document", file} + options);
+    EXPECT_TRUE(process.waitForFinished(30000));
+    return std::pair{process.exitCode(), QString::fromUtf8(process.readAllStandardError())};
+  };
+  const auto [md_status, md_err] = run(fixture("gfm.md"), {"--pages"});
+  EXPECT_EQ(md_status, 0) << md_err.toStdString();
+  const auto [pdf_status, pdf_err] = run(fixture("text.pdf"), {"--pages"});
+  EXPECT_EQ(pdf_status, 1);
+  EXPECT_TRUE(pdf_err.startsWith("The PDF reader could not be loaded: ")) << pdf_err.toStdString();
+}
+
 }  // namespace
 }  // namespace vantu::cli

@@ -32,6 +32,29 @@ void quiet_poppler() {
       once, [] { poppler::set_debug_error_function([](const std::string&, void*) {}, nullptr); });
 }
 
+// The word's characters, code points as poppler gives them, in UTF-16 written straight into the
+// string (a page has hundreds of words, a long PDF hundreds of thousands). As Qt's own UTF-32
+// decoding, a byte-order mark opening the word is dropped; a value beyond Unicode, which Qt turns
+// into stray surrogates, becomes U+FFFD.
+QString word_text(const TextWord& word) {
+  const int length = word.getLength();
+  QString text(2 * qsizetype(length), Qt::Uninitialized);
+  char16_t* out = reinterpret_cast<char16_t*>(text.data());
+  qsizetype used = 0;
+  for (int c = 0; c < length; ++c) {
+    const char32_t code = *word.getChar(c);
+    if (c == 0 && code == 0xFEFF) continue;
+    if (QChar::requiresSurrogates(code)) {
+      out[used++] = QChar::highSurrogate(code);
+      out[used++] = QChar::lowSurrogate(code);
+    } else {
+      out[used++] = code < 0x110000 ? char16_t(code) : char16_t(QChar::ReplacementCharacter);
+    }
+  }
+  text.truncate(used);
+  return text;
+}
+
 class PopplerPdfFile final : public PdfFile {
  public:
   // The text comes from poppler's core over the same bytes. The C++ document stays open
@@ -64,23 +87,21 @@ class PopplerPdfFile final : public PdfFile {
     if (!words) return items;
     const int count = words->getLength();
     items.reserve(std::size_t(count) * 2);
-    std::vector<char32_t> chars;
+    // Every whitespace item shares one string.
+    static const QString space(QLatin1Char(' '));
     for (int i = 0; i < count; ++i) {
       const TextWord* word = words->get(i);
-      chars.clear();
-      for (int c = 0; c < word->getLength(); ++c) chars.push_back(*word->getChar(c));
       double left = 0, top = 0, right = 0, bottom = 0;
       word->getBBox(&left, &top, &right, &bottom);
       const double size = bottom - top;
-      items.push_back({QString::fromUcs4(chars.data(), qsizetype(chars.size())), left, bottom,
-                       right - left, size, false});
+      items.push_back({word_text(*word), left, bottom, right - left, size, false});
       if (word->hasSpaceAfter()) {
         double next_left = right;
         if (i + 1 < count) {
           double unused = 0;
           words->get(i + 1)->getBBox(&next_left, &unused, &unused, &unused);
         }
-        items.push_back({" ", right, bottom, std::max(0.0, next_left - right), size, false});
+        items.push_back({space, right, bottom, std::max(0.0, next_left - right), size, false});
       }
     }
     return items;

@@ -6,24 +6,16 @@
 #include <QScreen>
 #include <QTimer>
 
-#include <malloc.h>
-
 #include "app/capture/display_rule.h"
 #include "app/capture/png_encode.h"
 #include "app/capture/screen_grab.h"
 #include "app/capture/selection.h"
+#include "app/system/free_memory.h"
 #include "app/windows/windows.h"
 #include "core/base/errors.h"
 #include "core/base/scratch_file.h"
 
 namespace vantu::app {
-namespace {
-
-// Freed heap memory stays with the process until the allocator gives it back; a full-screen
-// capture frees tens of megabytes at once, which an idle tray application should not keep.
-void release_free_memory() { malloc_trim(0); }
-
-}  // namespace
 
 QString overlay_url(const QString& mode, bool denied) {
   return "index.html#/overlay?mode=" + mode + (denied ? "&denied=1" : "");

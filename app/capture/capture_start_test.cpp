@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QPixmap>
 #include <QScreen>
 #include <QTimer>
+#include <chrono>
 
 #include "app/application.h"
 #include "app/bridge/test_call.h"
@@ -119,6 +121,48 @@ TEST(CaptureStart, NextOverlayIsTheSpareMadeAheadWithItsRouteGiven) {
   EXPECT_EQ(overlay_address(*app.windows), "index.html#/overlay?mode=single");
   EXPECT_EQ(visible_overlays(), 1);
   app.capture->close_overlay();
+}
+
+// Windows made ahead of need for a capture that may come: hidden, on the warm route.
+int spare_windows() {
+  int count = 0;
+  for (const QWidget* widget : QApplication::topLevelWidgets()) {
+    if (!widget->isVisible() && widget->findChild<QWidget*>("index.html#/warm")) ++count;
+  }
+  return count;
+}
+
+// Turns the event loop for this long.
+void turn_for(std::chrono::milliseconds time) {
+  QDeadlineTimer deadline(time);
+  while (!deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+// The spares go once no overlay or panel has been open for their lifetime; an open one keeps
+// them, and the next overlay after they went is made afresh.
+TEST(CaptureStart, SparesGoOnceNoOverlayOrPanelWasOpenForTheirLifetime) {
+  vantu::testing::XdgSandbox sandbox;
+  CommandTable commands;
+  constexpr std::chrono::milliseconds kLifetime{300};
+  Windows windows(commands, WebHostSetup{[] { return WebResponse{}; }, [](const QUrl&) {}},
+                  kLifetime);
+  QScreen* screen = QGuiApplication::primaryScreen();
+  const QString address = "index.html#/overlay?mode=single";
+
+  windows.open_overlay(address, screen, QImage());
+  ASSERT_TRUE(testing::turn_until([] { return spare_windows() == 2; }));
+  turn_for(kLifetime * 3);
+  EXPECT_EQ(spare_windows(), 2) << "an open overlay keeps the spares";
+
+  windows.close_window(kOverlayLabel);
+  ASSERT_TRUE(testing::turn_until([] { return spare_windows() == 0; }));
+  ASSERT_TRUE(testing::turn_until([] { return visible_overlays() == 0; }));
+
+  windows.open_overlay(address, screen, QImage());
+  EXPECT_EQ(spare_windows(), 0);
+  EXPECT_TRUE(testing::turn_until([&] { return overlay_address(windows) == address; }));
+  windows.close_window(kOverlayLabel);
+  ASSERT_TRUE(testing::turn_until([] { return visible_overlays() == 0; }));
 }
 
 }  // namespace

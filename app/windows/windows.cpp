@@ -8,6 +8,7 @@
 #include <QWindow>
 
 #include "app/bridge/events.h"
+#include "app/system/free_memory.h"
 #include "app/windows/placement.h"
 #include "core/base/errors.h"
 
@@ -100,16 +101,20 @@ constexpr std::chrono::milliseconds kRetireDelay{1000};
 
 }  // namespace
 
-Windows::Windows(CommandTable& commands, WebHostSetup web_setup)
+Windows::Windows(CommandTable& commands, WebHostSetup web_setup,
+                 std::chrono::milliseconds spare_lifetime)
     : m_commands(commands), m_web_setup(std::move(web_setup)) {
   m_spare_timer.setSingleShot(true);
   m_spare_timer.setInterval(kSpareDelay);
   QObject::connect(&m_spare_timer, &QTimer::timeout, [this] { prepare_spares(); });
+  m_spare_release_timer.setSingleShot(true);
+  m_spare_release_timer.setInterval(spare_lifetime);
+  QObject::connect(&m_spare_release_timer, &QTimer::timeout,
+                   [this] { release_spares_when_quiet(); });
 }
 
 Windows::~Windows() {
-  for (auto& [label, window] : m_windows) delete window.data();
-  for (auto& [label, window] : m_spares) delete window.data();
+  for (const QPointer<AppWindow>& window : m_made) delete window.data();
 }
 
 AppWindow* Windows::window(const QString& label) const {
@@ -152,6 +157,18 @@ void Windows::prepare_spares() {
       // Without a spare the next window of this kind is made when it is needed, as the first was.
     }
   }
+  m_spare_release_timer.start();
+}
+
+void Windows::release_spares_when_quiet() {
+  if (is_open(kOverlayLabel) || is_open(kPanelLabel)) {
+    m_spare_release_timer.start();
+    return;
+  }
+  for (auto& [label, spare] : m_spares) delete spare.data();
+  m_spares.clear();
+  // The engine finishes tearing the pages down on the event loop.
+  QTimer::singleShot(0, [] { release_free_memory(); });
 }
 
 AppWindow* Windows::make(const QString& label, const QString& route, bool hide_on_close) {
@@ -189,6 +206,8 @@ AppWindow* Windows::make(const QString& label, const QString& route, bool hide_o
     }
   }
   window->set_hide_on_close(hide_on_close);
+  std::erase_if(m_made, [](const QPointer<AppWindow>& made) { return made.isNull(); });
+  m_made.emplace_back(window);
   return window;
 }
 

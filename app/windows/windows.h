@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cstdint>
 #include <map>
+#include <vector>
 
 #include "app/bridge/args.h"
 #include "app/bridge/command_table.h"
@@ -35,10 +36,15 @@ inline constexpr char kWarmRoute[] = "index.html#/warm";
 // How long after an overlay or a panel opens the next spares are made: late enough not to slow
 // the page that just opened, early enough to be ready for the panel after a drag.
 inline constexpr std::chrono::milliseconds kSpareDelay{800};
+// How long the spares outlive the last overlay or panel. Captures come in bursts; between them an
+// idle tray application should not hold two pages and their renderer processes (tens of MB).
+inline constexpr std::chrono::milliseconds kSpareLifetime{30000};
 
 class Windows : public EventHub {
  public:
-  Windows(CommandTable& commands, WebHostSetup web_setup);
+  // `spare_lifetime` is kSpareLifetime but for tests.
+  Windows(CommandTable& commands, WebHostSetup web_setup,
+          std::chrono::milliseconds spare_lifetime = kSpareLifetime);
   ~Windows() override;
 
   // Shows the main window on a route ("timeline", "settings?error=…"): an existing one is shown,
@@ -64,8 +70,9 @@ class Windows : public EventHub {
   // The overlay and the panel are never reused, but they are made ahead of need: kSpareDelay after
   // one opens, a hidden overlay and a hidden panel are made with their pages loaded on kWarmRoute
   // (one of each at most), and the next of that kind takes the spare and gives its page the route,
-  // so a capture after the first shows pages that have already started. The spares stay for the
-  // life of the process.
+  // so a capture after the first shows pages that have already started. Once no overlay or panel
+  // has been open for `spare_lifetime`, the spares are destroyed and the next capture makes its
+  // windows afresh, as the first did.
   void open_overlay(const QString& address, QScreen* screen, const QImage& backdrop);
 
   // Asks the window with that label to close; the close completes on the event loop. The main
@@ -101,13 +108,20 @@ class Windows : public EventHub {
   // The spare of the label's kind given `route` and registered, or a new window when none waits.
   AppWindow* take_spare_or_create(const QString& label, const QString& route);
   void prepare_spares();
+  // Destroys the spares, unless an overlay or a panel is open: then they are kept for another
+  // lifetime.
+  void release_spares_when_quiet();
   void open_floating(const QString& label, double width, bool restore);
 
   CommandTable& m_commands;
   WebHostSetup m_web_setup;
   std::map<QString, QPointer<AppWindow>> m_windows;
   std::map<QString, QPointer<AppWindow>> m_spares;
+  // Every window made that still exists, closing ones included: their bridges call into the
+  // command table, so none may outlive this object.
+  std::vector<QPointer<AppWindow>> m_made;
   QTimer m_spare_timer;
+  QTimer m_spare_release_timer;
 };
 
 }  // namespace vantu::app

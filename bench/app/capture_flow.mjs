@@ -2,7 +2,8 @@
 // it: the shortcut press to an overlay that accepts a drag, the mouse release over 800 x 400
 // pixels of text to the clipboard holding it (with the time of each step of the flow), the result
 // panel painted after the clipboard was set, and the memory of every vantu process idle before
-// ten captures and after them with every window closed. The model runner is the instant stand-in.
+// ten captures and after them with every window closed (at once, and once the windows made ahead
+// of need were released). The model runner is the instant stand-in.
 //
 // Times on the pages come from the pages' own clocks (performance.timeOrigin + now), which share
 // the system clock with this script. The steps are read off the command channel: the page's calls
@@ -31,7 +32,12 @@ const targets = {
   memoryDrift: 10,
 };
 
-// PSS of vantu and every process it started, in MB.
+// How long the app keeps the windows it made ahead of need once no overlay or panel is open
+// (kSpareLifetime in app/windows/windows.h).
+const kSpareLifetimeMs = 30000;
+
+// PSS of vantu and every process it started, in MB: the total, and by kind of process (vantu's
+// own, and the web engine's helpers by their --type; a zygote's children are page renderers).
 async function memoryMb(pid) {
   const text = await run("ps", ["-e", "-o", "pid=,ppid="]);
   const children = new Map();
@@ -41,16 +47,32 @@ async function memoryMb(pid) {
   }
   const tree = [pid];
   for (let i = 0; i < tree.length; i++) tree.push(...(children.get(tree[i]) ?? []));
-  let kb = 0;
+  const kindOf = new Map([[pid, "vantu"]]);
+  const kinds = new Map();
   for (const id of tree) {
     try {
       const rollup = await readFile(`/proc/${id}/smaps_rollup`, "utf8");
-      kb += Number(/^Pss:\s+(\d+)/m.exec(rollup)?.[1] ?? 0);
+      if (!kindOf.has(id)) {
+        const command = await readFile(`/proc/${id}/cmdline`, "utf8");
+        kindOf.set(id, /--type=([\w-]+)/.exec(command)?.[1] ?? "other");
+      }
+      const kind = kindOf.get(id);
+      for (const child of children.get(id) ?? [])
+        if (kind === "zygote") kindOf.set(child, "renderer");
+      const mb = Number(/^Pss:\s+(\d+)/m.exec(rollup)?.[1] ?? 0) / 1024;
+      const { total = 0, count = 0 } = kinds.get(kind) ?? {};
+      kinds.set(kind, { total: total + mb, count: count + 1 });
     } catch {
       // The process ended meanwhile.
     }
   }
-  return kb / 1024;
+  const total = [...kinds.values()].reduce((sum, kind) => sum + kind.total, 0);
+  const parts = [...kinds]
+    .map(
+      ([kind, { total, count }]) => `${kind}${count > 1 ? ` x${count}` : ""} ${total.toFixed(1)}`,
+    )
+    .join(", ");
+  return { total, parts };
 }
 
 async function oneCapture(app, seen) {
@@ -128,6 +150,8 @@ try {
   const idleAfterFirst = await memoryMb(app.pid);
   for (let i = 1; i < kCaptures; i++) runs.push(await oneCapture(app, seen));
   await sleep(4000);
+  const idleAfterTen = await memoryMb(app.pid);
+  await sleep(kSpareLifetimeMs);
   const idleAfter = await memoryMb(app.pid);
 
   const figure = (what, values, limit) => {
@@ -167,15 +191,20 @@ try {
     runs.map((r) => r.panelAfterCopy),
     targets.panelAfterCopy,
   );
-  const drift = idleAfter - idleBefore;
+  const drift = idleAfter.total - idleBefore.total;
   if (Math.abs(drift) >= targets.memoryDrift) failed = true;
   const signed = (mb) => `${mb >= 0 ? "+" : ""}${mb.toFixed(1)} MB`;
-  console.log("Memory of vantu and every process it started (PSS), idle with every window closed:");
+  const shown = (memory) => `${memory.total.toFixed(1)} MB (${memory.parts})`;
   console.log(
-    `  before the captures ${idleBefore.toFixed(1)} MB, after ten ${idleAfter.toFixed(1)} MB: ${signed(drift)}   target within ${targets.memoryDrift} MB: ${verdict(Math.abs(drift), targets.memoryDrift)}`,
+    "Memory of vantu and every process it started (PSS, MB by process), idle with every window closed:",
+  );
+  console.log(`  before the captures                   ${shown(idleBefore)}`);
+  console.log(`  4 s after the first capture           ${shown(idleAfterFirst)}`);
+  console.log(
+    `  4 s after the tenth                   ${shown(idleAfterTen)}: ${signed(idleAfterTen.total - idleAfterFirst.total)} from the first to the tenth`,
   );
   console.log(
-    `  after the first ${idleAfterFirst.toFixed(1)} MB (the web engine, loaded by the first window, stays); from the first to the tenth: ${signed(idleAfter - idleAfterFirst)}`,
+    `  ${((kSpareLifetimeMs + 4000) / 1000).toFixed(0)} s after the tenth, spares released ${shown(idleAfter)}: ${signed(drift)} from before   target within ${targets.memoryDrift} MB: ${verdict(Math.abs(drift), targets.memoryDrift)}`,
   );
 } finally {
   await app.stop();

@@ -133,9 +133,22 @@ structure::CleanedVersion clean_document(const structure::CapturePart& part, con
 
 int document_command(const QStringList& args) {
   const Options options = parse_options(args);
-  const InterruptStop interrupt;
+  InterruptStop interrupt;
   ProgressView view;
-  const auto on_progress = [&view](const documents::ReadingProgress& p) { view.show(p); };
+  const auto on_progress = [&](const documents::ReadingProgress& p) {
+    // Reading stops between pages; structuring waits on the model, which a stop must end at once.
+    if (p.phase == documents::ReadingProgress::Phase::Structuring && p.total > 0) {
+      interrupt.watch();
+    } else {
+      interrupt.poll();
+    }
+    view.show(p);
+  };
+  // A signal during a reading that reports no pages (Markdown, Word, ...) stops the command here.
+  const auto stop_if_signalled = [&interrupt] {
+    interrupt.poll();
+    if (interrupt.token().stop_requested()) throw documents::stopped_error();
+  };
   const QString name = QFileInfo(options.file).fileName();
   try {
     const documents::DocumentFile file(options.file);
@@ -146,14 +159,17 @@ int document_command(const QStringList& args) {
       read.onProgress = on_progress;
       read.signal = interrupt.token();
       const documents::ReadDocument document = documents::readDocument(name, bytes, read);
+      stop_if_signalled();
       print_line(documents::to_json_text(document));
       return 0;
     }
     const llm::ModelStatus model = llm::model_status();
     structure::CapturePart part = documents::readDocumentFile(
         name, bytes, QString::fromLatin1(kOsName), model, interrupt.token(), on_progress);
+    stop_if_signalled();
     std::optional<structure::CleanedVersion> cleaned;
     if (!options.cleaners.isEmpty()) {
+      interrupt.watch();
       cleaned = clean_document(part, options.cleaners, interrupt.token());
     }
     // The part itself is shown when nothing cleaned it: a 200-page tree is not copied for that.

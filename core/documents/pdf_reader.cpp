@@ -103,7 +103,17 @@ std::vector<structure::InputLine> pageTextLines(const std::vector<PdfTextItem>& 
 double garbageShare(const QString& text) {
   qsizetype total = 0;
   qsizetype garbage = 0;
-  for (const char32_t c : text.toUcs4()) {
+  // Code points read in place (a lone surrogate counts as U+FFFD): a page's text is not copied out
+  // to count them.
+  const qsizetype size = text.size();
+  for (qsizetype i = 0; i < size; ++i) {
+    char32_t c = text[i].unicode();
+    if (QChar::isHighSurrogate(c) && i + 1 < size && text[i + 1].isLowSurrogate()) {
+      c = QChar::surrogateToUcs4(text[i], text[i + 1]);
+      ++i;
+    } else if (QChar::isSurrogate(c)) {
+      c = QChar::ReplacementCharacter;
+    }
     if (c <= 0xFFFF && text::is_space(QChar(char16_t(c)))) continue;
     ++total;
     if (c == 0xFFFD || (c >= 0xE000 && c <= 0xF8FF) || c < 0x20) ++garbage;

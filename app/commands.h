@@ -37,7 +37,8 @@ void add_app_commands(CommandTable& table, AppServices& app);
 // `clipboard`.
 void add_engine_commands(CommandTable& table, store::Database& db, store::Clipboard& clipboard);
 
-// `read_document_file`: a document read and structured from its path, as a job of kind "reading".
-void add_document_commands(CommandTable& table);
+// `read_document_file`: a document read and structured from its path, as a job of kind "reading",
+// held for its window; `save_document`: that document saved as a capture in `db`.
+void add_document_commands(CommandTable& table, store::Database& db);
 
 }  // namespace vantu::app

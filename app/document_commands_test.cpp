@@ -9,6 +9,8 @@
 
 #include "app/bridge/test_call.h"
 #include "app/commands.h"
+#include "core/store/captures.h"
+#include "core/store/database.h"
 #include "tests/support/fake_model.h"
 #include "tests/support/standin_runner.h"
 #include "tests/support/xdg_sandbox.h"
@@ -32,7 +34,7 @@ class ReadDocumentFile : public ::testing::Test {
  protected:
   ReadDocumentFile() {
     vantu::testing::install_fake_model();
-    add_document_commands(m_table);
+    add_document_commands(m_table, m_db);
   }
 
   // Starts `read_document_file` on `path` as call `id` of the window "documents".
@@ -49,12 +51,22 @@ class ReadDocumentFile : public ::testing::Test {
     return reading;
   }
 
-  std::shared_ptr<Reading> read(const QString& path) {
-    auto reading = start(path);
+  std::shared_ptr<Reading> read(const QString& path, std::int64_t id = 7) {
+    auto reading = start(path, id);
     EXPECT_TRUE(testing::turn_until([&] { return reading->answer.has_value(); }));
     // Progress is delivered on the GUI thread in the order it was sent, before the answer.
     QCoreApplication::processEvents();
     return reading;
+  }
+
+  // Saves the reading of job `job` of the window "documents"; the answer must be ok.
+  Json save(std::int64_t job, const char* format) {
+    const Answer answer =
+        testing::call(m_table, "save_document",
+                      QString::fromStdString(json::dump(Json{{"jobId", job}, {"format", format}})),
+                      Caller{"documents", job + 1, {}});
+    EXPECT_TRUE(answer.ok) << answer.json;
+    return answer.ok ? json::parse(answer.json) : Json::object();
   }
 
   QString write(const QString& name, const QByteArray& bytes) {
@@ -67,6 +79,7 @@ class ReadDocumentFile : public ::testing::Test {
   vantu::testing::XdgSandbox m_sandbox;
   vantu::testing::StandinRunner m_runner;
   QTemporaryDir m_dir;
+  store::Database m_db{store::Database::default_path()};
   CommandTable m_table;
 };
 
@@ -74,7 +87,7 @@ Json progress(const char* phase, int done, int total) {
   return Json{{"phase", phase}, {"done", done}, {"total", total}, {"ocrPages", 0}, {"jobId", 7}};
 }
 
-TEST_F(ReadDocumentFile, AnswersThePartWithProgressToTheStartingWindow) {
+TEST_F(ReadDocumentFile, AnswersTheSourceWithProgressAndHoldsThePartForSaving) {
   struct Case {
     const char* file;
     const char* format;
@@ -94,14 +107,17 @@ TEST_F(ReadDocumentFile, AnswersThePartWithProgressToTheStartingWindow) {
     SCOPED_TRACE(c.file);
     const auto reading = read(fixture(c.file));
     ASSERT_TRUE(reading->answer->ok) << reading->answer->json;
-    const Json part = json::parse(reading->answer->json);
-    EXPECT_EQ(part["meta"]["source"], (Json{{"kind", "document"},
-                                            {"format", c.format},
-                                            {"name", c.file},
-                                            {"pages", 1},
-                                            {"ocrPages", 0}}));
-    EXPECT_EQ(part["blocks"][0]["lines"][0]["text"], c.first_text);
+    const Json source{{"kind", "document"},
+                      {"format", c.format},
+                      {"name", c.file},
+                      {"pages", 1},
+                      {"ocrPages", 0}};
+    EXPECT_EQ(json::parse(reading->answer->json), source);
     EXPECT_EQ(reading->events, c.events);
+    const Json saved = save(7, "plain");
+    EXPECT_EQ(saved["capture"]["source"], source);
+    EXPECT_TRUE(saved["preview"]["text"].get<std::string>().starts_with(c.first_text))
+        << saved["preview"];
   }
 }
 
@@ -171,6 +187,78 @@ TEST_F(ReadDocumentFile, CancelStopsTheReadingWithTheStopMessage) {
             (Json{{"name", "DocumentError"},
                   {"code", "stopped"},
                   {"message", "Stopped. Nothing was copied."}}));
+}
+
+TEST_F(ReadDocumentFile, TheWindowSavesWhatItReadByTheJobIdOnce) {
+  const auto reading = read(fixture("libreoffice.docx"), 5);
+  ASSERT_TRUE(reading->answer->ok) << reading->answer->json;
+  const Json saved = save(5, "markdown");
+  // The window's view of the record: no tree, no plain texts.
+  const Json& capture = saved["capture"];
+  const std::int64_t id = capture["id"].get<std::int64_t>();
+  EXPECT_EQ(capture, (Json{{"id", id},
+                           {"title", "Quarterly report"},
+                           {"sourceName", "libreoffice.docx"},
+                           {"wordCount", capture["wordCount"]},
+                           {"source", json::parse(reading->answer->json)},
+                           {"cleaned", nullptr},
+                           {"cleanedSummary", ""}}));
+  EXPECT_GT(capture["wordCount"].get<int>(), 0);
+  const auto stored = store::getCapture(m_db, id);
+  ASSERT_TRUE(stored);
+  EXPECT_EQ(stored->kind, "document");
+  EXPECT_EQ(stored->format, structure::Format::Markdown);
+  EXPECT_EQ(stored->sourceName, "libreoffice.docx");
+  ASSERT_EQ(stored->parts.size(), 1u);
+  EXPECT_FALSE(stored->parts[0].blocks.empty());
+  EXPECT_TRUE(saved["preview"]["text"].get<std::string>().starts_with("# Quarterly report"))
+      << saved["preview"];
+  EXPECT_EQ(saved["preview"]["html"], nullptr);
+
+  // Saved once: the same job again is refused and stores nothing.
+  const Answer again = testing::call(m_table, "save_document", R"({"jobId":5,"format":"plain"})",
+                                     Caller{"documents", 9, {}});
+  EXPECT_FALSE(again.ok);
+  EXPECT_EQ(json::parse(again.json), "No read document is held for job 5. Read the file again.");
+  EXPECT_EQ(store::listCaptures(m_db).size(), 1u);
+}
+
+TEST_F(ReadDocumentFile, SavingAReadingTheWindowDoesNotHoldIsRefused) {
+  const auto first = read(fixture("libreoffice.docx"), 5);
+  const auto second = read(fixture("utf8.txt"), 8);
+  ASSERT_TRUE(first->answer->ok && second->answer->ok);
+  struct Case {
+    const char* what;
+    QString window;
+    std::int64_t job;
+  };
+  const Case cases[] = {
+      {"a job id never started", "documents", 99},
+      {"a reading replaced by a later one", "documents", 5},
+      {"another window's reading", "main", 8},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Answer answer = testing::call(
+        m_table, "save_document",
+        QString::fromStdString(json::dump(Json{{"jobId", c.job}, {"format", "plain"}})),
+        Caller{c.window, 100, {}});
+    EXPECT_FALSE(answer.ok);
+    EXPECT_EQ(json::parse(answer.json), "No read document is held for job " +
+                                            std::to_string(c.job) + ". Read the file again.");
+  }
+  // Bad arguments are refused before the held reading is touched; it can still be saved.
+  EXPECT_EQ(json::parse(testing::call(m_table, "save_document", R"({"jobId":8,"format":"pdf"})",
+                                      Caller{"documents", 101, {}})
+                            .json),
+            "invalid args `format` for command `save_document`: unknown variant `pdf`, expected "
+            "one of `plain`, `rich`, `markdown`, `visual`");
+  // The window's page going away drops what it held.
+  m_table.abandon_jobs("documents");
+  EXPECT_FALSE(testing::call(m_table, "save_document", R"({"jobId":8,"format":"plain"})",
+                             Caller{"documents", 102, {}})
+                   .ok);
+  EXPECT_TRUE(store::listCaptures(m_db).empty());
 }
 
 }  // namespace

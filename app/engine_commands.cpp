@@ -5,6 +5,7 @@
 
 #include "app/bridge/events.h"
 #include "app/commands.h"
+#include "app/format_arg.h"
 #include "app/record_view.h"
 #include "core/base/errors.h"
 #include "core/base/platform.h"
@@ -43,16 +44,6 @@ auto decode_document(const Args& args, const char* name, Decode decode) {
   } catch (const Error& e) {
     throw ArgError{name, e.message()};
   }
-}
-
-Format format_arg(const Args& args, const char* name = "format") {
-  const QString text = args.string(name);
-  const auto format = structure::parse_format(text.toStdString());
-  if (!format) {
-    throw ArgError{name, "unknown variant `" + text.toStdString() +
-                             "`, expected one of `plain`, `rich`, `markdown`, `visual`"};
-  }
-  return *format;
 }
 
 store::Version version_arg(const Args& args) {
@@ -335,7 +326,7 @@ void add_engine_commands(CommandTable& table, store::Database& db, store::Clipbo
   add_capture_store_commands(table, db);
   add_structure_commands(table, db, clipboard);
   add_cleaning_commands(table, db);
-  add_document_commands(table);
+  add_document_commands(table, db);
 }
 
 }  // namespace vantu::app

@@ -59,6 +59,12 @@ CommandTable::CommandTable() {
 }
 
 void CommandTable::add(const std::string& name, Runs runs, Prepare prepare) {
+  add_for_window(name, runs, [prepare = std::move(prepare)](const Args& args, const QString&) {
+    return prepare(args);
+  });
+}
+
+void CommandTable::add_for_window(const std::string& name, Runs runs, PrepareForWindow prepare) {
   m_commands[name] = Command{runs, std::move(prepare), {}, {}};
 }
 
@@ -92,7 +98,7 @@ void CommandTable::dispatch(const std::string& name, const DecodeArgs& decode, C
       start_job(command, args, caller, reply);
       return;
     }
-    Work work = command.prepare(args);
+    Work work = command.prepare(args, caller.label);
     if (command.runs == Runs::Main) {
       reply(answer_of(work));
       return;
@@ -112,7 +118,7 @@ void CommandTable::start_job(const Command& command, const Args& args, const Cal
   JobWork work = command.prepare_job(args);
   const JobRegistry::Started started = m_jobs.start(caller.label, caller.call_id, command.kind);
   JobContext context{
-      started.stop,
+      caller.label, caller.call_id, started.stop,
       [id = caller.call_id, notify = caller.notify](const QString& event, json::Json payload) {
         if (payload.is_object()) payload["jobId"] = id;
         on_gui_thread([notify, event, text = QString::fromStdString(json::dump(payload))] {
@@ -127,6 +133,15 @@ void CommandTable::start_job(const Command& command, const Args& args, const Cal
       reply(answer);
     });
   });
+}
+
+void CommandTable::abandon_jobs(const QString& label) {
+  m_jobs.abandon(label);
+  for (const auto& gone : m_page_gone) gone(label);
+}
+
+void CommandTable::on_page_gone(std::function<void(const QString& label)> gone) {
+  m_page_gone.push_back(std::move(gone));
 }
 
 void CommandTable::stop_tasks() {

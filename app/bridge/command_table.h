@@ -32,9 +32,15 @@ using Work = std::function<json::Json()>;
 // Decodes the arguments (throwing ArgError, or Error for a refusal of the call itself) and gives
 // the work. Runs on the GUI thread.
 using Prepare = std::function<Work(const Args& args)>;
+// The same for a command that acts on what the calling window has left with the native side (a
+// document it read): `window` is the caller's label as in Caller.
+using PrepareForWindow = std::function<Work(const Args& args, const QString& window)>;
 
 // What a job has while it runs, on its worker thread.
 struct JobContext {
+  // The window that started the job (its label as in Caller) and the job's id.
+  QString window;
+  std::int64_t id = 0;
   // Requested by `cancel_job`, by a newer job of the same kind in the window, when the window
   // closes, and when the application ends.
   std::stop_token stop;
@@ -73,6 +79,8 @@ class CommandTable {
   // Adds a command that runs as Runs::Main or Runs::Task; a name given twice replaces the earlier
   // entry.
   void add(const std::string& name, Runs runs, Prepare prepare);
+  // Adds a command, Runs::Main or Runs::Task, whose preparation knows the calling window.
+  void add_for_window(const std::string& name, Runs runs, PrepareForWindow prepare);
   // Adds a command that runs as a job. With a non-empty `kind`, a window runs at most one job of
   // that kind: starting one stops the window's earlier one.
   void add_job(const std::string& name, PrepareJob prepare, std::string kind = {});
@@ -89,9 +97,12 @@ class CommandTable {
   void dispatch(const std::string& name, const DecodeArgs& decode, Caller caller,
                 std::function<void(Answer)> reply);
 
-  // The calling page is gone (`label` as in Caller): its jobs are asked to stop and forgotten.
-  // GUI thread.
-  void abandon_jobs(const QString& label) { m_jobs.abandon(label); }
+  // The calling page is gone (`label` as in Caller): its jobs are asked to stop and forgotten, and
+  // every `on_page_gone` listener drops what it holds for the page. GUI thread.
+  void abandon_jobs(const QString& label);
+
+  // Calls `gone` with the label of every page that goes (see abandon_jobs).
+  void on_page_gone(std::function<void(const QString& label)> gone);
 
   // Requested when the application ends: long tasks (a model run) watch it and stop.
   std::stop_token stop_token() const { return m_stop.get_token(); }
@@ -105,7 +116,7 @@ class CommandTable {
  private:
   struct Command {
     Runs runs;
-    Prepare prepare;
+    PrepareForWindow prepare;
     PrepareJob prepare_job;
     std::string kind;
   };
@@ -116,6 +127,7 @@ class CommandTable {
 
   std::map<std::string, Command> m_commands;
   JobRegistry m_jobs;
+  std::vector<std::function<void(const QString&)>> m_page_gone;
   std::stop_source m_stop;
   QThreadPool m_pool;
 };

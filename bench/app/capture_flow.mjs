@@ -9,8 +9,17 @@
 // the system clock with this script. The steps are read off the command channel: the page's calls
 // and their answers, as the transport carries them.
 import { readFile } from "node:fs/promises";
-import { App, run, showText, sleep, waitFor } from "../../tests/e2e/harness.mjs";
-import { evaluateSettled, median, newPage, now, watchChannel, whenShown } from "./pages.mjs";
+import { join } from "node:path";
+import { App, binDir, helperDir, run, showText, sleep, waitFor } from "../../tests/e2e/harness.mjs";
+import {
+  evaluateSettled,
+  median,
+  newPage,
+  now,
+  watchChannel,
+  watchWarmPages,
+  whenShown,
+} from "./pages.mjs";
 
 const kCaptures = 10;
 const kArea = { x: 600, y: 300, width: 800, height: 400 };
@@ -81,6 +90,7 @@ async function oneCapture(app, seen) {
   const overlay = await newPage(app, /#\/overlay\?mode=single/, seen);
   const ready = await evaluateSettled(overlay, whenShown(".overlay .hint", false));
   const log = await watchChannel(overlay);
+  const warm = await watchWarmPages(app, ".panel-heading");
   const { x, y, width, height } = kArea;
   await run("xdotool", [
     "mousemove",
@@ -98,7 +108,18 @@ async function oneCapture(app, seen) {
     "1",
   ]);
   const panel = await newPage(app, /#\/panel\?id=/, seen);
-  const painted = await evaluateSettled(panel, whenShown(".panel-heading", true));
+  const reached = await evaluateSettled(panel, whenShown(".panel-heading", true));
+  // A panel that took a page made ahead was watched from before its route came: its own first
+  // frame. Its report may trail the answer above by a moment, as it comes on another connection.
+  const paintedEarly = () =>
+    warm.logs.flat().find(([kind, name]) => kind === "painted" && name === ".panel-heading");
+  if (reached.late && warm.logs.length > 0)
+    await waitFor("the panel's first frame", async () => paintedEarly(), {
+      timeout: 2000,
+      interval: 5,
+    }).catch(() => {});
+  const painted = paintedEarly() ? { at: paintedEarly()[2], late: false } : reached;
+  warm.close();
   panel.close();
   overlay.close();
   await run("xdotool", ["key", "Escape"]);
@@ -121,6 +142,7 @@ async function oneCapture(app, seen) {
   return {
     dragReady: ready.at - pressed,
     dragReadyLate: ready.late,
+    panelLate: painted.late,
     releaseToClipboard: copied - time("release", ""),
     panelAfterCopy: painted.at - copied,
     split: {
@@ -131,6 +153,30 @@ async function oneCapture(app, seen) {
       "panel shown (painted)": painted.at - copied,
     },
   };
+}
+
+// The peer of the recognition step: vantu-ocr alone, started as the app starts it, on the same
+// text drawn into a PNG of the area's size; milliseconds per run.
+async function toolAlone(directory) {
+  const png = join(directory, "area.png");
+  const { width, height } = kArea;
+  await run(join(helperDir, "vantu-e2e-text-window"), [
+    "--png",
+    png,
+    "0",
+    "0",
+    String(width),
+    String(height),
+    ...kLines,
+  ]);
+  const env = { ...process.env, OMP_THREAD_LIMIT: "1" };
+  const times = [];
+  for (let i = 0; i < kCaptures; i++) {
+    const start = now();
+    await run(join(binDir, "vantu-ocr"), [png], { env });
+    times.push(now() - start);
+  }
+  return times;
 }
 
 const verdict = (value, limit) => (value < limit ? "ok" : "OVER");
@@ -153,6 +199,7 @@ try {
   const idleAfterTen = await memoryMb(app.pid);
   await sleep(kSpareLifetimeMs);
   const idleAfter = await memoryMb(app.pid);
+  const tool = await toolAlone(app.home);
 
   const figure = (what, values, limit) => {
     const m = median(values);
@@ -186,11 +233,19 @@ try {
   for (const name of Object.keys(runs[0].split)) {
     console.log(`    ${name.padEnd(42)} ${ms(median(runs.map((r) => r.split[name])))}`);
   }
+  console.log(
+    `    peer: vantu-ocr alone on the same text as a ${kArea.width} x ${kArea.height} PNG ${ms(median(tool))}`,
+  );
   figure(
     "clipboard set to the result panel painted",
     runs.map((r) => r.panelAfterCopy),
     targets.panelAfterCopy,
   );
+  const panelsLate = runs.filter((r) => r.panelLate).length;
+  if (panelsLate)
+    console.log(
+      `    (${panelsLate} of ${kCaptures} panels were painted before the benchmark reached them: those figures are upper bounds)`,
+    );
   const drift = idleAfter.total - idleBefore.total;
   if (Math.abs(drift) >= targets.memoryDrift) failed = true;
   const signed = (mb) => `${mb >= 0 ? "+" : ""}${mb.toFixed(1)} MB`;

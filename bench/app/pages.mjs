@@ -25,6 +25,10 @@ export async function newPage(app, pattern, seen) {
     { timeout: 20000, interval: 5 },
   );
   seen.add(target.id);
+  return connect(target);
+}
+
+async function connect(target) {
   const socket = new WebSocket(target.webSocketDebuggerUrl, { perMessageDeflate: false });
   await new Promise((resolve, reject) => {
     socket.once("open", resolve);
@@ -111,4 +115,36 @@ export async function watchChannel(page) {
   await page.send("Runtime.enable");
   await page.evaluate(kWatchChannel);
   return log;
+}
+
+// Reports, as a "painted" console message named by the selector, the frame that first draws an
+// element matching it; watchChannel's log receives it.
+const reportPainted = (selector) => `(() => {
+  const found = () => document.querySelector(${JSON.stringify(selector)});
+  const observer = new MutationObserver(() => {
+    if (!found()) return;
+    observer.disconnect();
+    requestAnimationFrame(() =>
+      console.debug("bench-step", "painted", ${JSON.stringify(selector)},
+                    performance.timeOrigin + performance.now()));
+  });
+  observer.observe(document, { subtree: true, childList: true, attributes: true });
+  return true;
+})()`;
+
+// Watches every page the app made ahead of need (still on "#/warm") for the first frame that
+// draws `selector`, from before the page is given its route: a window that takes one of these
+// pages is then timed from its own first frame, not from when the benchmark reached it. Gives
+// the pages' logs (as watchChannel) and a function that disconnects them.
+export async function watchWarmPages(app, selector) {
+  const targets = await (await fetch(`http://127.0.0.1:${app.port}/json/list`)).json();
+  const pages = [];
+  const logs = [];
+  for (const target of targets.filter((t) => t.type === "page" && /#\/warm$/.test(t.url))) {
+    const page = await connect(target);
+    pages.push(page);
+    logs.push(await watchChannel(page));
+    await page.evaluate(reportPainted(selector));
+  }
+  return { logs, close: () => pages.forEach((page) => page.close()) };
 }

@@ -16,7 +16,8 @@ import type {
   Settings,
 } from "../screens/common/records";
 import type { ChosenFile } from "../screens/documents/document_reading";
-import type { ReadingProgress } from "../screens/documents/document_texts";
+import type { DocumentRecord } from "../screens/documents/document_record";
+import type { DocumentSource, ReadingProgress } from "../screens/documents/document_texts";
 import type { ModelProgress, Preview, TimelineRow } from "../screens/main/records";
 
 export type Permission = "granted" | "denied" | "not_required";
@@ -53,6 +54,12 @@ export interface Rect {
   y: number;
   w: number;
   h: number;
+}
+
+/** A document saved from what the window read: the window's view of it and its first preview. */
+export interface SavedDocument {
+  capture: DocumentRecord;
+  preview: { text: string; html: string | null };
 }
 
 export interface ShortcutConflict {
@@ -157,7 +164,10 @@ export interface Commands {
   structure_capture: { args: { selection: SelectionResult }; result: CapturePart };
   clean_capture: { args: { id: number; cleaners: string[] }; result: CaptureRecord };
   clean_parts: { args: { parts: CapturePart[]; cleaners: string[] }; result: CleanedVersion };
-  read_document_file: { args: { path: string }; result: CapturePart };
+  /** Reads and holds the document for the calling window; answers what was read. */
+  read_document_file: { args: { path: string }; result: DocumentSource };
+  /** Saves what the window's `read_document_file` job `jobId` read; the document is held natively. */
+  save_document: { args: { jobId: number; format: Format }; result: SavedDocument };
 }
 
 /** The commands that run as jobs: started with `startJob`, stoppable with `cancel_job`. */

@@ -92,8 +92,10 @@ export async function readSelection(
       await copyNow(bridge, id, settings);
     }
     lap("copy");
-    await bridge.emit("captures-changed");
-    await bridge.invoke("show_panel", { captureId: id, selection: rect });
+    await Promise.all([
+      bridge.emit("captures-changed"),
+      bridge.invoke("show_panel", { captureId: id, selection: rect }),
+    ]);
     lap("panel shown");
   } catch (failure) {
     reportFailure(failure);

@@ -61,16 +61,16 @@ export function ResultPanel({
     let gone = false;
     async function open() {
       try {
-        const [record, info] = await Promise.all([
+        // All four at once: the panel is painted after the slowest answer, not after their sum.
+        const [record, info, settings, last] = await Promise.all([
           bridge.invoke("get_capture", { id }),
           bridge.invoke("app_info").catch(() => null),
+          bridge.invoke("load_settings"),
+          bridge.invoke("read_last_auto_copy"),
         ]);
         if (gone) return;
         if (info) setOs(info.os);
         if (!record) return setUnavailable("It may have been deleted from your captures.");
-        const settings = await bridge.invoke("load_settings");
-        const last = await bridge.invoke("read_last_auto_copy");
-        if (gone) return;
         setSettingsCleaners(settings.cleaners);
         setFormat(record.format);
         setCapture(record);

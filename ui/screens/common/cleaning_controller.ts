@@ -7,6 +7,12 @@ import { inCatalogueOrder, progressText } from "./cleaners";
 import type { CleaningJob, CleaningPort } from "./cleaning_port";
 import { failureText, type CaptureRecord } from "./records";
 
+/** What cleaning needs of a capture: which it is and which cleaners made its cleaned version. */
+export interface Cleanable {
+  id: number;
+  cleaned: { cleaners: string[] } | null;
+}
+
 export interface CleaningState {
   line: string;
   value: number | null;
@@ -20,13 +26,13 @@ export interface CleaningController {
   cleaning: CleaningState | null;
   error: string | null;
   setError: (error: string | null) => void;
-  run: (capture: CaptureRecord, cleaners?: string[]) => Promise<CaptureRecord | null>;
+  run: (capture: Cleanable, cleaners?: string[]) => Promise<CaptureRecord | null>;
   stop: () => void;
-  stale: (capture: CaptureRecord | null) => boolean;
+  stale: (capture: Cleanable | null) => boolean;
 }
 
 /** True when the capture's cleaned version was not made with exactly the active cleaners. */
-export function isStale(capture: CaptureRecord | null, active: readonly string[]): boolean {
+export function isStale(capture: Cleanable | null, active: readonly string[]): boolean {
   if (!capture) return false;
   const made = capture.cleaned?.cleaners ?? [];
   const same = made.length === active.length && active.every((id) => made.includes(id));
@@ -79,7 +85,7 @@ export function useCleaningController(
   }, []);
 
   const run = useCallback(
-    async (capture: CaptureRecord, cleaners: string[] = chosen) => {
+    async (capture: Cleanable, cleaners: string[] = chosen) => {
       stop();
       setError(null);
       setCleaning({ line: "Getting ready to clean", value: null });
@@ -112,7 +118,7 @@ export function useCleaningController(
     [bridge, port, chosen, stop],
   );
 
-  const stale = useCallback((capture: CaptureRecord | null) => isStale(capture, chosen), [chosen]);
+  const stale = useCallback((capture: Cleanable | null) => isStale(capture, chosen), [chosen]);
 
   return {
     available,

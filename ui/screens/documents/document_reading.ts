@@ -1,9 +1,8 @@
 // Reading a document in the app: the page hands over the file's path (never its bytes) and the
-// native reader answers the document's capture part. Progress arrives as events to this window,
-// and `cancel_job` stops the reading.
+// native reader reads it and holds the document for this window, to be saved by the job's id
+// (`save_document`). Progress arrives as events to this window, and `cancel_job` stops the reading.
 import type { Bridge } from "../../bridge/bridge";
-import type { CapturePart } from "../common/records";
-import type { Failure, ReadingProgress } from "./document_texts";
+import type { DocumentSource, Failure, ReadingProgress } from "./document_texts";
 
 export const kReadingProgressEvent = "reading-progress";
 
@@ -15,7 +14,9 @@ export interface ChosenFile {
 }
 
 export interface ReadingJob {
-  result: Promise<CapturePart>;
+  /** The job's id, by which the window saves what it read. */
+  id: number;
+  result: Promise<DocumentSource>;
   cancel: () => void;
 }
 
@@ -34,7 +35,7 @@ export function readDocumentFile(
     })
     .catch(() => () => {});
   const result = job.result.finally(async () => (await listening)());
-  return { result, cancel: () => void job.cancel().catch(() => {}) };
+  return { id: job.id, result, cancel: () => void job.cancel().catch(() => {}) };
 }
 
 /** A rejection as a failure: a named error with its code, or a message string. */

@@ -8,20 +8,16 @@ import { formatName } from "../common/formats";
 import { Icon } from "../common/icons";
 import { KeyCaps } from "../common/key_caps";
 import { ProgressBar } from "../common/progress_bar";
-import type { CaptureRecord, Format, RenderedText } from "../common/records";
+import type { Format, RenderedText } from "../common/records";
 import { StateCard } from "../common/state_card";
 import { VersionSwitch, type Version } from "../common/version_switch";
 import { DocumentPreview } from "./document_preview";
-import { documentSummary, type DocumentSource } from "./document_texts";
-
-function sourceOf(capture: CaptureRecord): DocumentSource | null {
-  const meta = capture.parts[0]?.meta as { source?: DocumentSource } | undefined;
-  return meta?.source ?? null;
-}
+import type { DocumentRecord } from "./document_record";
+import { documentSummary } from "./document_texts";
 
 /** A preview already rendered for a capture (the same record), format and version. */
 export interface ShownPreview {
-  capture: CaptureRecord;
+  capture: DocumentRecord;
   format: Format;
   version: Version;
   rendered: RenderedText;
@@ -46,7 +42,7 @@ export function DocumentResult({
   onCopyOriginal,
 }: {
   bridge: Pick<Bridge, "invoke">;
-  capture: CaptureRecord;
+  capture: DocumentRecord;
   firstPreview: ShownPreview | null;
   format: Format;
   version: Version;
@@ -135,7 +131,7 @@ export function DocumentResult({
     <div class="document-result">
       <div class="document-title">
         <h1 title={name}>{name}</h1>
-        <p class="muted">{documentSummary(sourceOf(capture), capture.wordCount)}</p>
+        <p class="muted">{documentSummary(capture.source, capture.wordCount)}</p>
       </div>
       {capture.cleaned && !cleaning && (
         <div class="version-bar">

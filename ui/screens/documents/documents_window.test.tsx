@@ -11,23 +11,15 @@ const settings = {
   launchAtLogin: false,
   cleaners: [],
 };
-const part = {
-  blocks: [],
-  meta: {
-    capturedAt: "2026-01-01T10:00:00.000Z",
-    wordCount: 3,
-    lineCount: 1,
-    blockCount: 1,
-    source: { kind: "document", format: "docx", name: "notes.docx", pages: 1, ocrPages: 0 },
-  },
-};
+const source = { kind: "document", format: "docx", name: "notes.docx", pages: 1, ocrPages: 0 };
 const saved = {
   id: 7,
-  sourceName: "notes.docx",
   title: "notes.docx",
+  sourceName: "notes.docx",
   wordCount: 3,
-  parts: [part],
+  source,
   cleaned: null,
+  cleanedSummary: "",
 };
 const file = { path: "/tmp/notes.docx", name: "notes.docx", size: 20480 };
 
@@ -37,8 +29,7 @@ function show(handlers: Record<string, Handler> = {}) {
     load_settings: () => settings,
     model_status: () => ({ state: "ready", id: "m", version: "v" }),
     command_names: () => [],
-    save_capture: () => 7,
-    get_capture: () => saved,
+    save_document: () => ({ capture: saved, preview: { text: "Three words here", html: null } }),
     preview_captures: () => ({ text: "Three words here", html: null, hasCleaned: false }),
     copy_captures: () => ({ copied: true, format: "plain", words: 3 }),
     cancel_job: () => null,
@@ -59,32 +50,53 @@ afterEach(cleanup);
 
 describe("documents window", () => {
   it("reads a chosen file, saves it as a document, copies it and shows it", async () => {
-    const fake = show({ read_document_file: () => part });
+    const fake = show({ read_document_file: () => source });
     await waitFor(() =>
       screen.getByText("PDF, Word, PowerPoint, Markdown, Plain text or Rich text"),
     );
     fake.fire("file-chosen", file);
     await waitFor(() => screen.getByText("Copied as plain text"));
     expect(fake.callsOf("read_document_file")[0]).toMatchObject({ path: "/tmp/notes.docx" });
-    expect(fake.callsOf("save_capture")).toEqual([
-      { parts: [part], format: "plain", kind: "document", sourceName: "notes.docx" },
-    ]);
+    // Saved by the reading's job id: the document itself never travels back.
+    expect(fake.callsOf("save_document")).toEqual([{ jobId: fake.jobs[0].id, format: "plain" }]);
     expect(fake.emitted.map((e) => e.name)).toEqual(["captures-changed"]);
     expect(screen.getByRole("heading", { name: "notes.docx" })).toBeTruthy();
     expect(screen.getByText("Word · 3 words")).toBeTruthy();
     await waitFor(() => screen.getByText("Three words here"));
-    // The first preview comes with the saved record, not again once the record is shown; another
-    // format is asked for.
-    expect(fake.callsOf("preview_captures")).toEqual([
-      { ids: [7], format: "plain", version: "original" },
-    ]);
+    // The first preview comes with the saved record; another format is asked for.
+    expect(fake.callsOf("preview_captures")).toEqual([]);
     fireEvent.keyDown(document.body, { key: "3" });
-    await waitFor(() => expect(fake.callsOf("preview_captures")).toHaveLength(2));
-    expect(fake.callsOf("preview_captures")[1]).toEqual({
+    await waitFor(() => expect(fake.callsOf("preview_captures")).toHaveLength(1));
+    expect(fake.callsOf("preview_captures")[0]).toEqual({
       ids: [7],
       format: "markdown",
       version: "original",
     });
+  });
+
+  it("cleans a saved document with the chosen cleaners and copies the cleaned version", async () => {
+    const fake = show({
+      load_settings: () => ({ ...settings, cleaners: ["personal"] }),
+      command_names: () => ["clean_capture", "clean_parts"],
+      read_document_file: () => source,
+      // A cleaning answers the whole record; the window keeps its own view of it.
+      clean_capture: () => ({
+        ...saved,
+        parts: [{ blocks: [], meta: { source } }],
+        plainText: "Three words here",
+        cleaned: { cleaners: ["personal"], parts: [], report: {}, at: "2026-01-01T10:00:01.000Z" },
+        cleanedSummary: "1 name hidden",
+      }),
+    });
+    await opened(fake);
+    fake.fire("file-chosen", file);
+    await waitFor(() => screen.getByText("Cleaned and copied as plain text"));
+    expect(fake.callsOf("clean_capture")).toEqual([{ id: 7, cleaners: ["personal"] }]);
+    expect(fake.callsOf("copy_captures")).toEqual([
+      { ids: [7], format: "plain", version: "cleaned" },
+    ]);
+    expect(screen.getByText("Word · 3 words")).toBeTruthy();
+    expect(screen.getByTitle("1 name hidden")).toBeTruthy();
   });
 
   it.each([

@@ -11,7 +11,7 @@ import { useEscapeFirst } from "../common/escape_first";
 import { formatName, kFormats } from "../common/formats";
 import { Icon } from "../common/icons";
 import { KeyCaps } from "../common/key_caps";
-import { failureText, type CaptureRecord, type Format, type Settings } from "../common/records";
+import { failureText, type Format, type Settings } from "../common/records";
 import { StateCard } from "../common/state_card";
 import type { Version } from "../common/version_switch";
 import { dragRegion, FloatingWindow } from "../common/window_frame";
@@ -22,6 +22,7 @@ import {
   type ErrorView,
   type ReadingProgress,
 } from "./document_texts";
+import { documentRecord, type DocumentRecord } from "./document_record";
 import { readDocumentFile, toFailure, type ChosenFile, type ReadingJob } from "./document_reading";
 import { DocumentResult, type ShownPreview } from "./document_result";
 import { ReadingView } from "./reading_view";
@@ -39,7 +40,7 @@ const kCopiedMs = 1400;
 
 export function DocumentsWindow({ bridge }: { bridge: Bridge }) {
   const [status, setStatus] = useState<Status>({ kind: "idle" });
-  const [capture, setCapture] = useState<CaptureRecord | null>(null);
+  const [capture, setCapture] = useState<DocumentRecord | null>(null);
   const [format, setFormat] = useState<Format>("plain");
   const [version, setVersion] = useState<Version>("cleaned");
   const [message, setMessage] = useState<Message>(null);
@@ -86,7 +87,7 @@ export function DocumentsWindow({ bridge }: { bridge: Bridge }) {
   const shownVersion: Version = capture?.cleaned ? version : "original";
 
   const copy = useCallback(
-    async (record: CaptureRecord, copyVersion: Version, copyFormat: Format) => {
+    async (record: DocumentRecord, copyVersion: Version, copyFormat: Format) => {
       if (copying.current) return;
       copying.current = true;
       try {
@@ -146,28 +147,17 @@ export function DocumentsWindow({ bridge }: { bridge: Bridge }) {
           if (!run.cancelled)
             setStatus({ kind: "working", name: file.name, size: file.size, progress });
         });
-        const part = await run.job.result;
+        await run.job.result;
         if (run.cancelled) return;
         const latest = await bridge.invoke("load_settings");
         setSettings(latest);
-        const id = await bridge.invoke("save_capture", {
-          parts: [part],
+        // The document stays on the native side: it is saved by the reading's id, and the answer
+        // brings the saved record with its first preview.
+        const { capture: saved, preview } = await bridge.invoke("save_document", {
+          jobId: run.job.id,
           format: latest.defaultFormat,
-          kind: "document",
-          sourceName: file.name,
         });
-        // The record and its first preview are asked for together: each is a long answer, and
-        // the preview would otherwise wait for the record to arrive and be drawn.
-        const [saved, preview] = await Promise.all([
-          bridge.invoke("get_capture", { id }),
-          bridge.invoke("preview_captures", {
-            ids: [id],
-            format: latest.defaultFormat,
-            version: "original",
-          }),
-          bridge.emit("captures-changed"),
-        ]);
-        if (!saved) throw "The document could not be saved";
+        void bridge.emit("captures-changed").catch(() => {});
         reading.current = null;
         setFormat(latest.defaultFormat);
         setCapture(saved);
@@ -182,8 +172,8 @@ export function DocumentsWindow({ bridge }: { bridge: Bridge }) {
         if (cleaner.active.length > 0) {
           const cleaned = await cleaner.run(saved);
           if (!cleaned) return;
-          shown = cleaned;
-          setCapture(cleaned);
+          shown = documentRecord(cleaned);
+          setCapture(shown);
           setVersion("cleaned");
         }
         await copy(shown, "cleaned", latest.defaultFormat);
@@ -233,7 +223,7 @@ export function DocumentsWindow({ bridge }: { bridge: Bridge }) {
     if (!capture) return;
     const cleaned = await cleaner.run(capture);
     if (!cleaned) return;
-    setCapture(cleaned);
+    setCapture(documentRecord(cleaned));
     setVersion("cleaned");
     setMessage({
       tone: "ok",
@@ -245,9 +235,10 @@ export function DocumentsWindow({ bridge }: { bridge: Bridge }) {
     if (!capture) return;
     const cleaned = await cleaner.run(capture);
     if (!cleaned) return;
-    setCapture(cleaned);
+    const shown = documentRecord(cleaned);
+    setCapture(shown);
     setVersion("cleaned");
-    await copy(cleaned, "cleaned", format);
+    await copy(shown, "cleaned", format);
   }, [capture, cleaner, copy, format]);
 
   const copyOriginal = useCallback(() => {

@@ -60,7 +60,7 @@ Engine::Engine(store::Database& db, Shortcuts& shortcuts, Windows& windows,
 void Engine::start() {
   // Shortcuts come first and do not depend on the database: a store that cannot be read still
   // leaves the default shortcuts working.
-  store::Settings settings = store::defaultSettings(kOsName);
+  store::Settings settings = store::default_settings(kOsName);
   bool settings_read = false;
   try {
     settings = store::loadSettings(m_db, kOsName);
@@ -71,7 +71,7 @@ void Engine::start() {
       m_shortcuts.set_shortcuts(settings.captureShortcut, settings.collectShortcut);
 
   try {
-    if (settings_read && !store::readOnboarded(m_db)) {
+    if (settings_read && !store::read_onboarded(m_db)) {
       const bool existing_user =
           m_model_status().ready() && !store::listCaptures(m_db, {}, false, 1).empty();
       if (existing_user) {

@@ -81,7 +81,7 @@ Json timeline_row(const store::CaptureRecord& record) {
   out["cleaned"] = record.cleaned.has_value();
   out["cleanedSummary"] = cleaners::describeReport(record.cleaned).toStdString();
   out["title"] = title.toStdString();
-  out["snippet"] = store::captureSnippet(record, title).toStdString();
+  out["snippet"] = store::capture_snippet(record, title).toStdString();
   return out;
 }
 
@@ -126,7 +126,7 @@ void add_settings_commands(CommandTable& table, store::Database& db) {
   });
   table.add("read_last_auto_copy", Runs::Task, [&db](const Args&) -> Work {
     return [&db] {
-      const auto last = store::readLastAutoCopy(db);
+      const auto last = store::read_last_auto_copy(db);
       return last ? store::to_json(*last) : Json(nullptr);
     };
   });

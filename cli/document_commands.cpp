@@ -126,7 +126,7 @@ structure::CleanedVersion clean_document(const structure::CapturePart& part, con
   };
   cleaners::CleanResult result = cleaners::cleanParts({part}, options);
   return {result.report.cleaners, std::move(result.parts), cleaners::to_json(result.report),
-          structure::isoTimestamp(QDateTime::currentDateTimeUtc())};
+          structure::iso_timestamp(QDateTime::currentDateTimeUtc())};
 }
 
 }  // namespace

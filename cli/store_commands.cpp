@@ -134,28 +134,28 @@ int captures_purge_command(const QStringList& args) {
 
 int settings_get_command(const QStringList& args) {
   const QString key = Arguments(args, {}, {"KEY"}).positional(0);
-  store::checkSettingKey(key);
+  store::check_setting_key(key);
   store::Database db(store::Database::default_path());
   json::Json value;
   if (key == store::kLastRegionKey) {
     const auto region = store::readLastRegion(db);
     value = region ? json::dump(store::to_json(*region)) : "null";
   } else if (key == store::kLastAutoCopyKey) {
-    const auto last = store::readLastAutoCopy(db);
+    const auto last = store::read_last_auto_copy(db);
     value = last ? json::dump(store::to_json(*last)) : "null";
   } else if (key == store::kOnboardedKey) {
-    value = store::readOnboarded(db);
+    value = store::read_onboarded(db);
   } else {
     value = store::to_json(store::loadSettings(db, kOsName))[key.toStdString()];
   }
-  print_line(store::encodeSettingValue(value));
+  print_line(store::encode_setting_value(value));
   return 0;
 }
 
 int settings_set_command(const QStringList& args) {
   const Arguments arguments(args, {}, {"KEY", "VALUE"});
   const QString& key = arguments.positional(0);
-  const json::Json value = store::settingValueFromText(key, arguments.positional(1));
+  const json::Json value = store::setting_value_from_text(key, arguments.positional(1));
   store::Database db(store::Database::default_path());
   // The stored value follows the entry, as on the settings screen: a refused entry stores nothing.
   if (key == store::kLaunchAtLoginKey) {

@@ -24,12 +24,12 @@ NativeBridge::NativeBridge(QString label, CommandTable& commands, EventHub& even
 
 NativeBridge::~NativeBridge() { abandon_jobs(); }
 
-void NativeBridge::call(int callId, const QString& name, const QString& argsJson) {
-  dispatch(callId, name, [argsJson] { return Args::from_json_text(argsJson); });
+void NativeBridge::call(int call_id, const QString& name, const QString& args_json) {
+  dispatch(call_id, name, [args_json] { return Args::from_json_text(args_json); });
 }
 
-void NativeBridge::callBytes(int callId, const QString& name, const QString& base64) {
-  dispatch(callId, name, [base64] {
+void NativeBridge::callBytes(int call_id, const QString& name, const QString& base64) {
+  dispatch(call_id, name, [base64] {
     auto decoded =
         QByteArray::fromBase64Encoding(base64.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
     if (!decoded) throw ArgError{{}, "the body is not valid base64"};
@@ -51,12 +51,12 @@ void NativeBridge::dispatch(int call_id, const QString& name, const DecodeArgs& 
       });
 }
 
-void NativeBridge::emitAll(const QString& name, const QString& payloadJson) {
-  m_events.emit_all(name, payloadJson);
+void NativeBridge::emitAll(const QString& name, const QString& payload_json) {
+  m_events.emit_all(name, payload_json);
 }
 
-void NativeBridge::emitTo(const QString& label, const QString& name, const QString& payloadJson) {
-  m_events.emit_to(label, name, payloadJson);
+void NativeBridge::emitTo(const QString& label, const QString& name, const QString& payload_json) {
+  m_events.emit_to(label, name, payload_json);
 }
 
 }  // namespace vantu::app

@@ -33,21 +33,21 @@ class NativeBridge : public QObject {
   }
 
  public Q_SLOTS:
-  // Runs command `name` with the JSON object `argsJson` ("" or "{}" when it takes none).
-  void call(int callId, const QString& name, const QString& argsJson);
+  // Runs command `name` with the JSON object `args_json` ("" or "{}" when it takes none).
+  void call(int call_id, const QString& name, const QString& args_json);
   // Runs command `name` whose body is raw bytes, sent as base64.
-  void callBytes(int callId, const QString& name, const QString& base64);
+  void callBytes(int call_id, const QString& name, const QString& base64);
   // Sends an event to every window, this one included.
-  void emitAll(const QString& name, const QString& payloadJson);
+  void emitAll(const QString& name, const QString& payload_json);
   // Sends an event to the window with that label.
-  void emitTo(const QString& label, const QString& name, const QString& payloadJson);
+  void emitTo(const QString& label, const QString& name, const QString& payload_json);
 
  Q_SIGNALS:
   // The result of a call: ok with the result's JSON text, or not ok with the message as a JSON
   // string.
-  void answered(int callId, bool ok, const QString& json);
+  void answered(int call_id, bool ok, const QString& json);
   // An event for this window.
-  void event(const QString& name, const QString& payloadJson);
+  void event(const QString& name, const QString& payload_json);
 
  private:
   void dispatch(int call_id, const QString& name, const DecodeArgs& decode);

@@ -62,7 +62,7 @@ void fill(store::Database& db, const Options& options) {
 
 // Every capture the search finds, without the limit (SQLite takes a negative limit as none).
 qint64 count_matches(store::Database& db, const QString& search) {
-  const store::Statement unlimited = store::timelineQuery(search, false, -1);
+  const store::Statement unlimited = store::timeline_query(search, false, -1);
   QSqlQuery count = db.query("SELECT COUNT(*) FROM (" + unlimited.sql + ")", unlimited.params);
   return count.next() ? count.value(0).toLongLong() : 0;
 }
@@ -104,7 +104,7 @@ QByteArray run_sqlite3(const QString& db_path, const QString& script) {
 // The same statement run `runs` times (after one warm-up) in one sqlite3 process, each timed by
 // the program itself, its rows written to /dev/null.
 void time_sqlite3(const QString& db_path, const Options& options, std::vector<double>& times) {
-  const store::Statement query = store::timelineQuery(options.search, false, options.limit);
+  const store::Statement query = store::timeline_query(options.search, false, options.limit);
   QString script = QStringLiteral(".output /dev/null\n");
   for (qsizetype i = 0; i < query.params.size(); ++i) {
     script +=

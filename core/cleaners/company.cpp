@@ -110,7 +110,7 @@ Mapping findCompanyDetails(const Passages& batch, const GuardedRun& run, int pas
   request.failure = QStringLiteral("Couldn't find the company details");
 
   Mapping found;
-  for (const CopiedItem& term : askForCopies(request, batch, run)) {
+  for (const CopiedItem& term : ask_for_copies(request, batch, run)) {
     const QString generic = text::trimmed(string_member(term.item, "generic").value_or(QString()));
     if (term.value.size() < 2 || stand_in_regex().match(term.value).hasMatch() ||
         structure::countWords(term.value) > 8 || generic.isEmpty() ||

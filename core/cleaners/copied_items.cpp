@@ -20,8 +20,8 @@ QString quoted_item(const Json& item) {
 
 }  // namespace
 
-std::vector<CopiedItem> askForCopies(const CopyRequest& request, const Passages& batch,
-                                     const GuardedRun& run) {
+std::vector<CopiedItem> ask_for_copies(const CopyRequest& request, const Passages& batch,
+                                       const GuardedRun& run) {
   QString retry_note;
   QString last_error;
   for (int attempt = 0; attempt < kAttempts; ++attempt) {

@@ -41,7 +41,7 @@ struct CopiedItem {
 // copies texts that are not in the batch (unless dropped at the last attempt). Throws
 // CleanerError "{failure}: {last error}. Nothing was copied." after two failed attempts; failures
 // of the run and a stop pass through.
-std::vector<CopiedItem> askForCopies(const CopyRequest& request, const Passages& batch,
-                                     const GuardedRun& run);
+std::vector<CopiedItem> ask_for_copies(const CopyRequest& request, const Passages& batch,
+                                       const GuardedRun& run);
 
 }  // namespace vantu::cleaners

@@ -87,7 +87,7 @@ std::vector<Detail> extractDetails(const ExtractionPass& pass, const Passages& b
   request.failure = "Couldn't check this for " + pass.what;
 
   std::vector<Detail> kept;
-  for (const CopiedItem& item : askForCopies(request, batch, run)) {
+  for (const CopiedItem& item : ask_for_copies(request, batch, run)) {
     Detail detail{item.value, string_member(item.item, "kind").value_or(QString())};
     if (pass.kinds.contains(detail.kind) && !isStandIn(detail.value) &&
         validateFound(detail.kind, detail.value)) {

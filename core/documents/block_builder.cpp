@@ -27,7 +27,7 @@ BlockLine BlockBuilder::next_line(const QString& text, const QString& raw, doubl
 }
 
 BlockLine BlockBuilder::line(const QString& text, int indent) {
-  return next_line(text, structure::trimEnd(text), kLeft + indent * kIndentStep);
+  return next_line(text, structure::trim_end(text), kLeft + indent * kIndentStep);
 }
 
 BlockLine BlockBuilder::code(const QString& text) {
@@ -41,7 +41,7 @@ BlockLine BlockBuilder::code(const QString& text) {
       break;
     }
   }
-  return next_line(text, structure::trimEnd(text), kLeft + kCharWidth * columns);
+  return next_line(text, structure::trim_end(text), kLeft + kCharWidth * columns);
 }
 
 Block BlockBuilder::block(structure::BlockType type, const QStringList& texts,
@@ -82,7 +82,7 @@ std::vector<structure::InputLine> layoutTextLines(const std::vector<TextEntry>& 
   double y = 0;
   for (std::size_t k = 0; k < entries.size(); ++k) {
     const TextEntry& entry = entries[k];
-    y += entry.gapBefore ? 2 : 1;
+    y += entry.gap_before ? 2 : 1;
     const double width =
         std::min(0.96, kCharWidth * double(std::max<qsizetype>(1, entry.text.size())));
     lines.push_back({std::int64_t(k),

@@ -38,7 +38,7 @@ struct TextEntry {
   QString text;
   int indent = 0;
   std::optional<double> size;  // relative size; absent counts as the median
-  bool gapBefore = false;
+  bool gap_before = false;
 };
 
 // Lines with ids 0.. for the entries; y advances 1 per entry (2 after a gap) and is rescaled

@@ -378,7 +378,7 @@ structure::CapturePart structureDocument(const ReadDocument& document,
   part.meta.wordCount = structure::countTreeWords(part.blocks);
   part.meta.lineCount = structure::countTreeLines(part.blocks);
   part.meta.blockCount = std::int64_t(part.blocks.size());
-  part.meta.capturedAt = structure::isoTimestamp(context.capturedAt);
+  part.meta.capturedAt = structure::iso_timestamp(context.capturedAt);
   part.meta.os = context.os;
   part.meta.modelId = context.modelId;
   part.meta.modelVersion = context.modelVersion;

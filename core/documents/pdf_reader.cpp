@@ -22,7 +22,7 @@ std::vector<ocr::OcrLineOut> recognisePage(PdfFile& file, int number, const PdfP
   // The scratch file is made empty, readable by the user alone; the drawing is written into it and
   // keeps that mode.
   const ScratchFile page_file(scratch_dir("documents"), "pdf-page-", ".png", {});
-  switch (file.draw_page(number, recognitionScale(size.width, size.height), page_file.path())) {
+  switch (file.draw_page(number, recognition_scale(size.width, size.height), page_file.path())) {
     case PdfDrawing::Drawn:
       return ocr(page_file.path());
     case PdfDrawing::NotDrawn:
@@ -134,7 +134,7 @@ bool hasReadableText(const std::vector<structure::InputLine>& lines) {
   return letter_or_number && garbageShare(joined) < kGarbageLimit;
 }
 
-double recognitionScale(double page_width, double page_height) {
+double recognition_scale(double page_width, double page_height) {
   return std::min(kDrawingDpi / 72, kMaxImageSide / std::max(page_width, page_height));
 }
 

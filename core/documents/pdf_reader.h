@@ -51,6 +51,6 @@ bool hasReadableText(const std::vector<structure::InputLine>& lines);
 
 // The pixel size a page of width x height drawing units is drawn at for recognition:
 // 200 dots per inch, reduced so that the longer side is at most 4000 pixels.
-double recognitionScale(double page_width, double page_height);
+double recognition_scale(double page_width, double page_height);
 
 }  // namespace vantu::documents

@@ -94,8 +94,8 @@ TEST(GarbageShare, CountsReplacementPrivateUseAndControls) {
 }
 
 TEST(RecognitionScale, TwoHundredDotsPerInchAtMost4000Pixels) {
-  EXPECT_DOUBLE_EQ(recognitionScale(595, 842), 200.0 / 72);
-  EXPECT_DOUBLE_EQ(recognitionScale(3000, 3000), 4000.0 / 3000);
+  EXPECT_DOUBLE_EQ(recognition_scale(595, 842), 200.0 / 72);
+  EXPECT_DOUBLE_EQ(recognition_scale(3000, 3000), 4000.0 / 3000);
 }
 
 // A PDF of `pages` pages of the size given, each painting `content`.

@@ -20,7 +20,7 @@ DocumentPages readPlainText(const QString& text) {
     }
     qsizetype leading = 0;
     while (leading < line.size() && text::is_space(line[leading])) ++leading;
-    entries.push_back({structure::trimEnd(line), int(leading / 2), std::nullopt, gap});
+    entries.push_back({structure::trim_end(line), int(leading / 2), std::nullopt, gap});
     gap = false;
   }
   if (entries.empty()) throw DocumentError("no_text", kNoTextInFileMessage);

@@ -65,7 +65,7 @@ struct GroupState {
   int uc = 1;
   int fs = 24;
   bool bold = false;
-  bool listText = false;
+  bool list_text = false;
 };
 
 class Parser {
@@ -150,7 +150,7 @@ class Parser {
     if (word != "u") flush_bytes();
     if (m_at_group_start && is_skipped_group(word)) m_state.skip = true;
     m_at_group_start = false;
-    if (word == "listtext" || word == "pntext") m_state.listText = true;
+    if (word == "listtext" || word == "pntext") m_state.list_text = true;
 
     const auto param_int = [&](long long fallback) {
       return int(std::clamp<long long>(parameter.value_or(fallback), INT32_MIN, INT32_MAX));
@@ -182,7 +182,7 @@ class Parser {
     } else if (word == "row" || word == "nestrow") {
       if (!m_row.isEmpty()) m_rows.push_back(m_row);
       m_row.clear();
-    } else if (word == "pard" && !m_state.listText) {
+    } else if (word == "pard" && !m_state.list_text) {
       // A list number group of its own paragraph may restart properties inside it (office
       // suites write "{\listtext\pard\plain ...}"); that must not undo the paragraph's
       // outline level and indent set just before.
@@ -251,7 +251,7 @@ class Parser {
 
   void emit(const QString& text) {
     if (m_state.skip) return;
-    if (m_state.listText) {
+    if (m_state.list_text) {
       m_list_text += text;
       return;
     }
@@ -364,7 +364,7 @@ class RtfPageBuilder {
       bool first = true;
       for (const QString& line : t.split('\n')) {
         if (text::trimmed(line).isEmpty()) continue;
-        m_body.push_back({structure::trimEnd(line), record.indent, size, first});
+        m_body.push_back({structure::trim_end(line), record.indent, size, first});
         first = false;
       }
     }

@@ -45,7 +45,7 @@ QString captureTitle(const CaptureRecord& record) {
   return QStringLiteral("Empty capture");
 }
 
-QString captureSnippet(const CaptureRecord& record, const QString& title) {
+QString capture_snippet(const CaptureRecord& record, const QString& title) {
   QString text = shownPlainText(record);
   const qsizetype at = title.isEmpty() ? -1 : text.indexOf(title);
   if (at >= 0) text.remove(at, title.size());

@@ -38,6 +38,6 @@ inline constexpr qsizetype kSnippetLength = 240;
 
 // The shown plain text without the first occurrence of the title, whitespace runs collapsed to one
 // space, trimmed, and cut at kSnippetLength.
-QString captureSnippet(const CaptureRecord& record, const QString& title);
+QString capture_snippet(const CaptureRecord& record, const QString& title);
 
 }  // namespace vantu::store

@@ -20,7 +20,7 @@ constexpr char kAt[] = "2026-02-01T10:00:00.000Z";
 CaptureRecord record_of(std::vector<CapturePart> parts,
                         std::optional<QString> source = std::nullopt) {
   CaptureRecord record;
-  record.plainText = captureTotals(parts).plain;
+  record.plainText = capture_totals(parts).plain;
   record.parts = std::move(parts);
   record.sourceName = std::move(source);
   return record;
@@ -102,7 +102,7 @@ TEST(CaptureViews, SnippetDropsTheTitleAndCollapsesWhitespace) {
        "[name] called"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(captureSnippet(c.record, captureTitle(c.record)), c.snippet) << c.name;
+    EXPECT_EQ(capture_snippet(c.record, captureTitle(c.record)), c.snippet) << c.name;
   }
 }
 

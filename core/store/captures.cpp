@@ -147,7 +147,7 @@ std::int64_t integer_field(const Json& record, const char* key) {
 
 }  // namespace
 
-CaptureTotals captureTotals(const std::vector<CapturePart>& parts) {
+CaptureTotals capture_totals(const std::vector<CapturePart>& parts) {
   CaptureTotals totals;
   for (const CapturePart& part : parts) {
     totals.words += part.meta.wordCount;
@@ -161,7 +161,7 @@ CaptureTotals captureTotals(const std::vector<CapturePart>& parts) {
 std::int64_t saveCapture(Database& db, const std::vector<CapturePart>& parts, Format format,
                          const QString& kind, const std::optional<QString>& sourceName) {
   if (parts.empty()) throw Error("Nothing to save");
-  const CaptureTotals totals = captureTotals(parts);
+  const CaptureTotals totals = capture_totals(parts);
   const structure::CaptureMeta& first = parts.front().meta;
   const ExecuteResult result = db.execute(
       "INSERT INTO captures (created_at, kind, format, word_count, line_count, block_count, os, "
@@ -183,7 +183,7 @@ std::optional<CaptureRecord> getCapture(Database& db, std::int64_t id) {
   return std::move(records.front());
 }
 
-Statement timelineQuery(const QString& search, bool pinnedOnly, int limit) {
+Statement timeline_query(const QString& search, bool pinnedOnly, int limit) {
   QStringList conditions;
   Statement query;
   for (const QString& term : search_terms(search)) {
@@ -200,7 +200,7 @@ Statement timelineQuery(const QString& search, bool pinnedOnly, int limit) {
 
 std::vector<CaptureRecord> listCaptures(Database& db, const QString& search, bool pinnedOnly,
                                         int limit) {
-  const Statement timeline = timelineQuery(search, pinnedOnly, limit);
+  const Statement timeline = timeline_query(search, pinnedOnly, limit);
   return select_captures(db, timeline.sql, timeline.params);
 }
 
@@ -234,7 +234,7 @@ bool setCleaned(Database& db, std::int64_t id, const std::optional<CleanedVersio
 bool replaceParts(Database& db, std::int64_t id, const std::vector<CapturePart>& parts,
                   Format format) {
   if (parts.empty()) throw Error("Nothing to save");
-  const CaptureTotals totals = captureTotals(parts);
+  const CaptureTotals totals = capture_totals(parts);
   return db.execute(
                "UPDATE captures SET format = ?, word_count = ?, line_count = ?, block_count = ?, "
                "plain_text = ?, tree_json = ?, clean_json = NULL WHERE id = ?",
@@ -270,25 +270,25 @@ std::int64_t deleteAllCaptures(Database& db, bool includePinned) {
       .rowsAffected;
 }
 
-QString retentionCutoff(std::int64_t days, const QDateTime& now) {
+QString retention_cutoff(std::int64_t days, const QDateTime& now) {
   return now.toUTC().addMSecs(-days * kDayMs).toString(Qt::ISODateWithMs);
 }
 
 std::int64_t countExpired(Database& db, std::int64_t days, const QDateTime& now) {
-  checkRetentionDays(days);
+  check_retention_days(days);
   if (days == 0) return 0;
   QSqlQuery rows =
       db.query("SELECT COUNT(*) AS n FROM captures WHERE created_at < ? AND pinned = 0",
-               {retentionCutoff(days, now)});
+               {retention_cutoff(days, now)});
   return rows.next() ? rows.value(0).toLongLong() : 0;
 }
 
 std::int64_t purgeExpired(Database& db, std::int64_t days, const QDateTime& now) {
-  checkRetentionDays(days);
+  check_retention_days(days);
   if (days == 0) return 0;
   return db
       .execute("DELETE FROM captures WHERE created_at < ? AND pinned = 0",
-               {retentionCutoff(days, now)})
+               {retention_cutoff(days, now)})
       .rowsAffected;
 }
 

@@ -45,7 +45,7 @@ struct CaptureTotals {
 };
 
 // Pure.
-CaptureTotals captureTotals(const std::vector<CapturePart>& parts);
+CaptureTotals capture_totals(const std::vector<CapturePart>& parts);
 
 // Saves a new capture and gives its id. The row takes its time, os and model from the first part.
 // An empty kind counts as "capture". Throws Error "Nothing to save" without parts and "The capture
@@ -65,7 +65,7 @@ struct Statement {
 
 // The timeline query listCaptures runs, built from the search terms, the filter and the limit.
 // Pure.
-Statement timelineQuery(const QString& search, bool pinnedOnly, int limit);
+Statement timeline_query(const QString& search, bool pinnedOnly, int limit);
 
 // The timeline, newest first (the higher id first at equal times). Every whitespace-separated
 // term of the search must occur in the original plain text (LIKE: ASCII letters match either case,
@@ -102,11 +102,11 @@ std::int64_t deleteAllCaptures(Database& db, bool includePinned);
 
 // Captures created before this ISO 8601 UTC timestamp are expired: `now` minus the retention days.
 // Pure.
-QString retentionCutoff(std::int64_t days, const QDateTime& now);
+QString retention_cutoff(std::int64_t days, const QDateTime& now);
 
 // How many unpinned captures are older than the retention period. Retention 0 ("Forever") gives 0
 // without touching the database. Days other than the retention choices (7, 30, 90, 0) are refused
-// with checkRetentionDays's Error before anything runs.
+// with check_retention_days's Error before anything runs.
 std::int64_t countExpired(Database& db, std::int64_t days, const QDateTime& now);
 
 // Deletes the unpinned captures older than the retention period and gives how many went.

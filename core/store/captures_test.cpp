@@ -23,7 +23,7 @@ using testing::text_capture;
 
 const QDateTime kNow = QDateTime::fromString("2026-03-01T12:00:00.000Z", Qt::ISODateWithMs);
 
-QString days_ago(int days) { return retentionCutoff(days, kNow); }
+QString days_ago(int days) { return retention_cutoff(days, kNow); }
 
 CleanedVersion cleaned_version(const QString& text) {
   CleanedVersion cleaned;
@@ -151,7 +151,7 @@ TEST(TimelineQuery, BuildsOneEscapedConditionPerTerm) {
        {"%tax%", "%50\\%\\_\\\\%", 500}},
   };
   for (const auto& c : cases) {
-    const Statement query = timelineQuery(c.search, c.pinned, c.limit);
+    const Statement query = timeline_query(c.search, c.pinned, c.limit);
     EXPECT_EQ(query.sql, c.sql);
     EXPECT_EQ(query.params, c.params);
   }
@@ -237,7 +237,7 @@ TEST_F(CapturesTest, RetentionSparesPinnedAndRecentCaptures) {
   const std::int64_t recent = save_text("recent", days_ago(29));
   setPinned(m_db, pinned, true);
 
-  EXPECT_EQ(retentionCutoff(30, kNow), "2026-01-30T12:00:00.000Z");
+  EXPECT_EQ(retention_cutoff(30, kNow), "2026-01-30T12:00:00.000Z");
   EXPECT_EQ(countExpired(m_db, 30, kNow), 1);
   EXPECT_EQ(countExpired(m_db, 7, kNow), 2);
   EXPECT_EQ(countExpired(m_db, 90, kNow), 0);

@@ -7,7 +7,7 @@ namespace vantu::store {
 
 structure::CleanedVersion cleaned_version(const cleaners::CleanResult& result) {
   return {result.report.cleaners, result.parts, cleaners::to_json(result.report),
-          structure::isoTimestamp(QDateTime::currentDateTimeUtc())};
+          structure::iso_timestamp(QDateTime::currentDateTimeUtc())};
 }
 
 CaptureRecord cleanCapture(Database& db, const CaptureRecord& record, const QStringList& cleaners,

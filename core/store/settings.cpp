@@ -115,7 +115,7 @@ bool boolean_or_refuse(const QString& text) {
 
 }  // namespace
 
-Settings defaultSettings(std::string_view os) {
+Settings default_settings(std::string_view os) {
   Settings settings;
   const bool mac = os == "macos";
   settings.captureShortcut = mac ? "Command+Shift+G" : "Control+Shift+G";
@@ -133,7 +133,7 @@ Settings loadSettings(Database& db, std::string_view os) {
     return found->second;
   };
 
-  Settings settings = defaultSettings(os);
+  Settings settings = default_settings(os);
   if (const auto shortcut = value(kCaptureShortcutKey)) settings.captureShortcut = *shortcut;
   if (const auto shortcut = value(kCollectShortcutKey)) settings.collectShortcut = *shortcut;
   if (const auto format = value(kDefaultFormatKey)) {
@@ -161,7 +161,7 @@ Json to_json(const Settings& settings) {
               {"cleaners", cleaners}};
 }
 
-QString encodeSettingValue(const Json& value) {
+QString encode_setting_value(const Json& value) {
   switch (value.type()) {
     case Json::value_t::string:
       return QString::fromStdString(value.get_ref<const std::string&>());
@@ -175,7 +175,7 @@ QString encodeSettingValue(const Json& value) {
       return QString::fromStdString(json::format_number(value.get<double>()));
     case Json::value_t::array: {
       QStringList items;
-      for (const Json& item : value) items << encodeSettingValue(item);
+      for (const Json& item : value) items << encode_setting_value(item);
       return items.join(u',');
     }
     default:
@@ -193,7 +193,7 @@ void saveSetting(Database& db, const QString& key, const Json& value) {
   db.execute(
       "INSERT INTO settings (key, value) VALUES (?, ?) ON CONFLICT(key) DO UPDATE SET value = "
       "excluded.value",
-      {key, encodeSettingValue(value)});
+      {key, encode_setting_value(value)});
 }
 
 std::optional<QString> readSetting(Database& db, const QString& key) {
@@ -202,15 +202,15 @@ std::optional<QString> readSetting(Database& db, const QString& key) {
   return rows.value(0).toString();
 }
 
-void checkRetentionDays(std::int64_t days) {
+void check_retention_days(std::int64_t days) {
   for (const int choice : kRetentionChoices) {
     if (days == choice) return;
   }
   throw Error(not_a_retention_choice(std::to_string(days)));
 }
 
-Json settingValueFromText(const QString& key, const QString& text) {
-  checkSettingKey(key);
+Json setting_value_from_text(const QString& key, const QString& text) {
+  check_setting_key(key);
   const std::string quoted = "\"" + text.toStdString() + "\"";
   if (key == kCaptureShortcutKey || key == kCollectShortcutKey) return text.toStdString();
   if (key == kDefaultFormatKey) {
@@ -254,7 +254,7 @@ Json settingValueFromText(const QString& key, const QString& text) {
   return to_json(*last);
 }
 
-void checkSettingKey(const QString& key) {
+void check_setting_key(const QString& key) {
   std::string known;
   for (const std::string_view name : kSettingKeys) {
     if (key == QLatin1StringView(name.data(), static_cast<qsizetype>(name.size()))) return;
@@ -283,11 +283,11 @@ Json to_json(const LastAutoCopy& last) {
               {"message", last.message ? Json(last.message->toStdString()) : Json(nullptr)}};
 }
 
-std::optional<LastAutoCopy> readLastAutoCopy(Database& db) {
+std::optional<LastAutoCopy> read_last_auto_copy(Database& db) {
   return auto_copy_from_json(read_state(db, kLastAutoCopyKey));
 }
 
-bool readOnboarded(Database& db) {
+bool read_onboarded(Database& db) {
   return readSetting(db, kOnboardedKey) == QStringLiteral("true");
 }
 

@@ -44,7 +44,7 @@ inline constexpr std::array<int, 4> kRetentionChoices = {7, 30, 90, 0};
 
 // Throws Error "N is not a retention choice. Use 7, 30, 90 or 0 (forever)." unless the days are
 // one of kRetentionChoices. Pure.
-void checkRetentionDays(std::int64_t days);
+void check_retention_days(std::int64_t days);
 
 // The cleaner ids in catalogue order.
 inline constexpr std::array<std::string_view, 5> kCleanerIds = {"secrets", "personal", "company",
@@ -61,7 +61,7 @@ struct Settings {
 
 // The defaults for an operating-system name: "macos" gets Command shortcuts, any other name
 // Control ones.
-Settings defaultSettings(std::string_view os);
+Settings default_settings(std::string_view os);
 
 // The settings as stored, each one that fails its rule replaced by its default.
 Settings loadSettings(Database& db, std::string_view os);
@@ -72,7 +72,7 @@ json::Json to_json(const Settings& settings);
 
 // The text a value is stored as: a string as itself, a boolean as "true" or "false", a number in
 // decimal, a list as its items' texts joined with commas, an object (or null) as compact JSON.
-QString encodeSettingValue(const json::Json& value);
+QString encode_setting_value(const json::Json& value);
 
 // Stores the encoded value under the key, replacing any earlier value. A shortcut key takes only a
 // text that passes validateAccelerator; anything else is refused with its message (Error) and
@@ -86,10 +86,10 @@ std::optional<QString> readSetting(Database& db, const QString& key);
 // gives exactly what was meant. Throws Error with a message saying what the key accepts when the
 // key is unknown or the text would load as something else (an unknown format, a retention that is
 // not a choice, a cleaner that does not exist, ...). Pure.
-json::Json settingValueFromText(const QString& key, const QString& text);
+json::Json setting_value_from_text(const QString& key, const QString& text);
 
 // Throws Error "Unknown setting "KEY". Settings: ..." when the key is none of kSettingKeys. Pure.
-void checkSettingKey(const QString& key);
+void check_setting_key(const QString& key);
 
 // The last selected rectangle in overlay pixels and the overlay's size when it was selected.
 struct LastRegion {
@@ -122,9 +122,9 @@ struct LastAutoCopy {
 json::Json to_json(const LastAutoCopy& last);
 
 // The remembered outcome, or nothing when it is missing or not of that shape.
-std::optional<LastAutoCopy> readLastAutoCopy(Database& db);
+std::optional<LastAutoCopy> read_last_auto_copy(Database& db);
 
 // Whether first-run setup was finished or skipped ("onboarded" stored as "true").
-bool readOnboarded(Database& db);
+bool read_onboarded(Database& db);
 
 }  // namespace vantu::store

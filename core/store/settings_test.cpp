@@ -156,8 +156,8 @@ TEST(RegionFits, SizeWithinTwoPixelsAndRectangleInside) {
 }
 
 TEST_F(SettingsTest, LastAutoCopyAndOnboarded) {
-  EXPECT_EQ(readLastAutoCopy(m_db), std::nullopt);
-  EXPECT_FALSE(readOnboarded(m_db));
+  EXPECT_EQ(read_last_auto_copy(m_db), std::nullopt);
+  EXPECT_FALSE(read_onboarded(m_db));
   const struct {
     const char* stored;
     bool valid;
@@ -171,16 +171,16 @@ TEST_F(SettingsTest, LastAutoCopyAndOnboarded) {
   };
   for (const auto& c : cases) {
     store("lastAutoCopy", c.stored);
-    const std::optional<LastAutoCopy> last = readLastAutoCopy(m_db);
+    const std::optional<LastAutoCopy> last = read_last_auto_copy(m_db);
     ASSERT_EQ(last.has_value(), c.valid) << c.stored;
     if (last) {
       EXPECT_EQ(to_json(*last), Json::parse(c.stored));
     }
   }
   store("onboarded", "yes");
-  EXPECT_FALSE(readOnboarded(m_db));
+  EXPECT_FALSE(read_onboarded(m_db));
   store("onboarded", "true");
-  EXPECT_TRUE(readOnboarded(m_db));
+  EXPECT_TRUE(read_onboarded(m_db));
 }
 
 TEST(SettingValueFromText, TypedTextBecomesTheValueThatLoadsBack) {
@@ -200,7 +200,7 @@ TEST(SettingValueFromText, TypedTextBecomesTheValueThatLoadsBack) {
        Json{{"x", 1}, {"y", 2}, {"w", 3}, {"h", 4}, {"viewW", 1440}, {"viewH", 900}}},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(settingValueFromText(c.key, c.text), c.value) << c.key << " " << c.text;
+    EXPECT_EQ(setting_value_from_text(c.key, c.text), c.value) << c.key << " " << c.text;
   }
 }
 
@@ -227,7 +227,7 @@ TEST(SettingValueFromText, RefusesWhatWouldLoadAsSomethingElse) {
   };
   for (const auto& c : cases) {
     try {
-      settingValueFromText(c.key, c.text);
+      setting_value_from_text(c.key, c.text);
       ADD_FAILURE() << c.key << " " << c.text << " was accepted";
     } catch (const Error& e) {
       EXPECT_EQ(e.message(), c.message);

@@ -279,7 +279,7 @@ BlockLine block_line(const Id& id, const Input& input) {
   const std::ptrdiff_t index = input.index(id);
   if (index < 0) fail("unknown_line", "line " + id.text() + " does not exist");
   const InputLine& line = input.line(index);
-  return BlockLine{line.id, input.normalised(index), trimEnd(line.text), line.box};
+  return BlockLine{line.id, input.normalised(index), trim_end(line.text), line.box};
 }
 
 BlockTree assemble(const Answer& answer, const Input& input) {

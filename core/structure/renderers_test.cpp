@@ -14,7 +14,7 @@ Block block(BlockType type, const QStringList& texts) {
   out.type = type;
   std::int64_t id = 0;
   for (const auto& text : texts)
-    out.lines.push_back({id++, normaliseText(text), trimEnd(text), {}});
+    out.lines.push_back({id++, normaliseText(text), trim_end(text), {}});
   return out;
 }
 

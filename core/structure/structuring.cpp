@@ -21,7 +21,7 @@ RunFunction model_run(std::stop_token stop) {
   };
 }
 
-QString isoTimestamp(const QDateTime& time) { return time.toUTC().toString(Qt::ISODateWithMs); }
+QString iso_timestamp(const QDateTime& time) { return time.toUTC().toString(Qt::ISODateWithMs); }
 
 CapturePart buildCapturePart(const std::vector<InputLine>& lines, const QString& answer,
                              const StructureContext& context) {
@@ -30,7 +30,7 @@ CapturePart buildCapturePart(const std::vector<InputLine>& lines, const QString&
   part.meta.wordCount = countTreeWords(part.blocks);
   part.meta.lineCount = countTreeLines(part.blocks);
   part.meta.blockCount = static_cast<std::int64_t>(part.blocks.size());
-  part.meta.capturedAt = isoTimestamp(context.capturedAt);
+  part.meta.capturedAt = iso_timestamp(context.capturedAt);
   part.meta.os = context.os;
   part.meta.modelId = context.modelId;
   part.meta.modelVersion = context.modelVersion;

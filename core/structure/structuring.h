@@ -37,7 +37,7 @@ using RunFunction =
 RunFunction model_run(std::stop_token stop = {});
 
 // ISO 8601 UTC with milliseconds: "2026-12-15T05:50:01.123Z".
-QString isoTimestamp(const QDateTime& time);
+QString iso_timestamp(const QDateTime& time);
 
 // buildTree of the answer plus the meta record. Throws StructureError.
 CapturePart buildCapturePart(const std::vector<InputLine>& lines, const QString& answer,

@@ -107,7 +107,7 @@ TEST(Structuring, NoTextNeverRunsTheModel) {
 
 TEST(Structuring, PartMetaAndTimestamp) {
   const QDateTime at(QDate(2026, 12, 15), QTime(6, 50, 1, 123), QTimeZone(3600));
-  EXPECT_EQ(isoTimestamp(at), "2026-12-15T05:50:01.123Z");
+  EXPECT_EQ(iso_timestamp(at), "2026-12-15T05:50:01.123Z");
   const std::vector<InputLine> lines = {{7, "Fri-", {}, 0.5}, {8, "day  off", {}, std::nullopt}};
   const CapturePart part =
       buildCapturePart(lines, R"({"blocks":[{"type":"paragraph","lineIds":[7,8]}],"dropped":[]})",

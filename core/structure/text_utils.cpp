@@ -134,7 +134,7 @@ QString joinLines(const QStringList& texts) {
   return result;
 }
 
-QString trimEnd(const QString& text) {
+QString trim_end(const QString& text) {
   qsizetype end = text.size();
   while (end > 0 && is_space(text[end - 1])) --end;
   return text.left(end);

@@ -28,7 +28,7 @@ qsizetype countWords(const QString& text);
 QString joinLines(const QStringList& texts);
 
 // The text without trailing whitespace (indentation kept).
-QString trimEnd(const QString& text);
+QString trim_end(const QString& text);
 
 // joinLines over the texts of the block's lines.
 QString blockText(const Block& block);

@@ -7,7 +7,9 @@
 namespace vantu::structure {
 namespace {
 
-BlockLine line(const QString& text) { return BlockLine{0, normaliseText(text), trimEnd(text), {}}; }
+BlockLine line(const QString& text) {
+  return BlockLine{0, normaliseText(text), trim_end(text), {}};
+}
 
 Block block(BlockType type, const QStringList& texts) {
   Block out;
@@ -23,7 +25,7 @@ TEST(TextUtils, NormaliseAndSplitUseTheUnicodeWhitespaceSet) {
   EXPECT_EQ(countWords(text), 4);
   EXPECT_EQ(splitWords(QString::fromUtf16(u" \u2029\t")), QStringList());
   EXPECT_EQ(countWords(""), 0);
-  EXPECT_EQ(trimEnd(QString::fromUtf16(u"  indented\t\u00A0 ")), "  indented");
+  EXPECT_EQ(trim_end(QString::fromUtf16(u"  indented\t\u00A0 ")), "  indented");
 }
 
 TEST(TextUtils, JoinLinesRepairsOnlyLetterHyphenBeforeLowerCase) {

@@ -15,7 +15,7 @@ constexpr double kChar = 0.0625;  // exact in binary, so column arithmetic is ex
 // A line at x whose box is `chars` characters of kChar wide (its own length by default).
 BlockLine at(const QString& raw, double x, int chars = -1) {
   const QString text = normaliseText(raw);
-  return BlockLine{0, text, trimEnd(raw),
+  return BlockLine{0, text, trim_end(raw),
                    Box{x, 0, kChar * (chars < 0 ? text.size() : chars), 0.02}};
 }
 

@@ -54,17 +54,17 @@ void check_rules(const Settings& settings) {
   vantu::json::dump(to_json(settings));
 }
 
-// What loading gives for a key, in the form settingValueFromText produces.
+// What loading gives for a key, in the form setting_value_from_text produces.
 Json loaded(Database& db, const QString& key) {
   if (key == kLastRegionKey) {
     const auto region = readLastRegion(db);
     return region ? to_json(*region) : Json(nullptr);
   }
   if (key == kLastAutoCopyKey) {
-    const auto last = readLastAutoCopy(db);
+    const auto last = read_last_auto_copy(db);
     return last ? to_json(*last) : Json(nullptr);
   }
-  if (key == kOnboardedKey) return readOnboarded(db);
+  if (key == kOnboardedKey) return read_onboarded(db);
   return to_json(loadSettings(db, "linux"))[key.toStdString()];
 }
 
@@ -88,14 +88,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   check_rules(loadSettings(db, "linux"));
   readLastRegion(db);
-  readLastAutoCopy(db);
-  readOnboarded(db);
+  read_last_auto_copy(db);
+  read_onboarded(db);
 
   for (qsizetype i = 0; i < texts.size(); ++i) {
     const QString key = key_name(std::size_t(i));
     Json value;
     try {
-      value = settingValueFromText(key, texts[i]);
+      value = setting_value_from_text(key, texts[i]);
     } catch (const vantu::Error&) {
       continue;
     }

@@ -13,8 +13,10 @@ structure::Block block(structure::BlockType type, const QStringList& lines,
   out.level = level;
   for (qsizetype i = 0; i < lines.size(); ++i) {
     const double y = 0.05 * static_cast<double>(i);
-    out.lines.push_back(structure::BlockLine{
-        i, structure::normaliseText(lines[i]), structure::trimEnd(lines[i]), {0.05, y, 0.9, 0.04}});
+    out.lines.push_back(structure::BlockLine{i,
+                                             structure::normaliseText(lines[i]),
+                                             structure::trim_end(lines[i]),
+                                             {0.05, y, 0.9, 0.04}});
   }
   return out;
 }

@@ -15,7 +15,6 @@ function mount(extra: Answers = {}) {
     app_info: { version: "0.1.0", os: "linux" },
     load_settings: { defaultFormat: "rich", cleaners: [], collectShortcut: "Control+Shift+Alt+G" },
     start_capture: null,
-    command_names: [],
     save_capture: async (args) => {
       await new Promise((resolve) => setTimeout(resolve, 5));
       store.set(nextId, args.parts);

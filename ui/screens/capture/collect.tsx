@@ -252,11 +252,7 @@ export function CollectSession({ bridge }: { bridge: CollectBridge }) {
             {`${areas(parts.length)} · saved`}
           </span>
         )}
-        <CleanButton
-          chosen={cleaning.chosen}
-          onChange={cleaning.choose}
-          disabled={busy || !cleaning.available}
-        />
+        <CleanButton chosen={cleaning.chosen} onChange={cleaning.choose} disabled={busy} />
         <button
           type="button"
           class="btn btn-quiet btn-icon"

@@ -24,7 +24,6 @@ function answers(extra: Answers = {}): Answers {
     read_last_auto_copy: { id: 5, auto: "copied", message: null },
     render_parts: (args) => ({ format: args.format, text: `as ${args.format}`, html: null }),
     copy_captures: (args) => ({ copied: true, format: args.format, words: 3 }),
-    command_names: ["clean_capture", "clean_parts"],
     close_window: null,
     open_main: null,
     ...extra,
@@ -94,14 +93,6 @@ describe("result panel", () => {
     ]);
     expect(screen.getByRole("radio", { name: "Cleaned" }).getAttribute("aria-checked")).toBe(
       "true",
-    );
-  });
-
-  it("keeps the Clean button disabled while the app cannot clean", async () => {
-    mount({ command_names: ["copy_captures"] });
-    await screen.findByText("as markdown");
-    expect((screen.getByRole("button", { name: /Clean/ }) as HTMLButtonElement).disabled).toBe(
-      true,
     );
   });
 

@@ -159,11 +159,11 @@ export function ResultPanel({
   );
 
   useEffect(() => {
-    if (autoClean && capture && cleaning.available) {
+    if (autoClean && capture) {
       setAutoClean(false);
       void clean(true);
     }
-  }, [autoClean, capture, cleaning.available, clean]);
+  }, [autoClean, capture, clean]);
 
   const openInCaptures = useCallback(() => {
     void bridge
@@ -230,7 +230,7 @@ export function ResultPanel({
         <CleanButton
           chosen={cleaning.chosen}
           onChange={cleaning.choose}
-          disabled={busy || !cleaning.available}
+          disabled={busy}
           onApply={stale ? () => void clean(false) : undefined}
           applyLabel={cleaning.active.length > 0 ? "Clean this capture" : "Show the original"}
         />

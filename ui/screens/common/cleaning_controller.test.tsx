@@ -41,7 +41,6 @@ function fakePort() {
     cancel: ReturnType<typeof vi.fn>;
   }[] = [];
   const port: CleaningPort = {
-    available: () => Promise.resolve(true),
     cleanCapture(_id, cleaners, progress) {
       let resolve!: (r: CaptureRecord) => void;
       let reject!: (e: unknown) => void;
@@ -81,7 +80,6 @@ describe("cleaning controller", () => {
       value: ["personal", "reword"],
     });
     expect(bridge.emit).toHaveBeenCalledWith("settings-changed");
-    expect(seen.current.available).toBe(true);
   });
 
   it("shows progress, gives the cleaned capture and announces it", async () => {

@@ -19,7 +19,6 @@ export interface CleaningState {
 }
 
 export interface CleaningController {
-  available: boolean;
   chosen: string[];
   choose: (cleaners: string[]) => void;
   active: string[];
@@ -48,23 +47,20 @@ export function useCleaningController(
   const [picked, setPicked] = useState<string[] | null>(null);
   const [cleaning, setCleaning] = useState<CleaningState | null>(null);
   const [error, setError] = useState<string | null>(null);
-  const [available, setAvailable] = useState(false);
   const job = useRef<{ run: CleaningJob<CaptureRecord>; stopped: boolean } | null>(null);
 
   const chosen = picked ?? inCatalogueOrder(settingsCleaners);
 
-  useEffect(() => {
-    let gone = false;
-    void port.available().then((yes) => !gone && setAvailable(yes));
-    return () => {
-      gone = true;
-      // Leaving the screen stops its cleaning.
+  // Leaving the screen stops its cleaning.
+  useEffect(
+    () => () => {
       if (job.current) {
         job.current.stopped = true;
         job.current.run.cancel();
       }
-    };
-  }, [port]);
+    },
+    [port],
+  );
 
   const choose = useCallback(
     (cleaners: string[]) => {
@@ -121,7 +117,6 @@ export function useCleaningController(
   const stale = useCallback((capture: Cleanable | null) => isStale(capture, chosen), [chosen]);
 
   return {
-    available,
     chosen,
     choose,
     active: chosen,

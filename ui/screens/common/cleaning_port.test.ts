@@ -40,11 +40,4 @@ describe("native cleaning port", () => {
     parts.cancel();
     expect(fake.callsOf("cancel_job")).toEqual([{ jobId: 2 }]);
   });
-
-  it("is available only when the app lists both commands", async () => {
-    const names = (list: string[]) =>
-      nativeCleaning(fakeBridge({ command_names: () => list }).bridge);
-    expect(await names(["clean_capture", "clean_parts"]).available()).toBe(true);
-    expect(await names(["clean_capture"]).available()).toBe(false);
-  });
 });

@@ -1,7 +1,6 @@
 // The native cleaning jobs as screens use them. Cleaning runs in the app (`clean_capture` for a
 // stored capture, `clean_parts` for a collect session's areas); progress arrives as events to this
-// window, and `cancel_job` stops the job. An app without the commands makes `available` say no,
-// and the Clean controls stay disabled.
+// window, and `cancel_job` stops the job.
 import type { Bridge, Job } from "../../bridge/bridge";
 import type { CleaningProgress } from "./cleaners";
 import type { CaptureRecord, CapturePart, CleanedVersion } from "./records";
@@ -12,8 +11,6 @@ export interface CleaningJob<T> {
 }
 
 export interface CleaningPort {
-  /** Whether this app can clean at all. */
-  available(): Promise<boolean>;
   cleanCapture(
     id: number,
     cleaners: string[],
@@ -46,15 +43,7 @@ function startCleaning<T>(
 }
 
 export function nativeCleaning(bridge: PortBridge): CleaningPort {
-  let known: Promise<boolean> | null = null;
   return {
-    available() {
-      known ??= bridge
-        .invoke("command_names")
-        .then((names) => names.includes("clean_capture") && names.includes("clean_parts"))
-        .catch(() => false);
-      return known;
-    },
     cleanCapture: (id, cleaners, onProgress) =>
       startCleaning(bridge, bridge.startJob("clean_capture", { id, cleaners }), onProgress),
     cleanParts: (parts, cleaners, onProgress) =>

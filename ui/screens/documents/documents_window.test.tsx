@@ -28,7 +28,6 @@ function show(handlers: Record<string, Handler> = {}) {
     app_info: () => ({ version: "0.1.0", os: "linux" }),
     load_settings: () => settings,
     model_status: () => ({ state: "ready", id: "m", version: "v" }),
-    command_names: () => [],
     save_document: () => ({ capture: saved, preview: { text: "Three words here", html: null } }),
     preview_captures: () => ({ text: "Three words here", html: null, hasCleaned: false }),
     copy_captures: () => ({ copied: true, format: "plain", words: 3 }),

@@ -329,7 +329,7 @@ export function DocumentsWindow({ bridge }: { bridge: Bridge }) {
             <CleanButton
               chosen={cleaner.chosen}
               onChange={cleaner.choose}
-              disabled={!cleaner.available || cleaning || working}
+              disabled={cleaning || working}
               onApply={
                 done && capture && cleaner.stale(capture) ? () => void cleanAgain() : undefined
               }

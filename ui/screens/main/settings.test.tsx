@@ -140,6 +140,31 @@ describe("captures and the model", () => {
     expect(screen.getByText(/one-time download \(2\.5 GB\)/)).toBeTruthy();
   });
 
+  it.each([
+    ["partial", "Resume download"],
+    ["missing", "Try again"],
+  ])(
+    "after an interrupted download that leaves the model %s, offers %s with the reason",
+    async (after, label) => {
+      let status = "missing";
+      const store = show({
+        model_status: () => model(status),
+        download_model: () => {
+          store.fire("model-progress", { received: 4e8, total: 2497281120, phase: "downloading" });
+          status = after;
+          throw "The model download was interrupted: Connection closed";
+        },
+      });
+      fireEvent.click(await waitFor(() => screen.getByRole("button", { name: "Download" })));
+      await waitFor(() => screen.getByRole("button", { name: label }));
+      expect(screen.getByRole("alert").textContent).toBe(
+        "The model download was interrupted: Connection closed",
+      );
+      expect(screen.queryByRole("progressbar", { name: "Model download" })).toBeNull();
+      expect(screen.getByText("Not installed")).toBeTruthy();
+    },
+  );
+
   it("keeps the switch when launch at login cannot be changed", async () => {
     show({
       autostart_enable: () => {

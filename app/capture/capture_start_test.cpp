@@ -138,9 +138,9 @@ void turn_for(std::chrono::milliseconds time) {
   while (!deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
 }
 
-// The spares go once no overlay or panel has been open for their lifetime; an open one keeps
-// them, and the next overlay after they went is made afresh.
-TEST(CaptureStart, SparesGoOnceNoOverlayOrPanelWasOpenForTheirLifetime) {
+// The spares go once no overlay, panel or collect window has been open for their lifetime; an
+// open one keeps them, and the next overlay after they went is made afresh.
+TEST(CaptureStart, SparesGoOnceNoCaptureWindowWasOpenForTheirLifetime) {
   vantu::testing::XdgSandbox sandbox;
   CommandTable commands;
   constexpr std::chrono::milliseconds kLifetime{300};
@@ -154,7 +154,12 @@ TEST(CaptureStart, SparesGoOnceNoOverlayOrPanelWasOpenForTheirLifetime) {
   turn_for(kLifetime * 3);
   EXPECT_EQ(spare_windows(), 2) << "an open overlay keeps the spares";
 
+  windows.open_collect();
   windows.close_window(kOverlayLabel);
+  turn_for(kLifetime * 3);
+  EXPECT_EQ(spare_windows(), 2) << "a collect session keeps the spares";
+
+  windows.close_window(kCollectLabel);
   ASSERT_TRUE(testing::turn_until([] { return spare_windows() == 0; }));
   ASSERT_TRUE(testing::turn_until([] { return visible_overlays() == 0; }));
 

@@ -161,7 +161,8 @@ void Windows::prepare_spares() {
 }
 
 void Windows::release_spares_when_quiet() {
-  if (is_open(kOverlayLabel) || is_open(kPanelLabel)) {
+  // A collect session goes on with another overlay.
+  if (is_open(kOverlayLabel) || is_open(kPanelLabel) || is_open(kCollectLabel)) {
     m_spare_release_timer.start();
     return;
   }

@@ -36,8 +36,9 @@ inline constexpr char kWarmRoute[] = "index.html#/warm";
 // How long after an overlay or a panel opens the next spares are made: late enough not to slow
 // the page that just opened, early enough to be ready for the panel after a drag.
 inline constexpr std::chrono::milliseconds kSpareDelay{800};
-// How long the spares outlive the last overlay or panel. Captures come in bursts; between them an
-// idle tray application should not hold two pages and their renderer processes (tens of MB).
+// How long the spares outlive the last overlay, panel or collect window. Captures come in bursts;
+// between them an idle tray application should not hold two pages and their renderer processes
+// (tens of MB).
 inline constexpr std::chrono::milliseconds kSpareLifetime{30000};
 
 class Windows : public EventHub {
@@ -70,9 +71,9 @@ class Windows : public EventHub {
   // The overlay and the panel are never reused, but they are made ahead of need: kSpareDelay after
   // one opens, a hidden overlay and a hidden panel are made with their pages loaded on kWarmRoute
   // (one of each at most), and the next of that kind takes the spare and gives its page the route,
-  // so a capture after the first shows pages that have already started. Once no overlay or panel
-  // has been open for `spare_lifetime`, the spares are destroyed and the next capture makes its
-  // windows afresh, as the first did.
+  // so a capture after the first shows pages that have already started. Once no overlay, panel or
+  // collect window has been open for `spare_lifetime`, the spares are destroyed and the next
+  // capture makes its windows afresh, as the first did.
   void open_overlay(const QString& address, QScreen* screen, const QImage& backdrop);
 
   // Asks the window with that label to close; the close completes on the event loop. The main
@@ -108,8 +109,8 @@ class Windows : public EventHub {
   // The spare of the label's kind given `route` and registered, or a new window when none waits.
   AppWindow* take_spare_or_create(const QString& label, const QString& route);
   void prepare_spares();
-  // Destroys the spares, unless an overlay or a panel is open: then they are kept for another
-  // lifetime.
+  // Destroys the spares, unless an overlay, a panel or the collect window is open: then they are
+  // kept for another lifetime.
   void release_spares_when_quiet();
   void open_floating(const QString& label, double width, bool restore);
 

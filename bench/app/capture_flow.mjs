@@ -22,6 +22,9 @@ import {
 } from "./pages.mjs";
 
 const kCaptures = 10;
+// How long the panel stays open, as a person takes it in before the next capture; the app makes
+// its next overlay and panel ahead meanwhile (kSpareDelay after the panel opens).
+const kPanelReadMs = 1500;
 const kArea = { x: 600, y: 300, width: 800, height: 400 };
 const kLines = [
   "Quarterly report",
@@ -45,8 +48,11 @@ const targets = {
 // (kSpareLifetime in app/windows/windows.h).
 const kSpareLifetimeMs = 30000;
 
-// PSS of vantu and every process it started, in MB: the total, and by kind of process (vantu's
-// own, and the web engine's helpers by their --type; a zygote's children are page renderers).
+// PSS of vantu and every process it started, in MB: the total, its anonymous part, and the total
+// by kind of process (vantu's own, and the web engine's helpers by their --type; a zygote's
+// children are page renderers). The file-backed part is the libraries' pages divided among every
+// process that maps them, so it moves as other programs on the machine start and end; the
+// anonymous part (heaps, the pages' memory) is what a leak would grow.
 async function memoryMb(pid) {
   const text = await run("ps", ["-e", "-o", "pid=,ppid="]);
   const children = new Map();
@@ -58,6 +64,7 @@ async function memoryMb(pid) {
   for (let i = 0; i < tree.length; i++) tree.push(...(children.get(tree[i]) ?? []));
   const kindOf = new Map([[pid, "vantu"]]);
   const kinds = new Map();
+  let anonymous = 0;
   for (const id of tree) {
     try {
       const rollup = await readFile(`/proc/${id}/smaps_rollup`, "utf8");
@@ -69,6 +76,7 @@ async function memoryMb(pid) {
       for (const child of children.get(id) ?? [])
         if (kind === "zygote") kindOf.set(child, "renderer");
       const mb = Number(/^Pss:\s+(\d+)/m.exec(rollup)?.[1] ?? 0) / 1024;
+      anonymous += Number(/^Pss_Anon:\s+(\d+)/m.exec(rollup)?.[1] ?? 0) / 1024;
       const { total = 0, count = 0 } = kinds.get(kind) ?? {};
       kinds.set(kind, { total: total + mb, count: count + 1 });
     } catch {
@@ -81,7 +89,7 @@ async function memoryMb(pid) {
       ([kind, { total, count }]) => `${kind}${count > 1 ? ` x${count}` : ""} ${total.toFixed(1)}`,
     )
     .join(", ");
-  return { total, parts };
+  return { total, anonymous, parts };
 }
 
 async function oneCapture(app, seen) {
@@ -122,6 +130,7 @@ async function oneCapture(app, seen) {
   warm.close();
   panel.close();
   overlay.close();
+  await sleep(kPanelReadMs);
   await run("xdotool", ["key", "Escape"]);
   await waitFor(
     "the panel to close",
@@ -249,14 +258,15 @@ try {
   const drift = idleAfter.total - idleBefore.total;
   if (Math.abs(drift) >= targets.memoryDrift) failed = true;
   const signed = (mb) => `${mb >= 0 ? "+" : ""}${mb.toFixed(1)} MB`;
-  const shown = (memory) => `${memory.total.toFixed(1)} MB (${memory.parts})`;
+  const shown = (memory) =>
+    `${memory.total.toFixed(1)} MB (${memory.parts}; anonymous ${memory.anonymous.toFixed(1)})`;
   console.log(
     "Memory of vantu and every process it started (PSS, MB by process), idle with every window closed:",
   );
   console.log(`  before the captures                   ${shown(idleBefore)}`);
   console.log(`  4 s after the first capture           ${shown(idleAfterFirst)}`);
   console.log(
-    `  4 s after the tenth                   ${shown(idleAfterTen)}: ${signed(idleAfterTen.total - idleAfterFirst.total)} from the first to the tenth`,
+    `  4 s after the tenth                   ${shown(idleAfterTen)}: ${signed(idleAfterTen.total - idleAfterFirst.total)} from the first to the tenth (anonymous ${signed(idleAfterTen.anonymous - idleAfterFirst.anonymous)})`,
   );
   console.log(
     `  ${((kSpareLifetimeMs + 4000) / 1000).toFixed(0)} s after the tenth, spares released ${shown(idleAfter)}: ${signed(drift)} from before   target within ${targets.memoryDrift} MB: ${verdict(Math.abs(drift), targets.memoryDrift)}`,

@@ -54,6 +54,14 @@ Block BlockBuilder::block(structure::BlockType type, const QStringList& texts,
   return result;
 }
 
+Block BlockBuilder::list(bool ordered, const std::vector<ListItem>& items) {
+  Block result;
+  result.type = structure::BlockType::List;
+  result.ordered = ordered;
+  for (const ListItem& item : items) result.lines.push_back(line(item.text, item.level));
+  return result;
+}
+
 Block BlockBuilder::table(const std::vector<QStringList>& rows) {
   qsizetype columns = 0;
   for (const auto& row : rows) columns = std::max(columns, row.size());

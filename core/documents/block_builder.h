@@ -12,6 +12,12 @@
 
 namespace vantu::documents {
 
+// One item of a list: its text and how deep it is nested (0 for the outermost level).
+struct ListItem {
+  QString text;
+  int level = 0;
+};
+
 // One builder serves one document, so its line ids are unique within it. Not thread-safe.
 class BlockBuilder {
  public:
@@ -23,6 +29,8 @@ class BlockBuilder {
   structure::Block block(structure::BlockType type, const QStringList& texts,
                          std::optional<int> level = std::nullopt,
                          std::optional<bool> ordered = std::nullopt);
+  // A list block: one line per item, indented by its level.
+  structure::Block list(bool ordered, const std::vector<ListItem>& items);
   // A table block: rows padded to the longest, one line per cell; lines are the rows flattened.
   structure::Block table(const std::vector<QStringList>& rows);
 

@@ -50,24 +50,39 @@ void append_line(std::string& out, const structure::InputLine& line) {
   out += '}';
 }
 
+// Appends `items` as a JSON array, each item written by `append_item`.
+template <typename Items, typename AppendItem>
+void append_array(std::string& out, const Items& items, AppendItem append_item) {
+  out += '[';
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    if (i > 0) out += ',';
+    append_item(out, items[i]);
+  }
+  out += ']';
+}
+
 void append_segment(std::string& out, const DocumentSegment& segment) {
   if (segment.kind == DocumentSegment::Kind::Blocks) {
-    out += R"({"kind":"blocks","blocks":[)";
-    for (std::size_t i = 0; i < segment.blocks.size(); ++i) {
-      if (i > 0) out += ',';
-      out += json::dump(structure::to_json(segment.blocks[i]));
-    }
-    out += "]}";
+    out += R"({"kind":"blocks","blocks":)";
+    append_array(out, segment.blocks, [](std::string& text, const structure::Block& block) {
+      text += json::dump(structure::to_json(block));
+    });
+    out += '}';
     return;
   }
   out += R"({"kind":"lines","source":)";
   append_text(out, segment.source);
-  out += R"(,"lines":[)";
-  for (std::size_t i = 0; i < segment.lines.size(); ++i) {
-    if (i > 0) out += ',';
-    append_line(out, segment.lines[i]);
-  }
-  out += "]}";
+  out += R"(,"lines":)";
+  append_array(out, segment.lines, append_line);
+  out += '}';
+}
+
+void append_page(std::string& out, const DocumentPage& page) {
+  out += R"({"label":)";
+  append_text(out, page.label);
+  out += R"(,"segments":)";
+  append_array(out, page.segments, append_segment);
+  out += '}';
 }
 
 }  // namespace
@@ -79,20 +94,9 @@ std::string to_json_text(const ReadDocument& document) {
   json::append_string(out, kind_name(document.kind));
   out += R"(,"name":)";
   append_text(out, document.name);
-  out += R"(,"pages":[)";
-  for (std::size_t p = 0; p < document.pages.size(); ++p) {
-    const DocumentPage& page = document.pages[p];
-    if (p > 0) out += ',';
-    out += R"({"label":)";
-    append_text(out, page.label);
-    out += R"(,"segments":[)";
-    for (std::size_t i = 0; i < page.segments.size(); ++i) {
-      if (i > 0) out += ',';
-      append_segment(out, page.segments[i]);
-    }
-    out += "]}";
-  }
-  out += R"(],"ocrPages":)" + std::to_string(document.ocrPages) + "}";
+  out += R"(,"pages":)";
+  append_array(out, document.pages, append_page);
+  out += R"(,"ocrPages":)" + std::to_string(document.ocrPages) + "}";
   return out;
 }
 

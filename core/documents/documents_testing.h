@@ -2,21 +2,18 @@
 // what a reader gives, so expectations read like the document.
 #pragma once
 
-#include <zip.h>
-
 #include <QByteArray>
 #include <QFile>
 #include <QString>
 #include <QStringList>
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
-#include <cstring>
 #include <utility>
 #include <vector>
 
 #include "core/documents/document.h"
 #include "core/structure/text_utils.h"
+#include "tests/support/zip_archive.h"
 
 namespace vantu::documents::testing {
 
@@ -26,34 +23,7 @@ inline QByteArray fixture(const QString& name) {
   return file.readAll();
 }
 
-// A zip archive holding the entries in order, deflated.
-inline QByteArray make_zip(const std::vector<std::pair<QString, QByteArray>>& entries) {
-  zip_error_t error;
-  zip_error_init(&error);
-  zip_source_t* buffer = zip_source_buffer_create(nullptr, 0, 0, &error);
-  zip_t* archive = zip_open_from_source(buffer, ZIP_TRUNCATE, &error);
-  if (archive == nullptr) qFatal("cannot make a zip");
-  zip_source_keep(buffer);
-  for (const auto& [name, data] : entries) {
-    // libzip frees the copy with the source, but only a copy of at least one byte.
-    void* copy = data.isEmpty() ? nullptr : std::malloc(std::size_t(data.size()));
-    if (copy != nullptr) std::memcpy(copy, data.constData(), std::size_t(data.size()));
-    zip_source_t* source =
-        zip_source_buffer(archive, copy, zip_uint64_t(data.size()), copy != nullptr);
-    zip_file_add(archive, name.toUtf8().constData(), source, ZIP_FL_ENC_UTF_8);
-  }
-  if (zip_close(archive) != 0) qFatal("cannot write a zip");
-  zip_source_open(buffer);
-  zip_source_seek(buffer, 0, SEEK_END);
-  const zip_int64_t size = zip_source_tell(buffer);
-  zip_source_seek(buffer, 0, SEEK_SET);
-  QByteArray bytes(qsizetype(size), '\0');
-  zip_source_read(buffer, bytes.data(), zip_uint64_t(size));
-  zip_source_close(buffer);
-  zip_source_free(buffer);
-  zip_error_fini(&error);
-  return bytes;
-}
+using vantu::testing::make_zip;
 
 inline const char kWordNamespaces[] =
     "xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\"";

@@ -281,13 +281,7 @@ class BodyWalker {
  private:
   void flush() {
     if (m_list) {
-      structure::Block list;
-      list.type = BlockType::List;
-      list.ordered = m_list->ordered;
-      for (const auto& [text, level] : m_list->items) {
-        list.lines.push_back(m_builder.line(text, level));
-      }
-      m_blocks.push_back(std::move(list));
+      m_blocks.push_back(m_builder.list(m_list->ordered, m_list->items));
       m_list.reset();
     }
     if (m_code) {
@@ -375,7 +369,7 @@ class BodyWalker {
   struct OpenList {
     QString numId;
     bool ordered = false;
-    std::vector<std::pair<QString, int>> items;
+    std::vector<ListItem> items;
   };
 
   const Styles& m_styles;

@@ -87,11 +87,6 @@ QString item_part_text(cmark_node* node) {
   return structure::normaliseText(literal(node));
 }
 
-struct ListItem {
-  QString text;
-  int depth;
-};
-
 // Flattens a list, nested lists following their item one level deeper.
 std::vector<ListItem> flatten_list(cmark_node* list) {
   std::vector<ListItem> items;
@@ -157,11 +152,7 @@ void add_block(cmark_node* node, BlockBuilder& builder, structure::BlockTree& bl
     case CMARK_NODE_LIST: {
       const auto items = flatten_list(node);
       if (items.empty()) return;
-      structure::Block list;
-      list.type = BlockType::List;
-      list.ordered = cmark_node_get_list_type(node) == CMARK_ORDERED_LIST;
-      for (const auto& item : items) list.lines.push_back(builder.line(item.text, item.depth));
-      blocks.push_back(std::move(list));
+      blocks.push_back(builder.list(cmark_node_get_list_type(node) == CMARK_ORDERED_LIST, items));
       return;
     }
     case CMARK_NODE_CODE_BLOCK: {

@@ -179,7 +179,7 @@ void orderShapes(std::vector<Shape>& shapes) {
 
 struct OpenList {
   bool ordered = false;
-  std::vector<std::pair<QString, int>> items;
+  std::vector<ListItem> items;
 };
 
 void add_shape_blocks(const Shape& shape, bool first_slide, BlockBuilder& builder,
@@ -205,15 +205,11 @@ void add_shape_blocks(const Shape& shape, bool first_slide, BlockBuilder& builde
     blocks.push_back(builder.block(BlockType::Heading, {texts.join(' ')}, first_slide ? 1 : 2));
     return;
   }
-  std::optional<OpenList> list;
+  OpenList list;  // none is open while it has no items
   const auto close_list = [&] {
-    if (!list) return;
-    structure::Block block;
-    block.type = BlockType::List;
-    block.ordered = list->ordered;
-    for (const auto& [text, level] : list->items) block.lines.push_back(builder.line(text, level));
-    blocks.push_back(std::move(block));
-    list.reset();
+    if (list.items.empty()) return;
+    blocks.push_back(builder.list(list.ordered, list.items));
+    list.items.clear();
   };
   for (const auto& paragraph : paragraphs) {
     const bool item = paragraph.bullet == "bullet" || paragraph.bullet == "number" ||
@@ -224,9 +220,9 @@ void add_shape_blocks(const Shape& shape, bool first_slide, BlockBuilder& builde
       continue;
     }
     const bool ordered = paragraph.bullet == "number";
-    if (list && list->ordered != ordered) close_list();
-    if (!list) list = OpenList{ordered, {}};
-    list->items.push_back({paragraph.text, paragraph.level});
+    if (list.ordered != ordered) close_list();
+    list.ordered = ordered;
+    list.items.push_back({paragraph.text, paragraph.level});
   }
   close_list();
 }

@@ -380,18 +380,12 @@ class RtfPageBuilder {
  private:
   struct List {
     bool ordered = false;
-    std::vector<std::pair<QString, int>> items;
+    std::vector<ListItem> items;
   };
 
   void flush_list() {
     if (!m_list) return;
-    structure::Block block;
-    block.type = BlockType::List;
-    block.ordered = m_list->ordered;
-    for (const auto& [text, indent] : m_list->items) {
-      block.lines.push_back(m_builder.line(text, indent));
-    }
-    m_blocks.push_back(std::move(block));
+    m_blocks.push_back(m_builder.list(m_list->ordered, m_list->items));
     m_list.reset();
   }
 

@@ -76,7 +76,6 @@ describe("documents window", () => {
   it("cleans a saved document with the chosen cleaners and copies the cleaned version", async () => {
     const fake = show({
       load_settings: () => ({ ...settings, cleaners: ["personal"] }),
-      command_names: () => ["clean_capture", "clean_parts"],
       read_document_file: () => source,
       // A cleaning answers the whole record; the window keeps its own view of it.
       clean_capture: () => ({

@@ -4,6 +4,16 @@
 
 const kDayMs = 24 * 60 * 60 * 1000;
 
+// Made once: `toLocaleDateString` with options builds a new formatter on every call, which costs
+// tens of milliseconds over a list of 500 rows each time the list is drawn.
+const kWeekday = new Intl.DateTimeFormat("en-GB", { weekday: "long" });
+const kDayMonth = new Intl.DateTimeFormat("en-GB", { day: "numeric", month: "long" });
+const kDayMonthYear = new Intl.DateTimeFormat("en-GB", {
+  day: "numeric",
+  month: "long",
+  year: "numeric",
+});
+
 function localMidnight(date: Date): Date {
   return new Date(date.getFullYear(), date.getMonth(), date.getDate());
 }
@@ -17,13 +27,9 @@ export function dayLabel(createdAt: string, now: Date): string {
   );
   if (days <= 0) return "Today";
   if (days === 1) return "Yesterday";
-  if (days <= 6) return created.toLocaleDateString("en-GB", { weekday: "long" });
+  if (days <= 6) return kWeekday.format(created);
   const sameYear = created.getFullYear() === now.getFullYear();
-  return created.toLocaleDateString("en-GB", {
-    day: "numeric",
-    month: "long",
-    year: sameYear ? undefined : "numeric",
-  });
+  return (sameYear ? kDayMonth : kDayMonthYear).format(created);
 }
 
 /** The local time of a capture: the hour as a number and two-digit minutes ("9:05"). */

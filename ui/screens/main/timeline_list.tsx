@@ -1,7 +1,7 @@
 // The captures list: one section per day, each row with its title, time, snippet and tags. A
 // multi-select list box: the page's keys move the selection, the mouse picks with Shift and
 // Control (or Command).
-import { useEffect, useRef } from "preact/hooks";
+import { useEffect, useMemo, useRef } from "preact/hooks";
 import { Icon } from "../common/icons";
 import { groupByDay, timeOfDay } from "./day_label";
 import type { TimelineRow } from "./records";
@@ -60,6 +60,8 @@ export function TimelineList({
   const chosen = new Set(selected);
   const last = selected[selected.length - 1];
   const scrolled = useRef<number | null>(null);
+  // Grouped once per list, not again for every change of the selection.
+  const groups = useMemo(() => groupByDay(rows, now), [rows, now]);
 
   // The last selected row stays in view when the keys move the selection.
   useEffect(() => {
@@ -80,7 +82,7 @@ export function TimelineList({
       tabIndex={0}
       ref={listRef}
     >
-      {groupByDay(rows, now).map((group, index) => (
+      {groups.map((group, index) => (
         <div role="group" aria-labelledby={`day-${index}`} key={group.label}>
           <div class="day-label" id={`day-${index}`} role="presentation">
             {group.label}

@@ -3,8 +3,6 @@
 // goes to standard error (one line redrawn in place on a terminal, plain lines otherwise); Ctrl+C
 // stops after the model request in flight with "Stopped. Nothing was copied." and exit status 130,
 // storing nothing.
-#include <unistd.h>
-
 #include <QFile>
 #include <cstdio>
 #include <optional>
@@ -13,6 +11,7 @@
 #include "cli/commands.h"
 #include "cli/interrupt_stop.h"
 #include "cli/output.h"
+#include "cli/progress_line.h"
 #include "core/base/errors.h"
 #include "core/base/json.h"
 #include "core/base/platform.h"
@@ -47,32 +46,18 @@ Options parse_options(const QStringList& args) {
   return options;
 }
 
-// progressLine on standard error: redrawn in place on a terminal, one line each otherwise.
-class ProgressLine {
+// progressLine on the progress line; a log gets each text once.
+class CleaningView {
  public:
-  ProgressLine() : m_terminal(isatty(STDERR_FILENO) == 1) {}
-  ~ProgressLine() {
-    if (m_open) std::fputc('\n', stderr);
-  }
-  ProgressLine(const ProgressLine&) = delete;
-  ProgressLine& operator=(const ProgressLine&) = delete;
-
   void show(const cleaners::CleaningProgress& progress) {
-    const QByteArray line = cleaners::progressLine(progress).toUtf8();
-    if (m_terminal) {
-      std::fprintf(stderr, "\r\x1b[K%s", line.constData());
-      m_open = true;
-    } else if (line != m_last) {
-      std::fprintf(stderr, "%s\n", line.constData());
-    }
-    m_last = line;
-    std::fflush(stderr);
+    const std::string text = cleaners::progressLine(progress).toStdString();
+    if (m_line.on_terminal() || text != m_last) m_line.draw(text);
+    m_last = text;
   }
 
  private:
-  bool m_terminal;
-  bool m_open = false;
-  QByteArray m_last;
+  ProgressLine m_line;
+  std::string m_last;
 };
 
 void print_version(const structure::CleanedVersion& cleaned, structure::Format format, bool json) {
@@ -101,7 +86,7 @@ structure::CleanedVersion clean_with_progress(const std::vector<structure::Captu
   options.signal = stop;
   cleaners::CleanResult result;
   {
-    ProgressLine progress;
+    CleaningView progress;
     options.onProgress = [&progress](const cleaners::CleaningProgress& p) { progress.show(p); };
     result = cleaners::cleanParts(parts, options);
   }
@@ -126,7 +111,7 @@ int clean_command(const QStringList& args) {
       if (!record) return fail("No capture with the id " + std::to_string(*id));
       std::optional<store::CaptureRecord> cleaned;
       {
-        ProgressLine progress;
+        CleaningView progress;
         cleaned = store::cleanCapture(
             db, *record, ids, cleaners::llama_model_run(interrupt.token()),
             [&progress](const cleaners::CleaningProgress& p) { progress.show(p); },

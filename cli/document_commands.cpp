@@ -3,8 +3,6 @@
 // rendering; or, with --pages, prints what the reader gives without structuring. Progress goes to
 // standard error (a bar redrawn in place on a terminal, plain lines otherwise); Ctrl+C stops at the
 // next page or chunk and nothing is saved.
-#include <unistd.h>
-
 #include <QDateTime>
 #include <QFileInfo>
 #include <cstdio>
@@ -16,6 +14,7 @@
 #include "cli/commands.h"
 #include "cli/interrupt_stop.h"
 #include "cli/output.h"
+#include "cli/progress_line.h"
 #include "core/base/errors.h"
 #include "core/base/json.h"
 #include "core/base/platform.h"
@@ -70,39 +69,22 @@ Options parse_options(const QStringList& args) {
 
 class ProgressView {
  public:
-  ProgressView() : m_terminal(isatty(STDERR_FILENO) == 1) {}
-  ~ProgressView() {
-    if (m_line_open) std::fputc('\n', stderr);
-  }
-  ProgressView(const ProgressView&) = delete;
-  ProgressView& operator=(const ProgressView&) = delete;
-
   void show(const documents::ReadingProgress& p) {
     const bool reading = p.phase == documents::ReadingProgress::Phase::Reading;
     if (!reading && p.total == 0) return;  // the file gave its own structure: nothing to wait for
     std::string text = reading ? "reading page " : "structuring chunk ";
     text += std::to_string(p.done) + " of " + std::to_string(p.total);
     if (p.ocrPages > 0) text += " (" + std::to_string(p.ocrPages) + " recognised)";
-    if (!m_terminal) {
-      std::fprintf(stderr, "%s\n", text.c_str());
+    if (!m_line.on_terminal()) {
+      m_line.draw(text);
       return;
     }
-    constexpr int kBarWidth = 30;
-    const int filled = p.total > 0 ? kBarWidth * p.done / p.total : 0;
-    const std::string bar =
-        std::string(std::size_t(filled), '#') + std::string(std::size_t(kBarWidth - filled), '-');
-    std::fprintf(stderr, "\r\x1b[K[%s] %s", bar.c_str(), text.c_str());
-    m_line_open = true;
-    if (p.done == p.total) {
-      std::fputc('\n', stderr);
-      m_line_open = false;
-    }
-    std::fflush(stderr);
+    m_line.draw(progress_bar(p.total > 0 ? double(p.done) / p.total : 0) + " " + text);
+    if (p.done == p.total) m_line.end_line();
   }
 
  private:
-  bool m_terminal;
-  bool m_line_open = false;
+  ProgressLine m_line;
 };
 
 std::int64_t save_document(const structure::CapturePart& part, const QString& name,

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
-#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
@@ -9,6 +8,7 @@
 #include "core/base/json.h"
 #include "tests/support/fake_model.h"
 #include "tests/support/standin_runner.h"
+#include "tests/support/test_files.h"
 #include "tests/support/vantu_cli.h"
 #include "tests/support/xdg_sandbox.h"
 
@@ -26,10 +26,7 @@ class DocumentCommand : public ::testing::Test {
   void SetUp() override { testing::install_fake_model(); }
 
   QString write(const QString& name, const QByteArray& bytes) {
-    QFile file(m_dir.filePath(name));
-    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-    return file.fileName();
+    return testing::write_test_file(m_dir.filePath(name), bytes);
   }
 
   testing::XdgSandbox m_sandbox;

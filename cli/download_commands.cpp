@@ -3,8 +3,6 @@
 // (one per percent and one per phase) when standard error goes to a file or a pipe. A failed
 // attempt gets a line of its own with its reason and the wait before the next one, so a download
 // that retries is never silent.
-#include <unistd.h>
-
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -14,6 +12,7 @@
 #include "cli/arguments.h"
 #include "cli/commands.h"
 #include "cli/output.h"
+#include "cli/progress_line.h"
 #include "core/base/json.h"
 #include "core/llm/download_model.h"
 
@@ -24,7 +23,6 @@ using Clock = std::chrono::steady_clock;
 
 // The speed is averaged over the last few seconds, so it follows the network without jitter.
 constexpr auto kSpeedWindow = std::chrono::seconds(5);
-constexpr int kBarWidth = 30;
 
 std::string format_bytes(double bytes) {
   char text[32];
@@ -40,27 +38,19 @@ std::string format_bytes(double bytes) {
 
 class ProgressView {
  public:
-  explicit ProgressView(bool terminal) : m_terminal(terminal) {}
-  // A bar left on the line would swallow the start of the error message that follows it.
-  ~ProgressView() {
-    if (m_line_open) std::fputc('\n', stderr);
-  }
-  ProgressView(const ProgressView&) = delete;
-  ProgressView& operator=(const ProgressView&) = delete;
-
   void show(const llm::Progress& p) {
     if (p.phase == "downloading") {
       show_downloading(p);
     } else if (p.phase == "verifying") {
-      draw(m_terminal ? "Checking the download..." : "verifying");
+      m_line.draw(m_line.on_terminal() ? "Checking the download..." : "verifying");
     } else {
-      draw(m_terminal ? "The model is ready." : "ready");
-      end_line();
+      m_line.draw(m_line.on_terminal() ? "The model is ready." : "ready");
+      m_line.end_line();
     }
   }
 
   void show(const llm::AttemptFailure& f) {
-    end_line();
+    m_line.end_line();
     std::fprintf(stderr, "attempt %d of %d failed: %s; waiting %lld s\n", f.attempt, f.attempts,
                  f.message.c_str(), static_cast<long long>(f.wait.count()));
     std::fflush(stderr);
@@ -75,7 +65,7 @@ class ProgressView {
     while (now - m_samples.front().time > kSpeedWindow) m_samples.pop_front();
     const double fraction = p.total ? std::min(1.0, double(p.received) / double(p.total)) : 0.0;
     const int percent = int(std::lround(fraction * 100));
-    if (!m_terminal && percent == m_last_percent) return;
+    if (!m_line.on_terminal() && percent == m_last_percent) return;
     m_last_percent = percent;
 
     std::string speed = "";
@@ -86,29 +76,11 @@ class ProgressView {
     }
     const std::string amounts = format_bytes(double(p.received)) + " of " +
                                 format_bytes(double(p.total)) + (speed.empty() ? "" : ", " + speed);
-    if (m_terminal) {
-      const int filled = int(fraction * kBarWidth);
-      draw("[" + std::string(filled, '#') + std::string(kBarWidth - filled, '-') + "] " +
-           std::to_string(percent) + "%  " + amounts);
+    if (m_line.on_terminal()) {
+      m_line.draw(progress_bar(fraction) + " " + std::to_string(percent) + "%  " + amounts);
     } else {
-      draw("downloading " + std::to_string(percent) + "% (" + amounts + ")");
+      m_line.draw("downloading " + std::to_string(percent) + "% (" + amounts + ")");
     }
-  }
-
-  // On a terminal the line is redrawn in place; otherwise each text is a line of its own.
-  void draw(const std::string& text) {
-    if (m_terminal) {
-      std::fprintf(stderr, "\r%s\x1b[K", text.c_str());
-      m_line_open = true;
-    } else {
-      std::fprintf(stderr, "%s\n", text.c_str());
-    }
-    std::fflush(stderr);
-  }
-
-  void end_line() {
-    if (m_line_open) std::fputc('\n', stderr);
-    m_line_open = false;
   }
 
   struct Sample {
@@ -116,8 +88,7 @@ class ProgressView {
     std::uint64_t received;
   };
 
-  const bool m_terminal;
-  bool m_line_open = false;
+  ProgressLine m_line;
   int m_last_percent = -1;
   std::deque<Sample> m_samples;
 };
@@ -128,7 +99,7 @@ int model_download_command(const QStringList& args) {
   expect_no_arguments(args);
   llm::ModelStatus status;
   {
-    ProgressView view(::isatty(STDERR_FILENO) == 1);
+    ProgressView view;
     llm::DownloadOptions options;
     options.on_progress = [&view](const llm::Progress& p) { view.show(p); };
     options.on_attempt_failed = [&view](const llm::AttemptFailure& f) { view.show(f); };

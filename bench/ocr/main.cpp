@@ -2,13 +2,15 @@
 // command-line program (the same engine with its default settings) on a rendered corpus of
 // screen-like images.
 //
-//   ocr_bench [--verbose] [--keep DIR] [--vantu-cli PATH] [--tesseract PATH]
+//   ocr_bench [--verbose] [--keep DIR] [--rounds N] [--vantu-cli PATH] [--tesseract PATH]
 //
 // Recognition is timed as it ships: `vantu-cli recognise` (the bridge starting vantu-ocr) in the
 // caller's own environment, untouched. tesseract runs at its fastest, OMP_THREAD_LIMIT=1 (on a
 // machine of a few cores its default threads make it several times slower). For each it prints the
 // character error rate against the known text (on the 1x images, the 2x images and all) and the
-// median wall time per image, then the ratios.
+// median wall time per image, then the ratios. Each image is read N times (3 unless --rounds says
+// otherwise) by both, and its fastest run counts: on a shared machine a burst of other work would
+// otherwise decide the figure.
 #include <QDir>
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -83,6 +85,14 @@ Run run_tesseract(const QString& program, const QString& image, const QProcessEn
   return run_tool(program, {image, "stdout"}, env);
 }
 
+// The fastest of the runs, with the text of the first: the tools read an image the same way
+// every time.
+Run fastest(const std::vector<Run>& runs) {
+  Run best = runs.front();
+  for (const Run& run : runs) best.millis = std::min(best.millis, run.millis);
+  return best;
+}
+
 void add(Tally& tally, const Sample& sample, const Run& run, bool verbose) {
   const QString expected = normalised(sample.text);
   const QString got = normalised(run.text);
@@ -119,6 +129,7 @@ int main(int argc, char** argv) {
   QString tesseract = "tesseract";
   QString keep;
   bool verbose = false;
+  int rounds = 3;
   const QStringList args = app.arguments();
   for (int i = 1; i < args.size(); ++i) {
     const bool has_value = i + 1 < args.size();
@@ -126,13 +137,15 @@ int main(int argc, char** argv) {
       verbose = true;
     } else if (args[i] == "--keep" && has_value) {
       keep = args[++i];
+    } else if (args[i] == "--rounds" && has_value && args[i + 1].toInt() > 0) {
+      rounds = args[++i].toInt();
     } else if (args[i] == "--vantu-cli" && has_value) {
       vantu_cli = args[++i];
     } else if (args[i] == "--tesseract" && has_value) {
       tesseract = args[++i];
     } else {
       std::fprintf(stderr,
-                   "usage: ocr_bench [--verbose] [--keep DIR] [--vantu-cli PATH] "
+                   "usage: ocr_bench [--verbose] [--keep DIR] [--rounds N] [--vantu-cli PATH] "
                    "[--tesseract PATH]\n");
       return 2;
     }
@@ -157,23 +170,29 @@ int main(int argc, char** argv) {
   const auto ones =
       std::count_if(corpus.begin(), corpus.end(), [](auto& s) { return s.scale == 1; });
   std::printf(
-      "%zu images (%td at 1x, %td at 2x); vantu-cli recognise in the environment as given "
-      "(OMP_THREAD_LIMIT %s), tesseract with OMP_THREAD_LIMIT=1\n",
-      corpus.size(), ones, std::ptrdiff_t(corpus.size()) - ones,
+      "%zu images (%td at 1x, %td at 2x), the fastest of %d runs each; vantu-cli recognise in the "
+      "environment as given (OMP_THREAD_LIMIT %s), tesseract with OMP_THREAD_LIMIT=1\n",
+      corpus.size(), ones, std::ptrdiff_t(corpus.size()) - ones, rounds,
       user_env.contains("OMP_THREAD_LIMIT") ? qPrintable(user_env.value("OMP_THREAD_LIMIT"))
                                             : "unset");
 
   Tally ours{"vantu-cli"};
   Tally theirs{"tesseract"};
   for (std::size_t i = 0; i < corpus.size(); ++i) {
-    // Alternate which tool goes first so neither always meets a warm or a cold file cache.
-    if (i % 2 == 0) {
-      add(ours, corpus[i], run_vantu(vantu_cli, files[i], user_env), verbose);
-      add(theirs, corpus[i], run_tesseract(tesseract, files[i], fastest_env), verbose);
-    } else {
-      add(theirs, corpus[i], run_tesseract(tesseract, files[i], fastest_env), verbose);
-      add(ours, corpus[i], run_vantu(vantu_cli, files[i], user_env), verbose);
+    std::vector<Run> our_runs;
+    std::vector<Run> their_runs;
+    for (int round = 0; round < rounds; ++round) {
+      // Alternate which tool goes first so neither always meets a warm or a cold file cache.
+      if ((i + round) % 2 == 0) {
+        our_runs.push_back(run_vantu(vantu_cli, files[i], user_env));
+        their_runs.push_back(run_tesseract(tesseract, files[i], fastest_env));
+      } else {
+        their_runs.push_back(run_tesseract(tesseract, files[i], fastest_env));
+        our_runs.push_back(run_vantu(vantu_cli, files[i], user_env));
+      }
     }
+    add(ours, corpus[i], fastest(our_runs), verbose);
+    add(theirs, corpus[i], fastest(their_runs), verbose);
   }
 
   std::printf("\n%-12s %9s %9s %9s %10s\n", "", "CER 1x", "CER 2x", "CER all", "median ms");

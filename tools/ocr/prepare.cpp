@@ -10,8 +10,12 @@
 namespace vantu_ocr {
 namespace {
 
-// Median height, in pixels, that the letters of a line should reach after scaling.
-constexpr double kTargetLetterHeight = 28;
+// Median height, in pixels, that the letters of a line should reach after scaling. The engine's
+// layout pass distrusts text whose x-height is under 10 pixels (its textord_min_xheight), and most
+// letters of a line are x-height letters; 16 keeps a margin above that. More gains no accuracy: the
+// line recogniser rescales every line to its own input height anyway, while the layout pass's cost
+// grows with the square of the scale.
+constexpr double kTargetLetterHeight = 16;
 // Upscaling beyond this gains nothing and costs time.
 constexpr double kMaxScale = 4;
 // Upscaled images stay below this many pixels; beyond it the engine's layout pass gets slow.

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <future>
 #include <memory>
 
 #include "tools/ocr/decode.h"
@@ -114,11 +115,17 @@ std::vector<Observation> TesseractRecogniser::recognise(const std::string& path)
   StderrCapture capture;
   const PixPtr original = decode_first_image(path);
   if (!original) throw ImageUnreadable();
+
+  // Loading the language data is about a quarter of a run and needs nothing of the image, so it
+  // goes on a second thread while this one prepares the image. It starts only once the file has
+  // proved to be an image: a bad file is refused without waiting for it. The future's destructor
+  // waits for it on every way out.
+  tesseract::TessBaseAPI api;
+  std::future<int> loaded = std::async(
+      std::launch::async, [&api] { return api.Init(nullptr, "eng", tesseract::OEM_LSTM_ONLY); });
   const PreparedImage prepared = prepare(original.get());
   if (!prepared.pix) throw ImageUnreadable();
-
-  tesseract::TessBaseAPI api;
-  if (api.Init(nullptr, "eng", tesseract::OEM_LSTM_ONLY) != 0) {
+  if (loaded.get() != 0) {
     throw RecognitionFailed(one_line(capture.text(), "the language data could not be loaded"));
   }
   api.SetPageSegMode(tesseract::PSM_AUTO);

@@ -100,7 +100,8 @@ int stopped(const cleaners::CleanAbortedError& stop) {
 
 int clean_command(const QStringList& args) {
   const Options options = parse_options(args);
-  const InterruptStop interrupt;
+  InterruptStop interrupt;
+  interrupt.watch();  // the work waits on the model and the recognition tool throughout
   store::Database db(store::Database::default_path());
   const QStringList ids = cleaners::checked_cleaners(
       options.cleaners.value_or(store::loadSettings(db, kOsName).cleaners));

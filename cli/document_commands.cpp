@@ -115,9 +115,22 @@ structure::CleanedVersion clean_document(const structure::CapturePart& part, con
 
 int document_command(const QStringList& args) {
   const Options options = parse_options(args);
-  const InterruptStop interrupt;
+  InterruptStop interrupt;
   ProgressView view;
-  const auto on_progress = [&view](const documents::ReadingProgress& p) { view.show(p); };
+  const auto on_progress = [&](const documents::ReadingProgress& p) {
+    // Reading stops between pages; structuring waits on the model, which a stop must end at once.
+    if (p.phase == documents::ReadingProgress::Phase::Structuring && p.total > 0) {
+      interrupt.watch();
+    } else {
+      interrupt.poll();
+    }
+    view.show(p);
+  };
+  // A signal during a reading that reports no pages (Markdown, Word, ...) stops the command here.
+  const auto stop_if_signalled = [&interrupt] {
+    interrupt.poll();
+    if (interrupt.token().stop_requested()) throw documents::stopped_error();
+  };
   const QString name = QFileInfo(options.file).fileName();
   try {
     const documents::DocumentFile file(options.file);
@@ -128,17 +141,23 @@ int document_command(const QStringList& args) {
       read.onProgress = on_progress;
       read.signal = interrupt.token();
       const documents::ReadDocument document = documents::readDocument(name, bytes, read);
+      stop_if_signalled();
       print_line(documents::to_json_text(document));
       return 0;
     }
     const llm::ModelStatus model = llm::model_status();
-    const structure::CapturePart part = documents::readDocumentFile(
+    structure::CapturePart part = documents::readDocumentFile(
         name, bytes, QString::fromLatin1(kOsName), model, interrupt.token(), on_progress);
+    stop_if_signalled();
     std::optional<structure::CleanedVersion> cleaned;
     if (!options.cleaners.isEmpty()) {
+      interrupt.watch();
       cleaned = clean_document(part, options.cleaners, interrupt.token());
     }
-    const std::vector<structure::CapturePart> shown = cleaned ? cleaned->parts : std::vector{part};
+    // The part itself is shown when nothing cleaned it: a 200-page tree is not copied for that.
+    std::vector<structure::CapturePart> parts;
+    parts.push_back(std::move(part));
+    const std::vector<structure::CapturePart>& shown = cleaned ? cleaned->parts : parts;
     if (options.json) {
       print_line(json::dump(structure::to_json(shown.front())));
     } else {
@@ -147,7 +166,7 @@ int document_command(const QStringList& args) {
     }
     if (options.save) {
       std::fprintf(stderr, "saved document %lld\n",
-                   static_cast<long long>(save_document(part, name, cleaned)));
+                   static_cast<long long>(save_document(parts.front(), name, cleaned)));
     }
     return 0;
   } catch (const documents::DocumentError& e) {

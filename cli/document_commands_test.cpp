@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
-#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
@@ -9,6 +8,7 @@
 #include "core/base/json.h"
 #include "tests/support/fake_model.h"
 #include "tests/support/standin_runner.h"
+#include "tests/support/test_files.h"
 #include "tests/support/vantu_cli.h"
 #include "tests/support/xdg_sandbox.h"
 
@@ -26,10 +26,7 @@ class DocumentCommand : public ::testing::Test {
   void SetUp() override { testing::install_fake_model(); }
 
   QString write(const QString& name, const QByteArray& bytes) {
-    QFile file(m_dir.filePath(name));
-    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-    return file.fileName();
+    return testing::write_test_file(m_dir.filePath(name), bytes);
   }
 
   testing::XdgSandbox m_sandbox;
@@ -121,6 +118,24 @@ TEST_F(DocumentCommand, InterruptStopsCleanlyAndSavesNothing) {
   EXPECT_TRUE(err.endsWith("Stopped. Nothing was copied.\n")) << err.toStdString();
   const auto list = json::parse(vantu_cli({"captures", "list", "--json"}).out.toStdString());
   EXPECT_TRUE(list.empty());
+}
+
+// poppler comes from a module beside the program, loaded with the first PDF: a program without it
+// still reads every other kind, and a PDF then fails with a message instead of a crash.
+TEST_F(DocumentCommand, WithoutThePdfModuleOtherKindsReadAndAPdfFailsWithAMessage) {
+  const QString cli = m_dir.filePath("vantu-cli");
+  ASSERT_TRUE(QFile::copy(VANTU_BIN_DIR "/vantu-cli", cli));
+  const auto run = [&](const QString& file, const QStringList& options) {
+    QProcess process;
+    process.start(cli, QStringList{"document", file} + options);
+    EXPECT_TRUE(process.waitForFinished(30000));
+    return std::pair{process.exitCode(), QString::fromUtf8(process.readAllStandardError())};
+  };
+  const auto [md_status, md_err] = run(fixture("gfm.md"), {"--pages"});
+  EXPECT_EQ(md_status, 0) << md_err.toStdString();
+  const auto [pdf_status, pdf_err] = run(fixture("text.pdf"), {"--pages"});
+  EXPECT_EQ(pdf_status, 1);
+  EXPECT_TRUE(pdf_err.startsWith("The PDF reader could not be loaded: ")) << pdf_err.toStdString();
 }
 
 }  // namespace

@@ -4,7 +4,9 @@
 #include <sys/stat.h>
 
 #include <QFile>
+#include <QLibrary>
 #include <cerrno>
+#include <mutex>
 #include <optional>
 
 #include "core/base/errors.h"
@@ -16,13 +18,42 @@ namespace {
 
 constexpr char kUnknownFormat[] = "unknown image format";
 
+// The image library and the image libraries behind it are loaded by the commands that read an
+// image only: linked in, they cost every command a millisecond at start.
+struct ImageLibrary {
+  decltype(&setMsgSeverity) set_severity = nullptr;
+  decltype(&pixReadHeader) read_header = nullptr;
+};
+
+// Throws Error "cannot load the image library: …" when it is missing. Thread-safe.
+const ImageLibrary& image_library() {
+  static std::once_flag once;
+  static ImageLibrary library;
+  static std::string problem;
+  std::call_once(once, [] {
+    // The major version is the one of the headers this file is built with.
+    QLibrary lept("lept", 5);
+    if (lept.load()) {
+      library.set_severity =
+          reinterpret_cast<decltype(&setMsgSeverity)>(lept.resolve("setMsgSeverity"));
+      library.read_header =
+          reinterpret_cast<decltype(&pixReadHeader)>(lept.resolve("pixReadHeader"));
+    }
+    if (!library.set_severity || !library.read_header) problem = lept.errorString().toStdString();
+    // The library stays loaded for the life of the process: QLibrary does not unload it here.
+  });
+  if (!library.read_header) throw Error("cannot load the image library: " + problem);
+  return library;
+}
+
 // The size in the image's header, or nothing when the image library cannot read the header. The
 // library reports its own failures on standard error; here the caller words them.
 std::optional<QSize> header_size(const QString& path) {
-  setMsgSeverity(L_SEVERITY_NONE);
+  const ImageLibrary& lept = image_library();
+  lept.set_severity(L_SEVERITY_NONE);
   l_int32 format = 0, width = 0, height = 0;
-  if (pixReadHeader(QFile::encodeName(path).constData(), &format, &width, &height, nullptr, nullptr,
-                    nullptr) != 0 ||
+  if (lept.read_header(QFile::encodeName(path).constData(), &format, &width, &height, nullptr,
+                       nullptr, nullptr) != 0 ||
       width <= 0 || height <= 0) {
     return std::nullopt;
   }

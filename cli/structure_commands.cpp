@@ -93,7 +93,8 @@ int capture_command(const QStringList& args) {
       arguments.is_set("clean")
           ? cleaners::checked_cleaners(arguments.value("clean").split(',', Qt::SkipEmptyParts))
           : QStringList();
-  const InterruptStop interrupt;
+  InterruptStop interrupt;
+  interrupt.watch();  // the work waits on the model and the recognition tool throughout
   try {
     const structure::CapturePart part = structure_image(arguments.positional(0));
     std::optional<structure::CleanedVersion> cleaned;

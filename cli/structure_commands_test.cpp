@@ -15,6 +15,7 @@
 #include "core/structure/tree_json.h"
 #include "tests/support/fake_model.h"
 #include "tests/support/standin_runner.h"
+#include "tests/support/test_files.h"
 #include "tests/support/vantu_cli.h"
 #include "tests/support/xdg_sandbox.h"
 
@@ -59,10 +60,7 @@ class StructureCommands : public ::testing::Test {
   }
 
   QString write(const QString& name, const QByteArray& content) {
-    QFile file(m_dir.filePath(name));
-    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(content);
-    return file.fileName();
+    return testing::write_test_file(m_dir.filePath(name), content);
   }
 
   static inline QGuiApplication* s_app = nullptr;

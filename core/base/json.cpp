@@ -101,7 +101,7 @@ std::string parser_message(const nlohmann::json::exception& e) {
 
 }  // namespace
 
-void append_string(std::string& out, const std::string& text) {
+void append_string(std::string& out, std::string_view text) {
   // Most strings are plain text and are copied as they are; the rare one with something to escape
   // or repair takes nlohmann's escaping, which is the definition of the output.
   const auto* at = reinterpret_cast<const unsigned char*>(text.data());
@@ -109,7 +109,8 @@ void append_string(std::string& out, const std::string& text) {
   while (at < end) {
     const std::size_t length = plain_sequence(at, end);
     if (length == 0) {
-      out += nlohmann::json(text).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+      out += nlohmann::json(std::string(text))
+                 .dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
       return;
     }
     at += length;
@@ -126,10 +127,19 @@ std::string dump(const Json& value) {
 }
 
 std::string format_number(double value) {
-  if (!std::isfinite(value)) return "null";
+  std::string out;
+  append_number(out, value);
+  return out;
+}
+
+void append_number(std::string& out, double value) {
+  if (!std::isfinite(value)) {
+    out += "null";
+    return;
+  }
   char buffer[32];
   auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-  return std::string(buffer, result.ptr);
+  out.append(buffer, result.ptr);
 }
 
 Json parse(std::string_view text) {

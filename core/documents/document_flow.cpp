@@ -100,7 +100,7 @@ std::vector<WorkItem> planChunks(const ReadDocument& document) {
     for (const auto& segment : document.pages[index].segments) {
       if (segment.kind == DocumentSegment::Kind::Blocks) {
         flush();
-        items.push_back({segment.blocks, {}, document.pages[index].label});
+        items.push_back({&segment.blocks, {}, document.pages[index].label});
         had_blocks = true;
       } else if (!segment.lines.empty()) {
         pending.push_back({segment.lines, index});

@@ -24,8 +24,9 @@ inline constexpr std::size_t kWindowSize = 80;
 inline constexpr std::size_t kMinHalvedChunk = 12;
 
 // Either blocks to pass through or a chunk of lines for the model with its page label.
+// Blocks are the document's own, not a copy: an item lives no longer than its document.
 struct WorkItem {
-  std::optional<structure::BlockTree> blocks;
+  const structure::BlockTree* blocks = nullptr;
   std::vector<structure::InputLine> lines;
   QString label;
 };

@@ -65,9 +65,11 @@ TEST(PlanChunks, BlocksPassThroughAndLinesSpanningPagesNameBothPages) {
   pages[0].segments.push_back(lines_segment({line(0.1)}, "text"));
   pages[2].segments.push_back(lines_segment({line(0.1), line(0.2)}, "text"));
   pages[3].segments.push_back(lines_segment({line(0.5)}, "ocr"));
-  const auto items = planChunks(document_of(pages, DocumentKind::Pdf));
+  const ReadDocument document = document_of(pages, DocumentKind::Pdf);
+  const auto items = planChunks(document);
   ASSERT_EQ(items.size(), 3u);
-  EXPECT_TRUE(items[0].blocks.has_value());
+  ASSERT_NE(items[0].blocks, nullptr);
+  EXPECT_EQ(items[0].blocks, &document.pages[0].segments[0].blocks);
   EXPECT_EQ(items[1].label, "Page 1");  // flushed after the page that had blocks
   EXPECT_EQ(items[2].label, "Page 3 to Page 4");
   EXPECT_EQ(items[2].lines.size(), 3u);

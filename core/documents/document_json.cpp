@@ -11,7 +11,21 @@ namespace {
 std::string kind_name(DocumentKind kind) { return std::string(kind_info(kind).name); }
 
 void append_text(std::string& out, const QString& text) {
-  json::append_string(out, text.toStdString());
+  // Most texts are printable ASCII with nothing to escape, written as they are; any other goes
+  // through UTF-8 and the escaping.
+  const std::size_t start = out.size();
+  out += '"';
+  for (const QChar c : text) {
+    const char16_t u = c.unicode();
+    if (u < 0x20 || u >= 0x7F || u == '"' || u == '\\') {
+      out.resize(start);
+      const QByteArray utf8 = text.toUtf8();
+      json::append_string(out, std::string_view(utf8.constData(), std::size_t(utf8.size())));
+      return;
+    }
+    out += char(u);
+  }
+  out += '"';
 }
 
 void append_line(std::string& out, const structure::InputLine& line) {
@@ -25,10 +39,14 @@ void append_line(std::string& out, const structure::InputLine& line) {
                                                 {R"(,"h":)", line.box.h}};
   for (const auto& [key, value] : box) {
     out += key;
-    out += json::format_number(value);
+    json::append_number(out, value);
   }
   out += R"(},"confidence":)";
-  out += line.confidence ? json::format_number(*line.confidence) : "null";
+  if (line.confidence) {
+    json::append_number(out, *line.confidence);
+  } else {
+    out += "null";
+  }
   out += '}';
 }
 

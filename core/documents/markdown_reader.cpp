@@ -35,6 +35,8 @@ QString literal(cmark_node* node) { return QString::fromUtf8(cmark_node_get_lite
 
 QString without_front_matter(QString text) {
   if (text.startsWith(QChar(0xFEFF))) text.remove(0, 1);
+  // Most files have none: the expression is compiled only for one that might.
+  if (!text.startsWith(QLatin1String("---"))) return text;
   static const QRegularExpression front_matter("\\A---\\r?\\n(?:[^\\n]*\\n)*?---(?:\\r?\\n|\\z)");
   const auto match = front_matter.match(text);
   if (match.hasMatch()) text.remove(0, match.capturedLength());

@@ -1,22 +1,8 @@
 #include "core/documents/pdf_reader.h"
 
-#include <poppler/cpp/poppler-document.h>
-#include <poppler/cpp/poppler-global.h>
-#include <poppler/cpp/poppler-image.h>
-#include <poppler/cpp/poppler-page-renderer.h>
-#include <poppler/cpp/poppler-page.h>
-
-// poppler's core text extractor; its word list is only declared with this defined.
-#define TEXTOUT_WORD_LIST
-#include <PDFDoc.h>
-#include <Stream.h>
-#include <TextOutputDev.h>
-
 #include <algorithm>
 #include <cmath>
 #include <memory>
-#include <mutex>
-#include <optional>
 
 #include "core/base/errors.h"
 #include "core/base/scratch_file.h"
@@ -29,91 +15,22 @@ namespace {
 constexpr double kDrawingDpi = 200;
 constexpr double kMaxImageSide = 4000;
 constexpr double kGarbageLimit = 0.1;
-// The thumbnail that tells an image page from a blank one is at most this many pixels a side.
-constexpr double kInkProbeSide = 200;
-
-// poppler reports recoverable problems of a file on standard error; the system logs nothing.
-void quiet_poppler() {
-  static std::once_flag once;
-  std::call_once(
-      once, [] { poppler::set_debug_error_function([](const std::string&, void*) {}, nullptr); });
-}
-
-// The page's words as text items in poppler's reading order, from poppler's own text extractor
-// (the one pdftotext uses). The C++ front end gives the same words but converts each through
-// iconv and copies the cross-reference table for every page, which made reading several times
-// slower. A space poppler saw after a word becomes a whitespace item reaching to the next word,
-// so a wide one still splits columns. A word's size is the height of its box.
-std::vector<PdfTextItem> page_items(PDFDoc& document, TextOutputDev& device, int number) {
-  document.displayPage(&device, number, 72, 72, 0, false, false, false);
-  const std::unique_ptr<TextWordList> words = device.makeWordList();
-  std::vector<PdfTextItem> items;
-  if (!words) return items;
-  const int count = words->getLength();
-  items.reserve(std::size_t(count) * 2);
-  std::vector<char32_t> chars;
-  for (int i = 0; i < count; ++i) {
-    const TextWord* word = words->get(i);
-    chars.clear();
-    for (int c = 0; c < word->getLength(); ++c) chars.push_back(*word->getChar(c));
-    double left = 0, top = 0, right = 0, bottom = 0;
-    word->getBBox(&left, &top, &right, &bottom);
-    const double size = bottom - top;
-    items.push_back({QString::fromUcs4(chars.data(), qsizetype(chars.size())), left, bottom,
-                     right - left, size, false});
-    if (word->hasSpaceAfter()) {
-      double next_left = right;
-      if (i + 1 < count) {
-        double unused = 0;
-        words->get(i + 1)->getBBox(&next_left, &unused, &unused, &unused);
-      }
-      items.push_back({" ", right, bottom, std::max(0.0, next_left - right), size, false});
-    }
-  }
-  return items;
-}
-
-// Whether anything is painted on the page: poppler has no list of a page's drawing operations,
-// so a small drawing of the page is looked at instead. A page with no readable text that paints
-// anything is taken for an image of text.
-bool page_paints(const poppler::page& page) {
-  const poppler::rectf rect = page.page_rect();
-  const double longer = std::max(rect.width(), rect.height());
-  if (!(longer > 0)) return false;
-  const double scale = std::min(1.0, kInkProbeSide / longer);
-  poppler::page_renderer renderer;
-  renderer.set_image_format(poppler::image::format_gray8);
-  const poppler::image image = renderer.render_page(&page, 72 * scale, 72 * scale);
-  if (!image.is_valid()) return false;
-  const char* data = image.const_data();
-  for (int y = 0; y < image.height(); ++y) {
-    const auto* row = reinterpret_cast<const unsigned char*>(data + y * image.bytes_per_row());
-    for (int x = 0; x < image.width(); ++x) {
-      if (row[x] < 250) return true;
-    }
-  }
-  return false;
-}
 
 // Draws the page at the recognition scale into a PNG file that lives only while `ocr` runs.
-std::vector<ocr::OcrLineOut> recognisePage(const poppler::page& page, const PageOcr& ocr) {
-  const poppler::rectf rect = page.page_rect();
-  const double scale = recognition_scale(rect.width(), rect.height());
-  poppler::page_renderer renderer;
-  renderer.set_render_hint(poppler::page_renderer::antialiasing, true);
-  renderer.set_render_hint(poppler::page_renderer::text_antialiasing, true);
-  renderer.set_image_format(poppler::image::format_gray8);
-  std::optional<poppler::image> image = renderer.render_page(&page, 72 * scale, 72 * scale);
-  if (!image->is_valid()) throw DocumentError("ocr_unavailable", kPageNotDrawnMessage);
-
+std::vector<ocr::OcrLineOut> recognisePage(PdfFile& file, int number, const PdfPageSize& size,
+                                           const PageOcr& ocr) {
   // The scratch file is made empty, readable by the user alone; the drawing is written into it and
   // keeps that mode.
   const ScratchFile page_file(scratch_dir("documents"), "pdf-page-", ".png", {});
-  if (!image->save(page_file.path().toStdString(), "png")) {
-    throw Error("The page image could not be made");
+  switch (file.draw_page(number, recognition_scale(size.width, size.height), page_file.path())) {
+    case PdfDrawing::Drawn:
+      return ocr(page_file.path());
+    case PdfDrawing::NotDrawn:
+      throw DocumentError("ocr_unavailable", kPageNotDrawnMessage);
+    case PdfDrawing::NotSaved:
+      break;
   }
-  image.reset();  // the pixels are in the file now
-  return ocr(page_file.path());
+  throw Error("The page image could not be made");
 }
 
 struct LineUnderConstruction {
@@ -186,7 +103,17 @@ std::vector<structure::InputLine> pageTextLines(const std::vector<PdfTextItem>& 
 double garbageShare(const QString& text) {
   qsizetype total = 0;
   qsizetype garbage = 0;
-  for (const char32_t c : text.toUcs4()) {
+  // Code points read in place (a lone surrogate counts as U+FFFD): a page's text is not copied out
+  // to count them.
+  const qsizetype size = text.size();
+  for (qsizetype i = 0; i < size; ++i) {
+    char32_t c = text[i].unicode();
+    if (QChar::isHighSurrogate(c) && i + 1 < size && text[i + 1].isLowSurrogate()) {
+      c = QChar::surrogateToUcs4(text[i], text[i + 1]);
+      ++i;
+    } else if (QChar::isSurrogate(c)) {
+      c = QChar::ReplacementCharacter;
+    }
     if (c <= 0xFFFF && text::is_space(QChar(char16_t(c)))) continue;
     ++total;
     if (c == 0xFFFD || (c >= 0xE000 && c <= 0xF8FF) || c < 0x20) ++garbage;
@@ -212,36 +139,21 @@ double recognition_scale(double page_width, double page_height) {
 }
 
 PdfResult readPdf(const QByteArray& bytes, const PdfOptions& options) {
-  quiet_poppler();
-  // The document reads from the caller's bytes, which outlive it.
-  std::unique_ptr<poppler::document> document(
-      poppler::document::load_from_raw_data(bytes.constData(), int(bytes.size())));
-  if (!document) {
-    throw DocumentError("damaged", "This PDF could not be opened. It may be damaged.");
-  }
-  if (document->is_locked()) throw DocumentError("encrypted", kEncryptedMessage);
-  // The text comes from poppler's core over the same bytes. The C++ document above stays open
-  // meanwhile: it holds poppler's global settings that the core needs.
-  PDFDoc text_document(new MemStream(bytes.constData(), 0, bytes.size(), Object(objNull)));
-  if (!text_document.isOk()) {
-    throw DocumentError("damaged", "This PDF could not be opened. It may be damaged.");
-  }
-  // One text device serves every page; each page starts it afresh.
-  TextOutputDev text_device(nullptr, false, 0, false, false);
+  const std::unique_ptr<PdfFile> file = open_pdf(bytes);
+  if (!file) throw DocumentError("damaged", "This PDF could not be opened. It may be damaged.");
+  if (file->locked()) throw DocumentError("encrypted", kEncryptedMessage);
 
   PdfResult result;
-  const int count = document->pages();
+  const int count = file->page_count();
   for (int number = 1; number <= count; ++number) {
     if (options.signal.stop_requested()) throw stopped_error();
     DocumentPage page{QString("Page %1").arg(number), {}};
-    std::unique_ptr<poppler::page> pdf_page(document->create_page(number - 1));
-    if (pdf_page) {
-      const poppler::rectf rect = pdf_page->page_rect();
-      auto lines = pageTextLines(page_items(text_document, text_device, number), rect.width(),
-                                 rect.height());
+    if (const std::optional<PdfPageSize> size = file->page_size(number)) {
+      auto lines = pageTextLines(file->page_items(number), size->width, size->height);
       QString source = "text";
+      // A page with no readable text that paints anything is taken for an image of text.
       if (!hasReadableText(lines)) {
-        if (!lines.empty() || page_paints(*pdf_page)) {
+        if (!lines.empty() || file->page_paints(number)) {
           if (!options.ocr) {
             throw DocumentError(
                 "ocr_unavailable",
@@ -249,7 +161,7 @@ PdfResult readPdf(const QByteArray& bytes, const PdfOptions& options) {
                     .arg(number));
           }
           lines.clear();
-          for (auto& line : recognisePage(*pdf_page, options.ocr)) {
+          for (auto& line : recognisePage(*file, number, *size, options.ocr)) {
             lines.push_back({0, std::move(line.text), line.box, line.confidence});
           }
           source = "ocr";

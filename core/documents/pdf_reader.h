@@ -1,6 +1,6 @@
 // PDF pages turned into recognised lines: pages with a text layer are read from their words,
 // pages that are pictures of text are drawn and sent through text recognition, blank pages give
-// nothing. Built on poppler; the document is released however reading ends.
+// nothing. Built on the PDF library of pdf_file.h; the file is released however reading ends.
 #pragma once
 
 #include <QByteArray>
@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/documents/document.h"
+#include "core/documents/pdf_file.h"
 #include "core/ocr/ocr_line.h"
 
 namespace vantu::documents {
@@ -34,17 +35,6 @@ struct PdfResult {
 // "stopped", "no_text" ("No text was found in this PDF."); a failure of `ocr` passes through.
 // Blocks; the page image of a recognised page exists only while `ocr` runs.
 PdfResult readPdf(const QByteArray& bytes, const PdfOptions& options);
-
-// One text item of a page in drawing units (y growing downward): its text, where its baseline
-// starts, its advance width and font size, and whether a line ends after it.
-struct PdfTextItem {
-  QString str;
-  double x = 0;
-  double baseline = 0;
-  double width = 0;
-  double size = 0;
-  bool hasEOL = false;
-};
 
 // The page's lines from its text items in their order: touching items join, gaps above 0.15
 // font sizes add a space, a baseline jump of half a font size, a wide whitespace item or an

@@ -83,6 +83,9 @@ TEST(GarbageShare, CountsReplacementPrivateUseAndControls) {
   EXPECT_DOUBLE_EQ(garbageShare(" \n"), 1);
   EXPECT_DOUBLE_EQ(garbageShare("ab cd"), 0);
   EXPECT_DOUBLE_EQ(garbageShare(QString::fromUtf8("a\uE000\uFFFD\x01")), 0.75);
+  // A surrogate pair is one code point; a lone surrogate is a replacement character.
+  EXPECT_DOUBLE_EQ(garbageShare(QString::fromUtf8("a\U0001F600")), 0);
+  EXPECT_DOUBLE_EQ(garbageShare(QString("ab") + QChar(0xD800)), 1.0 / 3);
   std::vector<structure::InputLine> lines = {{0, QString::fromUtf8("\uE001\uE002\uE003"), {}, {}}};
   EXPECT_FALSE(hasReadableText(lines));
   lines.push_back({1, "Readable words here, many of them", {}, {}});

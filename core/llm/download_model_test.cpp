@@ -15,6 +15,7 @@
 #include "core/base/errors.h"
 #include "core/base/process.h"
 #include "tests/support/loopback_http_server.h"
+#include "tests/support/test_files.h"
 #include "tests/support/xdg_sandbox.h"
 
 namespace vantu::llm {
@@ -46,13 +47,6 @@ std::string sha256_hex(const QByteArray& bytes) {
 QByteArray read_file(const QString& path) {
   QFile file(path);
   return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void write_file(const QString& path, const QByteArray& content) {
-  QDir().mkpath(QFileInfo(path).path());
-  QFile file(path);
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-  file.write(content);
 }
 
 std::string_view as_view(const QByteArray& bytes) {
@@ -156,8 +150,8 @@ TEST_F(Download, InstallsTheVerifiedModel) {
     vantu::testing::XdgSandbox sandbox;
     m_events.clear();
     if (c.ready_before) {
-      write_file(model(), "an older model");
-      write_file(marker(), QByteArray::fromStdString(m_manifest.sha256));
+      vantu::testing::write_test_file(model(), "an older model");
+      vantu::testing::write_test_file(marker(), QByteArray::fromStdString(m_manifest.sha256));
     }
     LoopbackHttpServer server([&](const HttpRequest& request, HttpConnection& connection) {
       if (request.target == "/old") {
@@ -208,7 +202,7 @@ TEST_F(Download, ResumesThePartialFileAndCountsFromTheResumePoint) {
     const QByteArray content = m_content.left(c.size);
     m_manifest.size = std::uint64_t(content.size());
     m_manifest.sha256 = sha256_hex(content);
-    write_file(partial(), content.left(c.resume));
+    vantu::testing::write_test_file(partial(), content.left(c.resume));
     LoopbackHttpServer server([&](const HttpRequest& request, HttpConnection& connection) {
       serve(content, request, connection);
     });
@@ -232,7 +226,7 @@ TEST_F(Download, ResumesThePartialFileAndCountsFromTheResumePoint) {
 }
 
 TEST_F(Download, ServerIgnoringTheRangeRestartsTheFileFromZero) {
-  write_file(partial(), QByteArray(1'000'000, 'x'));
+  vantu::testing::write_test_file(partial(), QByteArray(1'000'000, 'x'));
   LoopbackHttpServer server([&](const HttpRequest& request, HttpConnection& connection) {
     serve(m_content, request, connection, /*honour_range=*/false);
   });
@@ -278,7 +272,7 @@ TEST_F(Download, RetriedFailuresEndWithTheLastAttemptsMessage) {
     vantu::testing::XdgSandbox sandbox;
     m_events.clear();
     m_waits.clear();
-    if (c.partial_exists) write_file(partial(), prefix);
+    if (c.partial_exists) vantu::testing::write_test_file(partial(), prefix);
     if (c.partial_is_dir) QDir().mkpath(partial());
     LoopbackHttpServer server([&](const HttpRequest& request, HttpConnection& connection) {
       if (c.status == 200) return serve(m_content, request, connection);

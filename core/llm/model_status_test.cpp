@@ -2,21 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include <QDir>
-#include <QFile>
-
 #include "core/base/json.h"
+#include "tests/support/test_files.h"
 #include "tests/support/xdg_sandbox.h"
 
 namespace vantu::llm {
 namespace {
-
-void write_file(const QString& path, const QByteArray& content) {
-  QDir().mkpath(QFileInfo(path).path());
-  QFile file(path);
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-  file.write(content);
-}
 
 TEST(ModelStatus, StateFollowsTheFilesOnDisk) {
   const auto& m = manifest();
@@ -41,9 +32,9 @@ TEST(ModelStatus, StateFollowsTheFilesOnDisk) {
   for (const auto& c : cases) {
     testing::XdgSandbox sandbox;
     const QString dir = model_dir();
-    if (c.model) write_file(model_path(dir, m), "not really a model");
-    if (c.part) write_file(partial_path(dir, m), "partial");
-    if (!c.marker.isEmpty()) write_file(verified_marker(dir, m), c.marker);
+    if (c.model) vantu::testing::write_test_file(model_path(dir, m), "not really a model");
+    if (c.part) vantu::testing::write_test_file(partial_path(dir, m), "partial");
+    if (!c.marker.isEmpty()) vantu::testing::write_test_file(verified_marker(dir, m), c.marker);
     const auto status = model_status();
     EXPECT_EQ(status.state, c.state) << c.name;
     EXPECT_EQ(status.size, 2497281120u) << c.name;

@@ -12,12 +12,20 @@
 
 #include "core/base/errors.h"
 #include "core/base/files.h"
+#include "core/base/lazy_library.h"
 
 namespace vantu::llm {
 namespace {
 
 // OpenSSL rather than QCryptographicHash: OpenSSL uses the processor's SHA extensions and hashes
 // a model several times faster (bench/download/run measures both).
+// Only the model download digests: the library is loaded with the first digest.
+LazyLibrary& libcrypto() {
+  static LazyLibrary library("crypto", 3);
+  return library;
+}
+#define LIBCRYPTO(name) LAZY_CALL(libcrypto(), name)
+
 using DigestContext = std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)>;
 
 // Closes the descriptor when the digest is done or has failed.
@@ -34,10 +42,12 @@ std::string sha256_file(const QString& path) {
   const FileCloser closer{fd};
   ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
 
-  DigestContext context(EVP_MD_CTX_new(), &EVP_MD_CTX_free);
-  if (!context || EVP_DigestInit_ex(context.get(), EVP_sha256(), nullptr) != 1) {
+  DigestContext context(LIBCRYPTO(EVP_MD_CTX_new)(), LIBCRYPTO(EVP_MD_CTX_free));
+  if (!context ||
+      LIBCRYPTO(EVP_DigestInit_ex)(context.get(), LIBCRYPTO(EVP_sha256)(), nullptr) != 1) {
     throw Error("cannot start a SHA-256 digest");
   }
+  const auto digest_update = LIBCRYPTO(EVP_DigestUpdate);
   std::vector<unsigned char> block(kDigestBlockSize);
   for (;;) {
     const ssize_t count = ::read(fd, block.data(), block.size());
@@ -46,11 +56,11 @@ std::string sha256_file(const QString& path) {
       throw Error(files::os_error_text(errno));
     }
     if (count == 0) break;
-    EVP_DigestUpdate(context.get(), block.data(), static_cast<std::size_t>(count));
+    digest_update(context.get(), block.data(), static_cast<std::size_t>(count));
   }
   std::array<unsigned char, EVP_MAX_MD_SIZE> digest{};
   unsigned int length = 0;
-  EVP_DigestFinal_ex(context.get(), digest.data(), &length);
+  LIBCRYPTO(EVP_DigestFinal_ex)(context.get(), digest.data(), &length);
 
   static constexpr char kHex[] = "0123456789abcdef";
   std::string hex;

@@ -2,12 +2,12 @@
 // the code that drives it can trust what it does.
 #include <gtest/gtest.h>
 
-#include <QFile>
 #include <QTemporaryDir>
 
 #include "core/base/json.h"
 #include "core/base/process.h"
 #include "tests/support/standin_runner.h"
+#include "tests/support/test_files.h"
 
 namespace vantu::testing {
 namespace {
@@ -25,9 +25,7 @@ class LlamaStandin : public ::testing::Test {
   }
 
   void write(const QString& name, const QByteArray& content) {
-    QFile file(m_dir.filePath(name));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(content);
+    vantu::testing::write_test_file(path(name), content);
   }
   QString path(const QString& name) const { return m_dir.filePath(name); }
 

@@ -2,7 +2,7 @@
 // grouped by day, searchable and filterable, with a preview of the selection that copies, pins
 // and deletes (with an undo). The list and the preview come from the native store in one call
 // each; this page only keeps what is selected and shown.
-import { useCallback, useEffect, useMemo, useRef, useState } from "preact/hooks";
+import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState } from "preact/hooks";
 import type { Bridge } from "../../bridge/bridge";
 import { formatName } from "../common/formats";
 import { Icon } from "../common/icons";
@@ -126,8 +126,9 @@ export function Timeline({
     void load();
   }, [select, load]);
 
-  // Typing waits for a pause; clearing the search or changing the filter loads at once.
-  useEffect(() => {
+  // Typing waits for a pause; clearing the search or changing the filter loads at once. A layout
+  // effect, so the pause starts with the keystroke's render rather than after the next frame.
+  useLayoutEffect(() => {
     if (search.trim() === "") {
       void load();
       return;

@@ -1,6 +1,7 @@
 // The captures list: one section per day, each row with its title, time, snippet and tags. A
 // multi-select list box: the page's keys move the selection, the mouse picks with Shift and
 // Control (or Command).
+import { memo } from "preact/compat";
 import { useEffect, useMemo, useRef } from "preact/hooks";
 import { Icon } from "../common/icons";
 import { groupByDay, timeOfDay } from "./day_label";
@@ -44,7 +45,9 @@ function Tags({ row }: { row: TimelineRow }) {
   return tags.length ? <span class="tags">{tags}</span> : null;
 }
 
-export function TimelineList({
+// Redrawn only when the list, the selection or the day changes: typing in the search field
+// re-renders the page on every keystroke, and 500 rows are not diffed each time.
+export const TimelineList = memo(function TimelineList({
   rows,
   selected,
   now,
@@ -116,4 +119,4 @@ export function TimelineList({
       ))}
     </div>
   );
-}
+});

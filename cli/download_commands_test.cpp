@@ -48,7 +48,7 @@ TEST(ModelDownloadCommand, ShowsEachFailedAttemptAndItsWait) {
 
   EXPECT_EQ(result.exit_code, 1);
   // Also no warning of the network layer about a reply finished twice.
-  EXPECT_EQ(QString::fromUtf8(result.err),
+  EXPECT_EQ(result.err.toStdString(),
             "attempt 1 of 3 failed: The model download answered 404 Not Found; waiting 1 s\n"
             "attempt 2 of 3 failed: The model download answered 404 Not Found; waiting 2 s\n"
             "attempt 3 of 3 failed: The model download answered 404 Not Found; waiting 4 s\n"

@@ -157,7 +157,9 @@ class Attempt {
   void on_ready_read() {
     if (m_failure || m_stopped) return;
     if (!m_body_started && !begin_body()) {
-      abort_later();
+      // An error status ends the reply by itself, with an error of its own; an abort on top of it
+      // races that error in the network layer, which then warns of an error set twice.
+      if (!answered_error_status()) abort_later();
       return;
     }
     write_available();
@@ -165,8 +167,8 @@ class Attempt {
 
   // Ends the transfer once the current signal has returned: aborting inside a readyRead handler
   // makes the network layer finish the reply twice ("Internal problem, this method must only be
-  // called once"). A reply that has meanwhile taken an error of its own (an HTTP error status,
-  // set before its finished signal) or finished is left to end by itself, for the same reason.
+  // called once"). A reply that has meanwhile taken an error of its own or finished is left to
+  // end by itself, for the same reason.
   void abort_later() {
     QMetaObject::invokeMethod(
         m_reply,
@@ -174,6 +176,11 @@ class Attempt {
           if (!reply->isFinished() && reply->error() == QNetworkReply::NoError) reply->abort();
         },
         Qt::QueuedConnection);
+  }
+
+  bool answered_error_status() const {
+    const QVariant status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    return status.isValid() && (status.toInt() < 200 || status.toInt() > 299);
   }
 
   // Judges the status and opens the partial file accordingly. False with m_failure set when the

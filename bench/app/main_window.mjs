@@ -1,10 +1,11 @@
 // The main window's numbers with 10,000 stored captures, in the real app on the display that
 // bench/app/run gives it: the captures list painted after "Open Vantu" is chosen in the tray menu
 // (first open of the session, and warm: shown again after closing), and a search keystroke to its
-// painted results (median of 20), both from the keystroke and from the end of the page's 120 ms
-// search pause; then a capture shortcut recorded in the settings, from its keystroke to its
-// registration, checked by pressing it. Beside them: the store's own query on the same file, the
-// floor any screen stands on.
+// painted results: a letter typed (the page queries 120 ms after the last keystroke, as the
+// captures list must) from the keystroke and from the end of that pause, and the search cleared
+// (queried at once), ten of each; then a capture shortcut recorded in the settings, from its
+// keystroke to its registration, checked by pressing it. Beside them: the store's own query on the
+// same file, the floor any screen stands on.
 import { copyFile, mkdir, mkdtemp, rm } from "node:fs/promises";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
@@ -73,11 +74,12 @@ try {
   const warm = (await warmPainted).at - warmChosen;
   await sleep(1000);
 
-  // Keystrokes typed into the search field: each changes the search and is answered by one query
-  // after the page's pause.
+  // Keystrokes typed into the search field, each answered by one query: a letter makes the search
+  // "e" (queried after the pause), a backspace empties it again (queried at once).
   const log = await watchChannel(page);
   await page.evaluate(`document.querySelector("input[type=search]").focus()`);
-  const keys = [];
+  const typed = [];
+  const cleared = [];
   for (let i = 0; i < kKeystrokes; i++) {
     const key = i % 2 ? "BackSpace" : "e";
     const before = log.length;
@@ -92,7 +94,10 @@ try {
     const asked = log
       .slice(before)
       .find(([kind, name]) => kind === "call" && name === "list_timeline");
-    keys.push({ keystroke: entry[2] - pressed, afterPause: entry[2] - asked[2] });
+    (i % 2 ? cleared : typed).push({
+      keystroke: entry[2] - pressed,
+      asked: entry[2] - asked[2],
+    });
     await sleep(300);
   }
 
@@ -148,13 +153,17 @@ try {
   if (firstPainted.late)
     console.log("    (the list stood before the benchmark reached the page: an upper bound)");
   line("list painted, opened again (warm)", warm, targets.warm);
-  line(
-    `search keystroke to painted results, median of ${kKeystrokes}`,
-    median(keys.map((k) => k.keystroke)),
-    targets.keystroke,
-  );
+  const keystroke = (keys) => median(keys.map((k) => k.keystroke));
+  const asked = (keys) => median(keys.map((k) => k.asked));
   console.log(
-    `    of which after the page's 120 ms search pause: ${ms(median(keys.map((k) => k.afterPause)))}`,
+    `  ${`letter typed to painted results, median of ${typed.length}`.padEnd(52)} ` +
+      `${ms(keystroke(typed))}   (the list queries 120 ms after the last keystroke)`,
+  );
+  line("  of which after that pause", asked(typed), targets.keystroke);
+  line(
+    `search cleared to painted results, median of ${cleared.length}`,
+    keystroke(cleared),
+    targets.keystroke,
   );
   line(
     `capture shortcut recorded in settings to registered, median of ${kRecordings}`,

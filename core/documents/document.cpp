@@ -34,4 +34,11 @@ DocumentSegment lines_segment(std::vector<structure::InputLine> lines, QString s
   return segment;
 }
 
+DocumentPages whole_document(std::vector<DocumentSegment> segments) {
+  DocumentPages pages(1);
+  pages.front().label = QStringLiteral("Document");
+  pages.front().segments = std::move(segments);
+  return pages;
+}
+
 }  // namespace vantu::documents

@@ -76,4 +76,8 @@ using ProgressCallback = std::function<void(const ReadingProgress&)>;
 DocumentSegment blocks_segment(structure::BlockTree blocks);
 DocumentSegment lines_segment(std::vector<structure::InputLine> lines, QString source);
 
+// The one page "Document" of a file without pages, its segments moved in, not copied (a brace
+// list of pages would copy the whole tree).
+DocumentPages whole_document(std::vector<DocumentSegment> segments);
+
 }  // namespace vantu::documents

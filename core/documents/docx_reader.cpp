@@ -408,9 +408,9 @@ DocumentPages readDocx(const QByteArray& bytes) {
 
   BodyWalker walker(styles, numbering);
   walker.walk(body);
-  DocumentPage page{"Document", {}};
-  page.segments.push_back(blocks_segment(walker.finish()));
-  return {std::move(page)};
+  std::vector<DocumentSegment> segments;
+  segments.push_back(blocks_segment(walker.finish()));
+  return whole_document(std::move(segments));
 }
 
 }  // namespace vantu::documents

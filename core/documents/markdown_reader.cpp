@@ -212,9 +212,9 @@ DocumentPages readMarkdown(const QString& text) {
       add_block(node, builder, blocks);
     }
   }
-  DocumentPage page{"Document", {}};
-  page.segments.push_back(blocks_segment(std::move(blocks)));
-  return {std::move(page)};
+  std::vector<DocumentSegment> segments;
+  segments.push_back(blocks_segment(std::move(blocks)));
+  return whole_document(std::move(segments));
 }
 
 }  // namespace vantu::documents

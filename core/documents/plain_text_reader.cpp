@@ -24,9 +24,9 @@ DocumentPages readPlainText(const QString& text) {
     gap = false;
   }
   if (entries.empty()) throw DocumentError("no_text", kNoTextInFileMessage);
-  DocumentPage page{"Document", {}};
-  page.segments.push_back(lines_segment(layoutTextLines(entries), "text"));
-  return {std::move(page)};
+  std::vector<DocumentSegment> segments;
+  segments.push_back(lines_segment(layoutTextLines(entries), "text"));
+  return whole_document(std::move(segments));
 }
 
 }  // namespace vantu::documents

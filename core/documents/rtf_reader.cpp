@@ -373,8 +373,7 @@ class RtfPageBuilder {
   DocumentPages finish() {
     flush_body();
     flush_blocks();
-    DocumentPage page{"Document", std::move(m_segments)};
-    return {std::move(page)};
+    return whole_document(std::move(m_segments));
   }
 
  private:

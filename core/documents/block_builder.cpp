@@ -50,6 +50,7 @@ Block BlockBuilder::block(structure::BlockType type, const QStringList& texts,
   result.type = type;
   result.level = level;
   result.ordered = ordered;
+  result.lines.reserve(std::size_t(texts.size()));
   for (const QString& text : texts) result.lines.push_back(line(text));
   return result;
 }
@@ -58,6 +59,7 @@ Block BlockBuilder::list(bool ordered, const std::vector<ListItem>& items) {
   Block result;
   result.type = structure::BlockType::List;
   result.ordered = ordered;
+  result.lines.reserve(items.size());
   for (const ListItem& item : items) result.lines.push_back(line(item.text, item.level));
   return result;
 }
@@ -68,8 +70,11 @@ Block BlockBuilder::table(const std::vector<QStringList>& rows) {
   Block result;
   result.type = structure::BlockType::Table;
   result.rows.emplace();
+  result.rows->reserve(rows.size());
+  result.lines.reserve(rows.size() * std::size_t(columns));
   for (const auto& row : rows) {
     std::vector<BlockLine> cells;
+    cells.reserve(std::size_t(columns));
     for (qsizetype i = 0; i < columns; ++i) {
       cells.push_back(line(i < row.size() ? row[i] : QString()));
       result.lines.push_back(cells.back());

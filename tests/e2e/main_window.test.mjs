@@ -133,6 +133,8 @@ describe("main window", () => {
     await clickButton(main, "Settings");
     await waitFor("the settings page", async () => (await main.evaluate(`document.querySelector("h1")?.textContent`)) === "Settings");
     await main.text(".settings-group");
+    // The copy of the step before says so in a toast for a few seconds; the page is looked at without it.
+    await waitFor("the copy toast to go", () => main.evaluate(`!document.querySelector(".toast")`));
     await look(main, "settings");
     const mainWindow = await app.window("Vantu");
     const record = async (combo) => {

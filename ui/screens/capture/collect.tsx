@@ -10,6 +10,7 @@ import { nativeCleaning, type CleaningJob } from "../common/cleaning_port";
 import { ConfirmSheet } from "../common/confirm_sheet";
 import { FormatTabs } from "../common/format_tabs";
 import { formatName } from "../common/formats";
+import { IconButton } from "../common/icon_button";
 import { Icon } from "../common/icons";
 import { KeyCaps } from "../common/key_caps";
 import { ProgressBar } from "../common/progress_bar";
@@ -253,25 +254,13 @@ export function CollectSession({ bridge }: { bridge: CollectBridge }) {
           </span>
         )}
         <CleanButton chosen={cleaning.chosen} onChange={cleaning.choose} disabled={busy} />
-        <button
-          type="button"
-          class="btn btn-quiet btn-icon"
-          title="Discard session"
-          aria-label="Discard session"
+        <IconButton
+          icon="trash"
+          label="Discard session"
           disabled={parts.length === 0}
           onClick={() => setConfirming(true)}
-        >
-          <Icon name="trash" />
-        </button>
-        <button
-          type="button"
-          class="btn btn-quiet btn-icon"
-          title="Done"
-          aria-label="Close"
-          onClick={close}
-        >
-          <Icon name="close" />
-        </button>
+        />
+        <IconButton icon="close" label="Close" title="Done" onClick={close} />
       </header>
       <div class="collect-intro" onMouseDown={drag}>
         <h1 class="panel-heading">Collect</h1>
@@ -317,35 +306,26 @@ export function CollectSession({ bridge }: { bridge: CollectBridge }) {
                     )}
                   </span>
                   <span class="area-actions">
-                    <button
-                      type="button"
-                      class="btn btn-quiet btn-icon"
-                      aria-label={`Move area ${number} up`}
+                    <IconButton
+                      icon="up"
+                      label={`Move area ${number} up`}
                       title="Move up"
                       disabled={index === 0}
                       onClick={() => move(index, -1)}
-                    >
-                      <Icon name="up" />
-                    </button>
-                    <button
-                      type="button"
-                      class="btn btn-quiet btn-icon"
-                      aria-label={`Move area ${number} down`}
+                    />
+                    <IconButton
+                      icon="down"
+                      label={`Move area ${number} down`}
                       title="Move down"
                       disabled={index === parts.length - 1}
                       onClick={() => move(index, 1)}
-                    >
-                      <Icon name="down" />
-                    </button>
-                    <button
-                      type="button"
-                      class="btn btn-quiet btn-icon"
-                      aria-label={`Remove area ${number}`}
+                    />
+                    <IconButton
+                      icon="close"
+                      label={`Remove area ${number}`}
                       title="Remove"
                       onClick={() => change((current) => current.filter((__, i) => i !== index))}
-                    >
-                      <Icon name="close" />
-                    </button>
+                    />
                   </span>
                 </li>
               );

@@ -8,6 +8,7 @@ import { useCleaningController } from "../common/cleaning_controller";
 import { nativeCleaning } from "../common/cleaning_port";
 import { FormatTabs } from "../common/format_tabs";
 import { formatName, kFormats } from "../common/formats";
+import { IconButton } from "../common/icon_button";
 import { Icon } from "../common/icons";
 import { KeyCaps } from "../common/key_caps";
 import { Preview } from "../common/preview";
@@ -234,24 +235,8 @@ export function ResultPanel({
           onApply={stale ? () => void clean(false) : undefined}
           applyLabel={cleaning.active.length > 0 ? "Clean this capture" : "Show the original"}
         />
-        <button
-          type="button"
-          class="btn btn-quiet btn-icon"
-          title="Show in Captures"
-          aria-label="Show in Captures"
-          onClick={openInCaptures}
-        >
-          <Icon name="open" />
-        </button>
-        <button
-          type="button"
-          class="btn btn-quiet btn-icon"
-          title="Close"
-          aria-label="Close"
-          onClick={close}
-        >
-          <Icon name="close" />
-        </button>
+        <IconButton icon="open" label="Show in Captures" onClick={openInCaptures} />
+        <IconButton icon="close" label="Close" onClick={close} />
       </header>
       <div class="panel-title" onMouseDown={drag}>
         <h1 class="panel-heading" title={capture.title}>

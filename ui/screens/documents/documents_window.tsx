@@ -9,6 +9,7 @@ import { useCleaningController } from "../common/cleaning_controller";
 import { nativeCleaning } from "../common/cleaning_port";
 import { useEscapeFirst } from "../common/escape_first";
 import { formatName, kFormats } from "../common/formats";
+import { IconButton } from "../common/icon_button";
 import { Icon } from "../common/icons";
 import { KeyCaps } from "../common/key_caps";
 import { failureText, type Format, type Settings } from "../common/records";
@@ -337,39 +338,19 @@ export function DocumentsWindow({ bridge }: { bridge: Bridge }) {
             />
             {done && capture && (
               <>
-                <button
-                  type="button"
-                  class="btn btn-icon btn-quiet"
-                  title="Read another document"
-                  aria-label="Read another document"
-                  onClick={reset}
-                >
-                  <Icon name="plus" />
-                </button>
-                <button
-                  type="button"
-                  class="btn btn-icon btn-quiet"
-                  title="Show in Captures"
-                  aria-label="Show in Captures"
+                <IconButton icon="plus" label="Read another document" onClick={reset} />
+                <IconButton
+                  icon="stack"
+                  label="Show in Captures"
                   onClick={() =>
                     void bridge
                       .invoke("open_main", { route: `timeline?select=${capture.id}` })
                       .catch((failure) => setMessage({ tone: "err", text: failureText(failure) }))
                   }
-                >
-                  <Icon name="stack" />
-                </button>
+                />
               </>
             )}
-            <button
-              type="button"
-              class="btn btn-icon btn-quiet"
-              title="Close"
-              aria-label="Close"
-              onClick={close}
-            >
-              <Icon name="close" />
-            </button>
+            <IconButton icon="close" label="Close" onClick={close} />
           </div>
         </header>
         <input

@@ -2,6 +2,7 @@
 // format and version, with copy, pin and delete.
 import { FormatTabs } from "../common/format_tabs";
 import { KeyCaps } from "../common/key_caps";
+import { IconButton } from "../common/icon_button";
 import { Icon } from "../common/icons";
 import { Preview as RenderingPreview } from "../common/preview";
 import type { Format } from "../common/records";
@@ -71,15 +72,13 @@ export function TimelinePreview({
               <Icon name="pin" /> {single.pinned ? "Unpin" : "Pin"}
             </button>
           )}
-          <button
-            type="button"
-            class="btn btn-icon"
+          <IconButton
+            icon="trash"
+            label={single ? "Delete this capture" : `Delete ${count} captures`}
             title="Delete"
-            aria-label={single ? "Delete this capture" : `Delete ${count} captures`}
+            quiet={false}
             onClick={onDelete}
-          >
-            <Icon name="trash" />
-          </button>
+          />
         </div>
       </div>
       <div class="preview-bar">

@@ -41,4 +41,10 @@ DocumentPages whole_document(std::vector<DocumentSegment> segments) {
   return pages;
 }
 
+DocumentPages whole_document(DocumentSegment segment) {
+  std::vector<DocumentSegment> segments;
+  segments.push_back(std::move(segment));
+  return whole_document(std::move(segments));
+}
+
 }  // namespace vantu::documents

@@ -79,5 +79,6 @@ DocumentSegment lines_segment(std::vector<structure::InputLine> lines, QString s
 // The one page "Document" of a file without pages, its segments moved in, not copied (a brace
 // list of pages would copy the whole tree).
 DocumentPages whole_document(std::vector<DocumentSegment> segments);
+DocumentPages whole_document(DocumentSegment segment);
 
 }  // namespace vantu::documents

@@ -408,9 +408,7 @@ DocumentPages readDocx(const QByteArray& bytes) {
 
   BodyWalker walker(styles, numbering);
   walker.walk(body);
-  std::vector<DocumentSegment> segments;
-  segments.push_back(blocks_segment(walker.finish()));
-  return whole_document(std::move(segments));
+  return whole_document(blocks_segment(walker.finish()));
 }
 
 }  // namespace vantu::documents

@@ -212,9 +212,7 @@ DocumentPages readMarkdown(const QString& text) {
       add_block(node, builder, blocks);
     }
   }
-  std::vector<DocumentSegment> segments;
-  segments.push_back(blocks_segment(std::move(blocks)));
-  return whole_document(std::move(segments));
+  return whole_document(blocks_segment(std::move(blocks)));
 }
 
 }  // namespace vantu::documents

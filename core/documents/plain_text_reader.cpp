@@ -24,9 +24,7 @@ DocumentPages readPlainText(const QString& text) {
     gap = false;
   }
   if (entries.empty()) throw DocumentError("no_text", kNoTextInFileMessage);
-  std::vector<DocumentSegment> segments;
-  segments.push_back(lines_segment(layoutTextLines(entries), "text"));
-  return whole_document(std::move(segments));
+  return whole_document(lines_segment(layoutTextLines(entries), "text"));
 }
 
 }  // namespace vantu::documents

@@ -156,12 +156,7 @@ class Attempt {
  private:
   void on_ready_read() {
     if (m_failure || m_stopped) return;
-    if (!m_body_started && !begin_body()) {
-      // An error status ends the reply by itself, with an error of its own; an abort on top of it
-      // races that error in the network layer, which then warns of an error set twice.
-      if (!answered_error_status()) abort_later();
-      return;
-    }
+    if (!m_body_started && !begin_body()) return;
     write_available();
   }
 
@@ -178,18 +173,16 @@ class Attempt {
         Qt::QueuedConnection);
   }
 
-  bool answered_error_status() const {
-    const QVariant status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    return status.isValid() && (status.toInt() < 200 || status.toInt() > 299);
-  }
-
   // Judges the status and opens the partial file accordingly. False with m_failure set when the
-  // answer is not the file or the file cannot be opened.
+  // answer is not the file or the file cannot be opened; the transfer is then ended, except after
+  // an error status: that reply ends by itself with an error of its own, and an abort on top of it
+  // races that error in the network layer, which then warns of an error set twice.
   bool begin_body() {
     m_body_started = true;
     const QVariant status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (!status.isValid()) {
       m_failure = kUnreachable + m_reply->errorString().toStdString();
+      abort_later();
       return false;
     }
     const int code = status.toInt();
@@ -205,6 +198,7 @@ class Attempt {
     m_fd = ::open(local_path(m_partial).constData(), flags, 0666);
     if (m_fd < 0) {
       m_failure = files::os_error_text(errno);
+      abort_later();
       return false;
     }
     return true;

@@ -1,6 +1,7 @@
-// A system library opened the first time one of its functions is needed, for the libraries only
-// some commands use (the archive library, the digest library): each one linked into a program
-// costs every start of it the loading of the library and of what it links in turn.
+// A library opened the first time one of its functions is needed, for the libraries only some
+// commands use: a system library (the archive library, the digest library) or a module of this
+// program beside the executable (the PDF reader, the HTTP client). Each library linked into a
+// program costs every start of it the loading of the library and of what it links in turn.
 #pragma once
 
 #include <QLibrary>
@@ -12,10 +13,15 @@ namespace vantu {
 class LazyLibrary {
  public:
   // lib<name>.so.<major>; the major version is the one of the headers the caller is built with.
-  LazyLibrary(const char* name, int major) : m_name(name), m_library(name, major) {}
+  // Failures read "cannot load lib<name>: …".
+  LazyLibrary(const char* name, int major);
+
+  // The module `file` beside the executable (vantu-pdf.so). Failures read "<what> could not be
+  // loaded: …".
+  static LazyLibrary module(const char* file, const char* what);
 
   // The function `symbol` of the library, of the type F (the declaration in its header). The
-  // library stays loaded for the life of the process. Throws Error "cannot load lib<name>: …"
+  // library stays loaded for the life of the process. Throws Error with the failure text above
   // when the library or the function is missing. Thread-safe.
   template <typename F>
   F function(const char* symbol) {
@@ -23,9 +29,11 @@ class LazyLibrary {
   }
 
  private:
+  LazyLibrary(std::string failure, const QString& path);
+
   QFunctionPointer resolve(const char* symbol);
 
-  std::string m_name;
+  std::string m_failure;  // what an error message starts with
   std::mutex m_mutex;
   QLibrary m_library;
 };

@@ -24,5 +24,15 @@ TEST(LazyLibrary, AMissingLibraryOrFunctionIsAnErrorNamingTheLibrary) {
   EXPECT_THROW(libm.function<void (*)()>("vantu_no_such_function"), Error);
 }
 
+TEST(LazyLibrary, AMissingModuleIsAnErrorNamingWhatItDoes) {
+  LazyLibrary module = LazyLibrary::module("vantu-missing.so", "The missing part");
+  try {
+    module.function<void (*)()>("anything");
+    FAIL() << "a missing module was loaded";
+  } catch (const Error& e) {
+    EXPECT_EQ(e.message().rfind("The missing part could not be loaded: ", 0), 0u) << e.message();
+  }
+}
+
 }  // namespace
 }  // namespace vantu

@@ -1,32 +1,13 @@
 #include "core/documents/pdf_file.h"
 
-#include <QLibrary>
-#include <mutex>
-
-#include "core/base/errors.h"
-#include "core/base/paths.h"
+#include "core/base/lazy_library.h"
 
 namespace vantu::documents {
-namespace {
-
-// The module stays loaded for the life of the process once a PDF has been opened.
-OpenPdf load_module() {
-  static std::once_flag once;
-  static OpenPdf open = nullptr;
-  static std::string problem;
-  std::call_once(once, [] {
-    QLibrary module(paths::beside_executable(kPdfModuleFile));
-    open = module.load() ? reinterpret_cast<OpenPdf>(module.resolve(kOpenPdfEntry)) : nullptr;
-    if (!open) problem = module.errorString().toStdString();
-  });
-  if (!open) throw Error("The PDF reader could not be loaded: " + problem);
-  return open;
-}
-
-}  // namespace
 
 std::unique_ptr<PdfFile> open_pdf(const QByteArray& bytes) {
-  return std::unique_ptr<PdfFile>(load_module()(bytes.constData(), bytes.size()));
+  static LazyLibrary module = LazyLibrary::module(kPdfModuleFile, "The PDF reader");
+  const auto open = module.function<OpenPdf>(kOpenPdfEntry);
+  return std::unique_ptr<PdfFile>(open(bytes.constData(), bytes.size()));
 }
 
 }  // namespace vantu::documents

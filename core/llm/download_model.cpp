@@ -4,11 +4,7 @@
 #include <sys/file.h>
 #include <unistd.h>
 
-#include <QEventLoop>
 #include <QFile>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QStringDecoder>
 #include <QUrl>
 #include <cerrno>
@@ -17,11 +13,11 @@
 #include <mutex>
 #include <optional>
 #include <system_error>
-#include <vector>
 
 #include "core/base/errors.h"
 #include "core/base/files.h"
 #include "core/base/paths.h"
+#include "core/llm/http_get.h"
 #include "core/llm/http_status_text.h"
 #include "core/llm/sha256_file.h"
 
@@ -32,13 +28,6 @@ constexpr int kAttempts = 3;
 // A progress event follows only once more than this many new bytes have arrived: about 1,250
 // events for the whole model, few enough for every window to follow.
 constexpr std::uint64_t kProgressStep = 2'000'000;
-// The network layer keeps at most this much of the body in memory before it is written out; the
-// rest waits in the socket, so a slow disk slows the transfer instead of filling memory.
-constexpr qint64 kReadBufferSize = 4 << 20;
-// What one read from the network layer hands to the disk. Small enough to stay in the processor's
-// cache between the two copies (network buffer to piece, piece to page cache): with 1 MiB pieces
-// the transfer took twice as long.
-constexpr std::size_t kPieceSize = 64 << 10;
 
 constexpr char kNoChecksum[] =
     "This build has no model checksum, so the model cannot be verified. Update Vantu.";
@@ -102,11 +91,11 @@ class DownloadLock {
 // One attempt to bring the partial file to completion. The answer's status decides whether the
 // server continues the file (206: append) or sends all of it (other 2xx: start over); the body is
 // written piece by piece as it arrives.
-class Attempt {
+class Attempt : public HttpReceiver {
  public:
   Attempt(const DownloadOptions& options, const QString& partial)
       : m_options(options), m_partial(partial) {}
-  ~Attempt() {
+  ~Attempt() override {
     if (m_fd >= 0) ::close(m_fd);
   }
   Attempt(const Attempt&) = delete;
@@ -127,110 +116,10 @@ class Attempt {
       throw Error(kUnreachable + ("Protocol \"" + url.scheme() + "\" is unknown").toStdString());
     }
     m_resume = resume_point(m_partial);
-
-    QNetworkAccessManager network;
-    QNetworkRequest request(url);
-    if (m_resume > 0) request.setRawHeader("Range", "bytes=" + QByteArray::number(m_resume) + "-");
-    // A range counts the bytes of the file as stored; with a compressed answer a resumed file
-    // would be stitched together from two different byte streams.
-    request.setRawHeader("Accept-Encoding", "identity");
-    m_reply = network.get(request);
-    m_reply->setReadBufferSize(kReadBufferSize);
-
-    QEventLoop loop;
-    QObject::connect(m_reply, &QNetworkReply::readyRead, &loop, [this] { on_ready_read(); });
-    QObject::connect(m_reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    const std::stop_callback on_stop(m_options.stop, [this, &loop] {
-      QMetaObject::invokeMethod(
-          &loop,
-          [this] {
-            m_stopped = true;
-            m_reply->abort();
-          },
-          Qt::QueuedConnection);
-    });
-    if (!m_reply->isFinished()) loop.exec();
-    finish();
-  }
-
- private:
-  void on_ready_read() {
-    if (m_failure || m_stopped) return;
-    if (!m_body_started && !begin_body()) return;
-    write_available();
-  }
-
-  // Ends the transfer once the current signal has returned: aborting inside a readyRead handler
-  // makes the network layer finish the reply twice ("Internal problem, this method must only be
-  // called once"). A reply that has meanwhile taken an error of its own or finished is left to
-  // end by itself, for the same reason.
-  void abort_later() {
-    QMetaObject::invokeMethod(
-        m_reply,
-        [reply = m_reply] {
-          if (!reply->isFinished() && reply->error() == QNetworkReply::NoError) reply->abort();
-        },
-        Qt::QueuedConnection);
-  }
-
-  // Judges the status and opens the partial file accordingly. False with m_failure set when the
-  // answer is not the file or the file cannot be opened; the transfer is then ended, except after
-  // an error status: that reply ends by itself with an error of its own, and an abort on top of it
-  // races that error in the network layer, which then warns of an error set twice.
-  bool begin_body() {
-    m_body_started = true;
-    const QVariant status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (!status.isValid()) {
-      m_failure = kUnreachable + m_reply->errorString().toStdString();
-      abort_later();
-      return false;
-    }
-    const int code = status.toInt();
-    if (code < 200 || code > 299) {
-      m_failure = kAnswered + http_status_text(code);
-      return false;
-    }
-    const bool continued = code == 206;
-    m_counter = continued ? m_resume : 0;
-    const QVariant length = m_reply->header(QNetworkRequest::ContentLengthHeader);
-    if (length.isValid()) m_announced = length.toULongLong();
-    const int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (continued ? O_APPEND : O_TRUNC);
-    m_fd = ::open(local_path(m_partial).constData(), flags, 0666);
-    if (m_fd < 0) {
-      m_failure = files::os_error_text(errno);
-      abort_later();
-      return false;
-    }
-    return true;
-  }
-
-  void write_available() {
-    while (!m_failure) {
-      const qint64 count = m_reply->read(m_piece.data(), static_cast<qint64>(m_piece.size()));
-      if (count <= 0) return;
-      if (!files::write_all(m_fd, m_piece.data(), static_cast<std::size_t>(count))) {
-        m_failure = files::os_error_text(errno);
-        abort_later();
-        return;
-      }
-      m_counter += static_cast<std::uint64_t>(count);
-      m_body_bytes += static_cast<std::uint64_t>(count);
-      if (m_counter - m_last_reported > kProgressStep) {
-        report(m_options, m_counter, "downloading");
-        m_last_reported = m_counter;
-      }
-    }
-  }
-
-  void finish() {
-    // A stop asked for while the last pieces arrived may not have reached the loop yet.
-    if (m_stopped || m_options.stop.stop_requested()) throw_stopped();
-    if (!m_failure && !m_body_started) begin_body();
+    const HttpEnd end = http_get(url, m_resume, *this, m_options.stop);
+    if (end.stopped) throw_stopped();
     // What arrived before a failure is kept: the next attempt resumes after it.
-    if (!m_failure) write_available();
-    if (!m_failure && m_reply->error() != QNetworkReply::NoError) {
-      m_failure = kInterrupted + m_reply->errorString().toStdString();
-    }
+    if (!m_failure && !end.error.empty()) m_failure = kInterrupted + end.error;
     // The network layer does not always notice a connection that closes before the announced
     // length has arrived, and reports such a body as complete. Taken for complete, it would fail
     // the digest and the partial file would be deleted instead of resumed.
@@ -242,19 +131,54 @@ class Attempt {
     if (::close(fd) != 0) throw Error(files::os_error_text(errno));
   }
 
+ private:
+  // Judges the status and opens the partial file accordingly; false with m_failure set when the
+  // answer is not the file or the file cannot be opened.
+  bool begin(const HttpHead& head) override {
+    if (!head.status) {
+      m_failure = kUnreachable + head.error;
+      return false;
+    }
+    const int code = *head.status;
+    if (code < 200 || code > 299) {
+      m_failure = kAnswered + http_status_text(code);
+      return false;
+    }
+    const bool continued = code == 206;
+    m_counter = continued ? m_resume : 0;
+    m_announced = head.length;
+    const int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (continued ? O_APPEND : O_TRUNC);
+    m_fd = ::open(local_path(m_partial).constData(), flags, 0666);
+    if (m_fd < 0) {
+      m_failure = files::os_error_text(errno);
+      return false;
+    }
+    return true;
+  }
+
+  bool write(const char* data, std::size_t size) override {
+    if (!files::write_all(m_fd, data, size)) {
+      m_failure = files::os_error_text(errno);
+      return false;
+    }
+    m_counter += size;
+    m_body_bytes += size;
+    if (m_counter - m_last_reported > kProgressStep) {
+      report(m_options, m_counter, "downloading");
+      m_last_reported = m_counter;
+    }
+    return true;
+  }
+
   const DownloadOptions& m_options;
   const QString m_partial;
   std::uint64_t m_resume = 0;
-  QNetworkReply* m_reply = nullptr;  // owned by the network access manager of run()
-  bool m_body_started = false;
-  bool m_stopped = false;
   std::optional<std::string> m_failure;
   int m_fd = -1;
   std::optional<std::uint64_t> m_announced;  // the body length the server announced
   std::uint64_t m_body_bytes = 0;            // what this attempt received of the body
   std::uint64_t m_counter = 0;
   std::uint64_t m_last_reported = 0;
-  std::vector<char> m_piece = std::vector<char>(kPieceSize);
 };
 
 void wait_before_retry(const DownloadOptions& options, std::chrono::seconds delay) {

@@ -2,6 +2,10 @@
 
 #include "core/base/text.h"
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace vantu::structure {
 namespace {
 
@@ -57,11 +61,48 @@ qsizetype marker_length(const QString& text) {
   return 0;
 }
 
+// Whether the character at i may stand in normalised text: any but whitespace, or one plain space
+// between two other characters.
+inline bool normal_at(const char16_t* text, qsizetype i, qsizetype size) {
+  if (!is_space(QChar(text[i]))) return true;
+  return text[i] == u' ' && i > 0 && i + 1 < size && text[i + 1] != u' ';
+}
+
+#ifdef __SSE2__
+// Whether the eight characters at `text` are all plainly normal: visible ASCII, C1 controls, or a
+// plain space not followed by another (the character after them is read too). Anything else
+// (other whitespace, or any character from U+00A0 on) is left to normal_at.
+inline bool plainly_normal(const char16_t* text) {
+  const __m128i chars = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text));
+  const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + 1));
+  const __m128i space = _mm_set1_epi16(0x20);
+  // chars - 0x21 above 0x7E, unsigned: below U+0021 or from U+00A0 on.
+  const __m128i beyond =
+      _mm_subs_epu16(_mm_sub_epi16(chars, _mm_set1_epi16(0x21)), _mm_set1_epi16(0x7E));
+  const __m128i visible = _mm_cmpeq_epi16(beyond, _mm_setzero_si128());
+  const __m128i spaces = _mm_cmpeq_epi16(chars, space);
+  const __m128i doubled = _mm_and_si128(spaces, _mm_cmpeq_epi16(next, space));
+  const __m128i odd = _mm_andnot_si128(_mm_or_si128(visible, spaces), _mm_set1_epi16(-1));
+  return _mm_movemask_epi8(_mm_or_si128(odd, doubled)) == 0;
+}
+#endif
+
+// Recognised and read text is nearly always normal already, and every line of a long document
+// passes here more than once, so the check runs eight characters at a time where it can.
 bool is_normalised(const QString& text) {
   const qsizetype size = text.size();
-  for (qsizetype i = 0; i < size; ++i) {
-    if (!is_space(text[i])) continue;
-    if (text[i] != u' ' || i == 0 || i + 1 == size || text[i + 1] == u' ') return false;
+  const auto* chars = reinterpret_cast<const char16_t*>(text.constData());
+  qsizetype i = 0;
+#ifdef __SSE2__
+  for (; i + 8 < size; i += 8) {
+    if (i > 0 && plainly_normal(chars + i)) continue;
+    for (qsizetype j = i; j < i + 8; ++j) {
+      if (!normal_at(chars, j, size)) return false;
+    }
+  }
+#endif
+  for (; i < size; ++i) {
+    if (!normal_at(chars, i, size)) return false;
   }
   return true;
 }

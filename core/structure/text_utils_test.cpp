@@ -28,6 +28,21 @@ TEST(TextUtils, NormaliseAndSplitUseTheUnicodeWhitespaceSet) {
   EXPECT_EQ(trim_end(QString::fromUtf16(u"  indented\t\u00A0 ")), "  indented");
 }
 
+// Long text is checked several characters at a time: a fault must be found wherever it falls.
+TEST(TextUtils, NormaliseFindsAWhitespaceFaultAtEveryPositionOfALongText) {
+  const QString base = "The quick brown fox jumps over the lazy dog, again and again.";
+  const QString inserts[] = {" ",      "  ",     "\t",    QString::fromUtf16(u"\u00A0"),
+                             "\r\n", "\x01", QString::fromUtf16(u" \u3000"),
+                             QString::fromUtf16(u"\u00E9"), QString::fromUtf16(u"\u2022")};
+  for (const QString& insert : inserts) {
+    for (qsizetype at = 0; at <= base.size(); ++at) {
+      const QString text = QString(base).insert(at, insert);
+      EXPECT_EQ(normaliseText(text), splitWords(text).join(' '))
+          << text.toStdString() << " (at " << at << ")";
+    }
+  }
+}
+
 TEST(TextUtils, JoinLinesRepairsOnlyLetterHyphenBeforeLowerCase) {
   const struct {
     QStringList texts;

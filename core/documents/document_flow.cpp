@@ -308,8 +308,7 @@ BlockTree structureChunk(const std::vector<InputLine>& lines, const structure::R
   return blocks;
 }
 
-structure::CapturePart structureDocument(const ReadDocument& document,
-                                         const StructureOptions& options) {
+structure::CapturePart structureDocument(ReadDocument document, const StructureOptions& options) {
   const std::vector<WorkItem> items = planChunks(document);
   const int total = int(
       std::count_if(items.begin(), items.end(), [](const WorkItem& item) { return !item.blocks; }));
@@ -328,7 +327,10 @@ structure::CapturePart structureDocument(const ReadDocument& document,
   bool previous_was_chunk = false;
   for (const WorkItem& item : items) {
     if (item.blocks) {
-      blocks.insert(blocks.end(), item.blocks->begin(), item.blocks->end());
+      // The document is this call's own: the blocks the file gave move into the part.
+      auto& given = const_cast<BlockTree&>(*item.blocks);
+      blocks.insert(blocks.end(), std::make_move_iterator(given.begin()),
+                    std::make_move_iterator(given.end()));
       previous_was_chunk = false;
       continue;
     }
@@ -395,7 +397,7 @@ structure::CapturePart readDocumentFile(const QString& name, const QByteArray& b
   read.ocr = [](const QString& png_path) { return ocr::recognise(png_path); };
   read.onProgress = onProgress;
   read.signal = signal;
-  const ReadDocument document = readDocument(name, bytes, read);
+  ReadDocument document = readDocument(name, bytes, read);
   StructureOptions structure;
   structure.run = [signal](const QString& prompt, const QString& schema, const QStringList& args) {
     return llm::run_llama(prompt, schema, args, llm::kRunLimit, signal);
@@ -404,7 +406,7 @@ structure::CapturePart readDocumentFile(const QString& name, const QByteArray& b
   structure.model = model;
   structure.onProgress = onProgress;
   structure.signal = signal;
-  return structureDocument(document, structure);
+  return structureDocument(std::move(document), structure);
 }
 
 }  // namespace vantu::documents

@@ -83,10 +83,10 @@ struct StructureOptions {
   std::optional<QDateTime> now;
 };
 
-// The whole document as one CapturePart whose meta carries the document's source. Throws
+// The whole document as one CapturePart whose meta carries the document's source; the blocks the
+// file gave itself move into it, so a caller done with the document hands it over. Throws
 // DocumentError: "stopped", "structure_failed" (cause: the structuring error), "no_text".
-structure::CapturePart structureDocument(const ReadDocument& document,
-                                         const StructureOptions& options);
+structure::CapturePart structureDocument(ReadDocument document, const StructureOptions& options);
 
 // The whole flow on a file's bytes: refuses a file over 200 MB first, reads it (scanned PDF
 // pages through vantu-ocr), then structures it with the on-device model (run_llama, stopped

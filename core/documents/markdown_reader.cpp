@@ -44,8 +44,14 @@ QString without_front_matter(QString text) {
 }
 
 // The text of a node's inline content, walked without recursion so deep nesting costs no stack.
+// The pieces are gathered as UTF-8 and decoded once; most nodes hold one plain text and need no
+// walk at all.
 QString inlineText(cmark_node* parent) {
-  QString out;
+  cmark_node* first = cmark_node_first_child(parent);
+  if (first && !cmark_node_next(first) && cmark_node_get_type(first) == CMARK_NODE_TEXT) {
+    return structure::normaliseText(literal(first));
+  }
+  QByteArray out;
   std::vector<qsizetype> link_starts;
   std::unique_ptr<cmark_iter, IterDeleter> iter(cmark_iter_new(parent));
   cmark_event_type event;
@@ -55,7 +61,7 @@ QString inlineText(cmark_node* parent) {
     switch (cmark_node_get_type(node)) {
       case CMARK_NODE_TEXT:
       case CMARK_NODE_CODE:
-        out += literal(node);
+        out += cmark_node_get_literal(node);
         break;
       case CMARK_NODE_SOFTBREAK:
       case CMARK_NODE_LINEBREAK:
@@ -65,12 +71,13 @@ QString inlineText(cmark_node* parent) {
         if (event == CMARK_EVENT_ENTER) {
           link_starts.push_back(out.size());
         } else {
-          const QString label = structure::normaliseText(out.mid(link_starts.back()));
+          const QString label =
+              structure::normaliseText(QString::fromUtf8(out.mid(link_starts.back())));
           link_starts.pop_back();
           const QString url = QString::fromUtf8(cmark_node_get_url(node));
           if ((url.startsWith("http://") || url.startsWith("https://")) && label != url &&
               !label.contains(url)) {
-            out += " (" + url + ")";
+            out += " (" + url.toUtf8() + ")";
           }
         }
         break;
@@ -78,7 +85,7 @@ QString inlineText(cmark_node* parent) {
         break;  // inline HTML gives nothing; emphasis and images give their inner text
     }
   }
-  return structure::normaliseText(out);
+  return structure::normaliseText(QString::fromUtf8(out));
 }
 
 // The text of one block inside a list item: inline text where it has inlines, else its literal.

@@ -142,7 +142,7 @@ QStringList splitWords(const QString& text) {
   return words;
 }
 
-qsizetype countWords(const QString& text) {
+qsizetype countWords(QStringView text) {
   qsizetype count = 0;
   bool in_word = false;
   for (QChar c : text) {
@@ -153,6 +153,51 @@ qsizetype countWords(const QString& text) {
   return count;
 }
 
+namespace {
+
+// Whether `piece` joins the text before it without a space because that text ends with an ASCII
+// letter and a hyphen and the piece begins with a lower-case ASCII letter.
+bool repairs_hyphen(QStringView before, QStringView piece) {
+  const qsizetype n = before.size();
+  return n >= 2 && before[n - 1] == u'-' && is_ascii_letter(before[n - 2]) && piece[0] >= u'a' &&
+         piece[0] <= u'z';
+}
+
+QStringView trimmed_view(QStringView text) {
+  qsizetype begin = 0;
+  qsizetype end = text.size();
+  while (begin < end && is_space(text[begin])) ++begin;
+  while (end > begin && is_space(text[end - 1])) --end;
+  return text.mid(begin, end - begin);
+}
+
+// Where the text of a list item starts after its marker and the whitespace after it; 0 when it
+// has no marker, or nothing after one.
+qsizetype item_start(const QString& text) {
+  const qsizetype marker = marker_length(text);
+  if (marker == 0 || marker >= text.size() || !is_space(text[marker])) return 0;
+  qsizetype rest = marker;
+  while (rest < text.size() && is_space(text[rest])) ++rest;
+  return rest == text.size() ? 0 : rest;
+}
+
+// The words of the lines joined by joinLines, counted without joining them: each repaired
+// hyphen makes one word of two.
+std::int64_t joined_words(const std::vector<BlockLine>& lines) {
+  std::int64_t words = 0;
+  QStringView before;
+  for (const auto& line : lines) {
+    const QStringView piece = trimmed_view(line.text);
+    if (piece.isEmpty()) continue;
+    words += countWords(piece);
+    if (repairs_hyphen(before, piece)) --words;
+    before = piece;
+  }
+  return words;
+}
+
+}  // namespace
+
 QString joinLines(const QStringList& texts) {
   if (texts.size() == 1) return normaliseText(texts[0]);
   QString result;
@@ -162,12 +207,9 @@ QString joinLines(const QStringList& texts) {
   for (const QString& raw : texts) {
     const QString piece = normaliseText(raw);
     if (piece.isEmpty()) continue;
-    const qsizetype n = result.size();
-    const bool repair = n >= 2 && result[n - 1] == u'-' && is_ascii_letter(result[n - 2]) &&
-                        piece[0] >= u'a' && piece[0] <= u'z';
-    if (repair) {
+    if (repairs_hyphen(result, piece)) {
       result.chop(1);
-    } else if (n > 0) {
+    } else if (!result.isEmpty()) {
       result += u' ';
     }
     result += piece;
@@ -189,12 +231,8 @@ QString blockText(const Block& block) {
 }
 
 QString stripListMarker(const QString& text) {
-  const qsizetype marker = marker_length(text);
-  if (marker == 0 || marker >= text.size() || !is_space(text[marker])) return text;
-  qsizetype rest = marker;
-  while (rest < text.size() && is_space(text[rest])) ++rest;
-  if (rest == text.size()) return text;
-  return text.mid(rest);
+  const qsizetype start = item_start(text);
+  return start == 0 ? text : text.mid(start);
 }
 
 QStringList listItems(const Block& block) {
@@ -243,9 +281,11 @@ std::int64_t countTreeWords(const BlockTree& blocks) {
         for (const auto& cell : row) total += countWords(cell.text);
       }
     } else if (block.type == BlockType::List) {
-      for (const auto& item : listItems(block)) total += countWords(item);
+      for (const auto& line : block.lines) {
+        total += countWords(QStringView(line.text).mid(item_start(line.text)));
+      }
     } else {
-      total += countWords(blockText(block));
+      total += joined_words(block.lines);
     }
   }
   return total;

@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 #include <cstdint>
 #include <vector>
 
@@ -20,7 +21,7 @@ QString normaliseText(const QString& text);
 
 // The words of the normalised text: anything between spaces, punctuation included.
 QStringList splitWords(const QString& text);
-qsizetype countWords(const QString& text);
+qsizetype countWords(QStringView text);
 
 // Joins normalised texts with one space, skipping empty ones. Where the text so far ends with an
 // ASCII letter and a hyphen and the next begins with a lower-case ASCII letter, the hyphen goes

@@ -24,7 +24,7 @@ TEST(TextUtils, NormaliseAndSplitUseTheUnicodeWhitespaceSet) {
   EXPECT_EQ(splitWords(text), QStringList({"Fri-", "day,", "the", "3rd"}));
   EXPECT_EQ(countWords(text), 4);
   EXPECT_EQ(splitWords(QString::fromUtf16(u" \u2029\t")), QStringList());
-  EXPECT_EQ(countWords(""), 0);
+  EXPECT_EQ(countWords(u""), 0);
   EXPECT_EQ(trim_end(QString::fromUtf16(u"  indented\t\u00A0 ")), "  indented");
 }
 
@@ -60,8 +60,12 @@ TEST(TextUtils, JoinLinesRepairsOnlyLetterHyphenBeforeLowerCase) {
       {{"", " \n "}, ""},
       {{}, ""},
   };
-  for (const auto& c : cases)
+  for (const auto& c : cases) {
     EXPECT_EQ(joinLines(c.texts), c.joined) << c.texts.join('|').toStdString();
+    // A block's words are counted without joining its lines, to the same figure.
+    EXPECT_EQ(countTreeWords({block(BlockType::Paragraph, c.texts)}), countWords(c.joined))
+        << c.texts.join('|').toStdString();
+  }
 }
 
 TEST(TextUtils, StripListMarker) {
@@ -88,8 +92,12 @@ TEST(TextUtils, StripListMarker) {
       {"7. ", "7. "},
       {" - leading space", " - leading space"},
   };
-  for (const auto& c : cases)
+  for (const auto& c : cases) {
     EXPECT_EQ(stripListMarker(c.text), c.stripped) << c.text.toStdString();
+    const Block list = block(BlockType::List, {c.text});
+    EXPECT_EQ(countTreeWords({list}), countWords(stripListMarker(list.lines[0].text)))
+        << c.text.toStdString();
+  }
 }
 
 TEST(TextUtils, ListTableAndCodeViews) {

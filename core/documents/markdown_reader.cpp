@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/documents/block_builder.h"
+#include "core/documents/markdown_arena.h"
 #include "core/structure/text_utils.h"
 
 namespace vantu::documents {
@@ -17,12 +18,6 @@ namespace {
 
 using structure::BlockType;
 
-struct NodeDeleter {
-  void operator()(cmark_node* node) const { cmark_node_free(node); }
-};
-struct ParserDeleter {
-  void operator()(cmark_parser* parser) const { cmark_parser_free(parser); }
-};
 struct IterDeleter {
   void operator()(cmark_iter* iter) const { cmark_iter_free(iter); }
 };
@@ -196,18 +191,20 @@ QString decodeEntities(QString text) {
 
 DocumentPages readMarkdown(const QString& text) {
   cmark_gfm_core_extensions_ensure_registered();
-  std::unique_ptr<cmark_parser, ParserDeleter> parser(cmark_parser_new(CMARK_OPT_DEFAULT));
+  // The parser, the tree and all they hold go with the arena.
+  MarkdownArena arena;
+  cmark_parser* parser = cmark_parser_new_with_mem(CMARK_OPT_DEFAULT, arena.mem());
   for (const char* name : {"table", "tasklist", "strikethrough"}) {
-    cmark_parser_attach_syntax_extension(parser.get(), cmark_find_syntax_extension(name));
+    cmark_parser_attach_syntax_extension(parser, cmark_find_syntax_extension(name));
   }
   const QByteArray utf8 = without_front_matter(text).toUtf8();
-  cmark_parser_feed(parser.get(), utf8.constData(), std::size_t(utf8.size()));
-  std::unique_ptr<cmark_node, NodeDeleter> document(cmark_parser_finish(parser.get()));
+  cmark_parser_feed(parser, utf8.constData(), std::size_t(utf8.size()));
+  cmark_node* document = cmark_parser_finish(parser);
 
   BlockBuilder builder;
   structure::BlockTree blocks;
   // Block quotes are walked in place: their blocks join the document's own.
-  std::vector<cmark_node*> pending = {cmark_node_first_child(document.get())};
+  std::vector<cmark_node*> pending = {cmark_node_first_child(document)};
   while (!pending.empty()) {
     cmark_node* node = pending.back();
     pending.pop_back();

@@ -1,0 +1,132 @@
+#include "core/documents/markdown_arena.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace vantu::documents {
+namespace {
+
+// Blocks this large come from the system as untouched zero pages, so a piece cut from the unused
+// end of one needs no clearing.
+constexpr std::size_t kBlockSize = 256 << 10;
+// Before every piece: its capacity, in a header of one grain so pieces stay aligned.
+constexpr std::size_t kHeader = 16;
+static_assert(kHeader >= alignof(std::max_align_t));
+
+thread_local MarkdownArena* t_arena = nullptr;
+
+[[noreturn]] void out_of_memory() {
+  std::fputs("Out of memory while reading a Markdown file\n", stderr);
+  std::abort();
+}
+
+std::size_t& capacity_of(void* piece) {
+  return *reinterpret_cast<std::size_t*>(static_cast<std::byte*>(piece) - kHeader);
+}
+
+}  // namespace
+
+// A piece above kLargestSmall: its own system allocation, linked so the arena can free it.
+struct MarkdownArena::LargePiece {
+  LargePiece* previous;
+  LargePiece* next;
+  alignas(kHeader) std::size_t capacity;  // where capacity_of finds it, just before the piece
+};
+
+MarkdownArena::MarkdownArena() { t_arena = this; }
+
+MarkdownArena::~MarkdownArena() {
+  t_arena = nullptr;
+  for (void* block : m_blocks) std::free(block);
+  while (m_large != nullptr) {
+    LargePiece* next = m_large->next;
+    std::free(m_large);
+    m_large = next;
+  }
+}
+
+cmark_mem* MarkdownArena::mem() { return &m_mem; }
+
+void* MarkdownArena::allocate(std::size_t size, bool zeroed) {
+  if (size > kLargestSmall) return allocate_large(size, zeroed);
+  const std::size_t capacity = size == 0 ? kGrain : (size + kGrain - 1) / kGrain * kGrain;
+  void*& reused = m_free[capacity / kGrain];
+  if (reused != nullptr) {
+    void* piece = reused;
+    std::memcpy(&reused, piece, sizeof(void*));
+    if (zeroed) std::memset(piece, 0, capacity);
+    return piece;
+  }
+  if (std::size_t(m_end - m_next) < kHeader + capacity) {
+    auto* block = static_cast<std::byte*>(std::calloc(1, kBlockSize));
+    if (block == nullptr) out_of_memory();
+    m_blocks.push_back(block);
+    m_next = block;
+    m_end = block + kBlockSize;
+  }
+  void* piece = m_next + kHeader;
+  m_next += kHeader + capacity;
+  capacity_of(piece) = capacity;
+  return piece;
+}
+
+void* MarkdownArena::allocate_large(std::size_t size, bool zeroed) {
+  if (size > SIZE_MAX - sizeof(LargePiece)) out_of_memory();
+  void* memory = zeroed ? std::calloc(1, sizeof(LargePiece) + size)
+                        : std::malloc(sizeof(LargePiece) + size);
+  if (memory == nullptr) out_of_memory();
+  auto* large = static_cast<LargePiece*>(memory);
+  large->previous = nullptr;
+  large->next = m_large;
+  large->capacity = size;
+  if (m_large != nullptr) m_large->previous = large;
+  m_large = large;
+  return large + 1;
+}
+
+void MarkdownArena::release_large(LargePiece* large) {
+  if (large->previous != nullptr) {
+    large->previous->next = large->next;
+  } else {
+    m_large = large->next;
+  }
+  if (large->next != nullptr) large->next->previous = large->previous;
+  std::free(large);
+}
+
+void MarkdownArena::release(void* piece) {
+  if (piece == nullptr) return;
+  const std::size_t capacity = capacity_of(piece);
+  if (capacity > kLargestSmall) {
+    release_large(static_cast<LargePiece*>(piece) - 1);
+    return;
+  }
+  void*& reused = m_free[capacity / kGrain];
+  std::memcpy(piece, &reused, sizeof(void*));
+  reused = piece;
+}
+
+void* MarkdownArena::reallocate(void* piece, std::size_t size) {
+  if (piece == nullptr) return allocate(size, false);
+  const std::size_t capacity = capacity_of(piece);
+  if (size <= capacity) return piece;
+  void* moved = allocate(size, false);
+  std::memcpy(moved, piece, capacity);
+  release(piece);
+  return moved;
+}
+
+void* MarkdownArena::calloc_piece(std::size_t count, std::size_t size) {
+  if (size != 0 && count > SIZE_MAX / size) out_of_memory();
+  return t_arena->allocate(count * size, true);
+}
+
+void* MarkdownArena::realloc_piece(void* piece, std::size_t size) {
+  return t_arena->reallocate(piece, size);
+}
+
+void MarkdownArena::free_piece(void* piece) { t_arena->release(piece); }
+
+}  // namespace vantu::documents

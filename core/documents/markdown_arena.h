@@ -1,0 +1,58 @@
+// Memory for one Markdown parse. cmark-gfm allocates every node, text buffer and delimiter of a
+// document on its own, tens of thousands for a long file, and frees most of them again only when
+// the tree goes; with the system allocator that bookkeeping was a fifth of reading a Markdown
+// file. The arena hands small pieces out of large blocks, keeps the ones freed during the parse
+// for reuse (so a parse touches no more memory than it did before), and gives everything back at
+// once when it ends, without walking the tree.
+//
+// cmark's allocator functions take no context, so they serve the arena of the calling thread:
+// one arena at a time per thread, on any number of threads. Nothing allocated from an arena may
+// be used after it ends; a tree parsed with it is not freed with cmark_node_free.
+#pragma once
+
+#include <cmark-gfm.h>
+
+#include <array>
+#include <cstddef>
+#include <vector>
+
+namespace vantu::documents {
+
+class MarkdownArena {
+ public:
+  // Becomes the calling thread's arena, until it ends.
+  MarkdownArena();
+  ~MarkdownArena();
+  MarkdownArena(const MarkdownArena&) = delete;
+  MarkdownArena& operator=(const MarkdownArena&) = delete;
+
+  // The allocator to hand to cmark_parser_new_with_mem. Its functions abort the process when
+  // memory runs out, as cmark's own allocator does.
+  cmark_mem* mem();
+
+ private:
+  struct LargePiece;
+
+  static void* calloc_piece(std::size_t count, std::size_t size);
+  static void* realloc_piece(void* piece, std::size_t size);
+  static void free_piece(void* piece);
+
+  void* allocate(std::size_t size, bool zeroed);
+  void* reallocate(void* piece, std::size_t size);
+  void release(void* piece);
+  void* allocate_large(std::size_t size, bool zeroed);
+  void release_large(LargePiece* large);
+
+  static constexpr std::size_t kGrain = 16;
+  static constexpr std::size_t kLargestSmall = 1024;
+
+  std::vector<void*> m_blocks;
+  std::byte* m_next = nullptr;  // the unused space of the newest block
+  std::byte* m_end = nullptr;
+  // Freed small pieces by size class (capacity / kGrain), linked through their first bytes.
+  std::array<void*, kLargestSmall / kGrain + 1> m_free{};
+  LargePiece* m_large = nullptr;  // pieces above kLargestSmall, each from the system
+  cmark_mem m_mem{calloc_piece, realloc_piece, free_piece};
+};
+
+}  // namespace vantu::documents

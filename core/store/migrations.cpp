@@ -1,12 +1,12 @@
 #include "core/store/migrations.h"
 
-#include <sqlite3.h>
 
 #include <algorithm>
 #include <string>
 
 #include "core/base/errors.h"
 #include "core/store/sqlite_statement.h"
+#include "core/store/sqlite_library.h"
 
 namespace vantu::store {
 namespace {
@@ -92,9 +92,9 @@ CREATE TABLE IF NOT EXISTS schema_migrations (
 // Runs a script of statements; throws Error with SQLite's message.
 void run_script(sqlite3* db, const std::string& sql) {
   char* message = nullptr;
-  if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &message) != SQLITE_OK) {
-    std::string text = message ? message : sqlite3_errmsg(db);
-    sqlite3_free(message);
+  if (SQLITE(sqlite3_exec)(db, sql.c_str(), nullptr, nullptr, &message) != SQLITE_OK) {
+    std::string text = message ? message : SQLITE(sqlite3_errmsg)(db);
+    SQLITE(sqlite3_free)(message);
     throw Error(text);
   }
 }
@@ -125,7 +125,7 @@ void apply(sqlite3* db, const Migration& migration) {
     }
     run_script(db, "COMMIT");
   } catch (const Error& e) {
-    if (!sqlite3_get_autocommit(db)) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    if (!SQLITE(sqlite3_get_autocommit)(db)) SQLITE(sqlite3_exec)(db, "ROLLBACK", nullptr, nullptr, nullptr);
     throw Error("cannot apply migration " + std::to_string(migration.version) + " (" +
                 std::string(migration.description) + "): " + e.message());
   }

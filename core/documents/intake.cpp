@@ -80,7 +80,7 @@ ReadDocument readDocument(const QString& name, const QByteArray& bytes,
       document.pages = readPptx(bytes);
       break;
     case DocumentKind::Md:
-      document.pages = readMarkdown(decodeText(bytes));
+      document.pages = read_markdown_file(bytes);
       break;
     case DocumentKind::Txt:
       document.pages = readPlainText(decodeText(bytes));

@@ -11,6 +11,7 @@
 
 #include "core/documents/block_builder.h"
 #include "core/documents/markdown_arena.h"
+#include "core/documents/text_decoding.h"
 #include "core/structure/text_utils.h"
 
 namespace vantu::documents {
@@ -179,17 +180,8 @@ void add_block(cmark_node* node, BlockBuilder& builder, structure::BlockTree& bl
   }
 }
 
-}  // namespace
-
-QString decodeEntities(QString text) {
-  return text.replace("&lt;", "<")
-      .replace("&gt;", ">")
-      .replace("&quot;", "\"")
-      .replace("&#39;", "'")
-      .replace("&amp;", "&");
-}
-
-DocumentPages readMarkdown(const QString& text) {
+// The document in `utf8`, front matter already gone.
+DocumentPages parse_markdown(QByteArrayView utf8) {
   cmark_gfm_core_extensions_ensure_registered();
   // The parser, the tree and all they hold go with the arena.
   MarkdownArena arena;
@@ -197,8 +189,7 @@ DocumentPages readMarkdown(const QString& text) {
   for (const char* name : {"table", "tasklist", "strikethrough"}) {
     cmark_parser_attach_syntax_extension(parser, cmark_find_syntax_extension(name));
   }
-  const QByteArray utf8 = without_front_matter(text).toUtf8();
-  cmark_parser_feed(parser, utf8.constData(), std::size_t(utf8.size()));
+  cmark_parser_feed(parser, utf8.data(), std::size_t(utf8.size()));
   cmark_node* document = cmark_parser_finish(parser);
 
   BlockBuilder builder;
@@ -217,6 +208,30 @@ DocumentPages readMarkdown(const QString& text) {
     }
   }
   return whole_document(blocks_segment(std::move(blocks)));
+}
+
+}  // namespace
+
+QString decodeEntities(QString text) {
+  return text.replace("&lt;", "<")
+      .replace("&gt;", ">")
+      .replace("&quot;", "\"")
+      .replace("&#39;", "'")
+      .replace("&amp;", "&");
+}
+
+DocumentPages readMarkdown(const QString& text) {
+  return parse_markdown(without_front_matter(text).toUtf8());
+}
+
+DocumentPages read_markdown_file(const QByteArray& bytes) {
+  // UTF-8, nearly every Markdown file, goes to the parser as it is: decoding it to text and back
+  // would only copy it twice.
+  const std::optional<QByteArrayView> utf8 = utf8_as_is(bytes);
+  if (!utf8 || utf8->startsWith("\xEF\xBB\xBF") || utf8->startsWith("---")) {
+    return readMarkdown(decodeText(bytes));
+  }
+  return parse_markdown(*utf8);
 }
 
 }  // namespace vantu::documents

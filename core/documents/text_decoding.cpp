@@ -31,7 +31,21 @@ ByteDecoder named_decoder(const char* name) {
   return [decoder](const QByteArray& bytes) { return QString(decoder->decode(bytes)); };
 }
 
+// Over 1% zero bytes at the start: not a text file.
+void refuse_binary(const QByteArray& bytes) {
+  const qsizetype probe = std::min(bytes.size(), kZeroProbeBytes);
+  const qsizetype zeros = std::count(bytes.begin(), bytes.begin() + probe, '\0');
+  if (zeros * 100 > probe) throw DocumentError("unsupported", kNotTextMessage);
+}
+
 }  // namespace
+
+std::optional<QByteArrayView> utf8_as_is(const QByteArray& bytes) {
+  if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) return std::nullopt;
+  refuse_binary(bytes);
+  if (!QByteArrayView(bytes).isValidUtf8()) return std::nullopt;
+  return QByteArrayView(bytes).sliced(bytes.startsWith("\xEF\xBB\xBF") ? 3 : 0);
+}
 
 QString decode_windows_1252(const QByteArray& bytes) {
   QString text(bytes.size(), Qt::Uninitialized);
@@ -46,9 +60,7 @@ QString decode_windows_1252(const QByteArray& bytes) {
 QString decodeText(const QByteArray& bytes) {
   if (bytes.startsWith("\xFF\xFE")) return decode_utf16(bytes.mid(2), QStringConverter::Utf16LE);
   if (bytes.startsWith("\xFE\xFF")) return decode_utf16(bytes.mid(2), QStringConverter::Utf16BE);
-  const qsizetype probe = std::min(bytes.size(), kZeroProbeBytes);
-  const qsizetype zeros = std::count(bytes.begin(), bytes.begin() + probe, '\0');
-  if (zeros * 100 > probe) throw DocumentError("unsupported", kNotTextMessage);
+  refuse_binary(bytes);
   QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
   QString text = utf8.decode(bytes);
   if (utf8.hasError()) return decode_windows_1252(bytes);

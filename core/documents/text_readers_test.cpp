@@ -44,6 +44,31 @@ TEST(DecodeText, ManyZeroBytesAreNotText) {
   EXPECT_NO_THROW(decodeText(binary));
 }
 
+// A Markdown file of UTF-8 skips decoding; every file must read as it does through decodeText.
+TEST(Markdown, AFileReadsAsItsDecodedText) {
+  const QByteArray files[] = {
+      testing::fixture("gfm.md"),
+      testing::fixture("utf16.txt"),
+      testing::fixture("windows-1252.txt"),
+      "\xEF\xBB\xBF# Title",
+      "\xEF\xBB\xBF\xEF\xBB\xBF# Two marks",
+      "---\ntitle: x\n---\n# After front matter",
+      "\xEF\xBB\xBF---\na: b\n---\nBody",
+      "caf\xC3\xA9 \xE2\x82\xAC",
+      "overlong \xC0\xAF",                // not UTF-8: Windows-1252
+      "surrogate \xED\xA0\x80",          // not UTF-8
+      "beyond \xF4\x90\x80\x80",        // not UTF-8
+      "cut \xE2\x82",                    // not UTF-8
+      QByteArray(100, 'a') + QByteArray(1, '\0') + QByteArray(100, 'b'),  // one zero: still text
+  };
+  for (const QByteArray& bytes : files) {
+    EXPECT_EQ(summary(read_markdown_file(bytes)), summary(readMarkdown(decodeText(bytes))))
+        << bytes.left(40).toStdString();
+  }
+  QByteArray binary(1000, '\0');
+  expect_error([&] { read_markdown_file(binary); }, "unsupported", kNotTextMessage);
+}
+
 TEST(RtfCodePage, DecodesTheNamedCodePages) {
   EXPECT_EQ(rtfCodePage(932)("\x82\xA0"), QString::fromUtf8("あ"));
   EXPECT_EQ(rtfCodePage(1251)("\xC0"), QString::fromUtf8("А"));

@@ -1,5 +1,7 @@
 #include "core/documents/markdown_arena.h"
 
+#include <sys/mman.h>
+
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -8,8 +10,8 @@
 namespace vantu::documents {
 namespace {
 
-// Blocks this large come from the system as untouched zero pages, so a piece cut from the unused
-// end of one needs no clearing.
+// Blocks are mapped with all their pages at once, zeroed: a piece cut from the unused end of one
+// needs no clearing, and a parse takes no page fault for each page it fills.
 constexpr std::size_t kBlockSize = 256 << 10;
 // Before every piece: its capacity, in a header of one grain so pieces stay aligned.
 constexpr std::size_t kHeader = 16;
@@ -39,7 +41,7 @@ MarkdownArena::MarkdownArena() { t_arena = this; }
 
 MarkdownArena::~MarkdownArena() {
   t_arena = nullptr;
-  for (void* block : m_blocks) std::free(block);
+  for (void* block : m_blocks) ::munmap(block, kBlockSize);
   while (m_large != nullptr) {
     LargePiece* next = m_large->next;
     std::free(m_large);
@@ -60,8 +62,10 @@ void* MarkdownArena::allocate(std::size_t size, bool zeroed) {
     return piece;
   }
   if (std::size_t(m_end - m_next) < kHeader + capacity) {
-    auto* block = static_cast<std::byte*>(std::calloc(1, kBlockSize));
-    if (block == nullptr) out_of_memory();
+    void* mapped = ::mmap(nullptr, kBlockSize, PROT_READ | PROT_WRITE,
+                          MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+    if (mapped == MAP_FAILED) out_of_memory();
+    auto* block = static_cast<std::byte*>(mapped);
     m_blocks.push_back(block);
     m_next = block;
     m_end = block + kBlockSize;

@@ -1,5 +1,7 @@
 #include "core/structure/text_utils.h"
 
+#include <bit>
+
 #include "core/base/text.h"
 
 #ifdef __SSE2__
@@ -69,21 +71,33 @@ inline bool normal_at(const char16_t* text, qsizetype i, qsizetype size) {
 }
 
 #ifdef __SSE2__
-// Whether the eight characters at `text` are all plainly normal: visible ASCII, C1 controls, or a
-// plain space not followed by another (the character after them is read too). Anything else
-// (other whitespace, or any character from U+00A0 on) is left to normal_at.
-inline bool plainly_normal(const char16_t* text) {
+// Eight characters at once, as one bit each: the visible ones (U+0021 to U+009F: never
+// whitespace) and the plain spaces. A character in neither is judged one at a time.
+struct Chunk {
+  unsigned visible;
+  unsigned spaces;
+  bool plain() const { return (visible | spaces) == 0xFF; }
+};
+
+inline Chunk chunk_at(const char16_t* text) {
   const __m128i chars = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text));
-  const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + 1));
-  const __m128i space = _mm_set1_epi16(0x20);
   // chars - 0x21 above 0x7E, unsigned: below U+0021 or from U+00A0 on.
   const __m128i beyond =
       _mm_subs_epu16(_mm_sub_epi16(chars, _mm_set1_epi16(0x21)), _mm_set1_epi16(0x7E));
   const __m128i visible = _mm_cmpeq_epi16(beyond, _mm_setzero_si128());
-  const __m128i spaces = _mm_cmpeq_epi16(chars, space);
-  const __m128i doubled = _mm_and_si128(spaces, _mm_cmpeq_epi16(next, space));
-  const __m128i odd = _mm_andnot_si128(_mm_or_si128(visible, spaces), _mm_set1_epi16(-1));
-  return _mm_movemask_epi8(_mm_or_si128(odd, doubled)) == 0;
+  const __m128i spaces = _mm_cmpeq_epi16(chars, _mm_set1_epi16(0x20));
+  const auto bits = [](__m128i lanes) {
+    return unsigned(_mm_movemask_epi8(_mm_packs_epi16(lanes, _mm_setzero_si128())));
+  };
+  return {bits(visible), bits(spaces)};
+}
+
+// Whether the eight characters at `text` are all visible or single plain spaces (the character
+// after them is read too).
+inline bool plainly_normal(const char16_t* text) {
+  const Chunk chunk = chunk_at(text);
+  const unsigned next_spaces = (chunk.spaces >> 1) | (text[8] == u' ' ? 0x80u : 0u);
+  return chunk.plain() && (chunk.spaces & next_spaces) == 0;
 }
 #endif
 
@@ -142,14 +156,33 @@ QStringList splitWords(const QString& text) {
   return words;
 }
 
+// Eight characters at a time where they are plain, like is_normalised.
 qsizetype countWords(QStringView text) {
+  const qsizetype size = text.size();
+  const char16_t* chars = text.utf16();
   qsizetype count = 0;
   bool in_word = false;
-  for (QChar c : text) {
-    const bool space = is_space(c);
+  const auto step = [&](char16_t c) {
+    const bool space = is_space(QChar(c));
     if (!space && !in_word) ++count;
     in_word = !space;
+  };
+  qsizetype i = 0;
+#ifdef __SSE2__
+  for (; i + 8 <= size; i += 8) {
+    const Chunk chunk = chunk_at(chars + i);
+    if (!chunk.plain()) {
+      for (qsizetype j = i; j < i + 8; ++j) step(chars[j]);
+      continue;
+    }
+    // A word starts at each visible character after a space (or after the chunk before, when
+    // that ended in a space).
+    const unsigned starts = chunk.visible & ~((chunk.visible << 1) | (in_word ? 1u : 0u));
+    count += std::popcount(starts & 0xFFu);
+    in_word = (chunk.visible & 0x80u) != 0;
   }
+#endif
+  for (; i < size; ++i) step(chars[i]);
   return count;
 }
 

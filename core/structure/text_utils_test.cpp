@@ -28,8 +28,8 @@ TEST(TextUtils, NormaliseAndSplitUseTheUnicodeWhitespaceSet) {
   EXPECT_EQ(trim_end(QString::fromUtf16(u"  indented\t\u00A0 ")), "  indented");
 }
 
-// Long text is checked several characters at a time: a fault must be found wherever it falls.
-TEST(TextUtils, NormaliseFindsAWhitespaceFaultAtEveryPositionOfALongText) {
+// Long text is read several characters at a time: whitespace counts wherever it falls.
+TEST(TextUtils, NormaliseAndCountWordsSeeWhitespaceAtEveryPositionOfALongText) {
   const QString base = "The quick brown fox jumps over the lazy dog, again and again.";
   const QString inserts[] = {" ",      "  ",     "\t",    QString::fromUtf16(u"\u00A0"),
                              "\r\n", "\x01", QString::fromUtf16(u" \u3000"),
@@ -38,6 +38,8 @@ TEST(TextUtils, NormaliseFindsAWhitespaceFaultAtEveryPositionOfALongText) {
     for (qsizetype at = 0; at <= base.size(); ++at) {
       const QString text = QString(base).insert(at, insert);
       EXPECT_EQ(normaliseText(text), splitWords(text).join(' '))
+          << text.toStdString() << " (at " << at << ")";
+      EXPECT_EQ(countWords(text), splitWords(text).size())
           << text.toStdString() << " (at " << at << ")";
     }
   }

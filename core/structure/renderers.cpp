@@ -1,6 +1,8 @@
 #include "core/structure/renderers.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <string_view>
 
 #include "core/base/text.h"
 #include "core/structure/text_utils.h"
@@ -92,23 +94,25 @@ QString escaped(const QString& text, Needs needs, Write write) {
   return out;
 }
 
+// The ASCII characters Markdown reads as markup, one bit each (above U+007F: none).
+constexpr std::uint64_t ascii_bits(std::string_view characters, bool high) {
+  std::uint64_t bits = 0;
+  for (const char c : characters) {
+    if ((c >= 64) == high) bits |= std::uint64_t(1) << (c % 64);
+  }
+  return bits;
+}
+constexpr std::string_view kMarkup = "\\`*_[]<>";
+
 QString escape_markdown_with(const QString& text, bool table) {
-  auto needs = [table](QChar c) {
-    switch (c.unicode()) {
-      case u'\\':
-      case u'`':
-      case u'*':
-      case u'_':
-      case u'[':
-      case u']':
-      case u'<':
-      case u'>':
-        return true;
-      case u'|':
-        return table;
-      default:
-        return false;
-    }
+  constexpr std::uint64_t low = ascii_bits(kMarkup, false);
+  constexpr std::uint64_t high = ascii_bits(kMarkup, true);
+  constexpr std::uint64_t high_in_tables = high | ascii_bits("|", true);
+  const std::uint64_t high_here = table ? high_in_tables : high;
+  auto needs = [high_here](QChar c) {
+    const char16_t u = c.unicode();
+    if (u >= 128) return false;
+    return ((u < 64 ? low : high_here) >> (u % 64) & 1) != 0;
   };
   return escaped(text, needs, [](QChar c, QString& out) {
     out += u'\\';
@@ -150,9 +154,13 @@ int longest_backtick_run(const QString& text) {
   return longest;
 }
 
-void markdown_row(const QStringList& cells, QString& out) {
+// "| a | b |": each cell escaped for a table, or "---" for the row under the header.
+void markdown_row(const QStringList& cells, bool rule, QString& out) {
   out += u"| ";
-  out += cells.join(u" | ");
+  for (qsizetype c = 0; c < cells.size(); ++c) {
+    if (c > 0) out += u" | ";
+    out += rule ? QStringLiteral("---") : escape_markdown_with(cells[c], true);
+  }
   out += u" |";
 }
 
@@ -170,13 +178,10 @@ void markdown_block(const Block& block, QString& out) {
       const TextRows rows = padRows(tableCells(block));
       for (std::size_t r = 0; r < rows.size(); ++r) {
         if (r > 0) out += u'\n';
-        QStringList cells;
-        cells.reserve(rows[r].size());
-        for (const auto& cell : rows[r]) cells.append(escape_markdown_with(cell, true));
-        markdown_row(cells, out);
+        markdown_row(rows[r], false, out);
         if (r == 0) {
           out += u'\n';
-          markdown_row(QStringList(rows[0].size(), QStringLiteral("---")), out);
+          markdown_row(rows[0], true, out);
         }
       }
       return;

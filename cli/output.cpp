@@ -9,7 +9,11 @@ void print_line(const std::string& text) {
   std::fputc('\n', stdout);
 }
 
-void print_line(const QString& text) { print_line(text.toStdString()); }
+void print_line(const QString& text) {
+  const QByteArray utf8 = text.toUtf8();
+  std::fwrite(utf8.constData(), 1, std::size_t(utf8.size()), stdout);
+  std::fputc('\n', stdout);
+}
 
 int fail(const std::string& message) {
   std::fprintf(stderr, "%s\n", message.c_str());

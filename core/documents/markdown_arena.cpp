@@ -78,8 +78,8 @@ void* MarkdownArena::allocate(std::size_t size, bool zeroed) {
 
 void* MarkdownArena::allocate_large(std::size_t size, bool zeroed) {
   if (size > SIZE_MAX - sizeof(LargePiece)) out_of_memory();
-  void* memory = zeroed ? std::calloc(1, sizeof(LargePiece) + size)
-                        : std::malloc(sizeof(LargePiece) + size);
+  void* memory =
+      zeroed ? std::calloc(1, sizeof(LargePiece) + size) : std::malloc(sizeof(LargePiece) + size);
   if (memory == nullptr) out_of_memory();
   auto* large = static_cast<LargePiece*>(memory);
   large->previous = nullptr;

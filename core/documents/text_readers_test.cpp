@@ -55,11 +55,13 @@ TEST(Markdown, AFileReadsAsItsDecodedText) {
       "---\ntitle: x\n---\n# After front matter",
       "\xEF\xBB\xBF---\na: b\n---\nBody",
       "caf\xC3\xA9 \xE2\x82\xAC",
-      "overlong \xC0\xAF",                // not UTF-8: Windows-1252
-      "surrogate \xED\xA0\x80",          // not UTF-8
-      "beyond \xF4\x90\x80\x80",        // not UTF-8
-      "cut \xE2\x82",                    // not UTF-8
-      QByteArray(100, 'a') + QByteArray(1, '\0') + QByteArray(100, 'b'),  // one zero: still text
+      // Not UTF-8, so read as Windows-1252: overlong, a surrogate, beyond U+10FFFF, cut short.
+      "overlong \xC0\xAF",
+      "surrogate \xED\xA0\x80",
+      "beyond \xF4\x90\x80\x80",
+      "cut \xE2\x82",
+      // One zero byte in two hundred: still text.
+      QByteArray(100, 'a') + QByteArray(1, '\0') + QByteArray(100, 'b'),
   };
   for (const QByteArray& bytes : files) {
     EXPECT_EQ(summary(read_markdown_file(bytes)), summary(readMarkdown(decodeText(bytes))))

@@ -1,12 +1,11 @@
 #include "core/store/migrations.h"
 
-
 #include <algorithm>
 #include <string>
 
 #include "core/base/errors.h"
-#include "core/store/sqlite_statement.h"
 #include "core/store/sqlite_library.h"
+#include "core/store/sqlite_statement.h"
 
 namespace vantu::store {
 namespace {
@@ -125,7 +124,9 @@ void apply(sqlite3* db, const Migration& migration) {
     }
     run_script(db, "COMMIT");
   } catch (const Error& e) {
-    if (!SQLITE(sqlite3_get_autocommit)(db)) SQLITE(sqlite3_exec)(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    if (!SQLITE(sqlite3_get_autocommit)(db)) {
+      SQLITE(sqlite3_exec)(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    }
     throw Error("cannot apply migration " + std::to_string(migration.version) + " (" +
                 std::string(migration.description) + "): " + e.message());
   }

@@ -16,8 +16,8 @@ LazyLibrary& libsqlite();
 }  // namespace vantu::store
 
 // The SQLite function `name`, typed as its declaration: SQLITE(sqlite3_step)(statement).
-#define SQLITE(name)                                                         \
-  ([] {                                                                      \
+#define SQLITE(name)                                                           \
+  ([] {                                                                        \
     static const auto function = LAZY_CALL(::vantu::store::libsqlite(), name); \
-    return function;                                                         \
+    return function;                                                           \
   }())

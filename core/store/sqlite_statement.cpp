@@ -1,6 +1,5 @@
 #include "core/store/sqlite_statement.h"
 
-
 #include <QSqlDriver>
 #include <QVariant>
 
@@ -20,8 +19,8 @@ sqlite3* sqlite_handle(const QSqlDatabase& db) {
 }
 
 SqliteStatement::SqliteStatement(sqlite3* db, std::string_view sql) : m_db(db) {
-  if (SQLITE(sqlite3_prepare_v2)(db, sql.data(), static_cast<int>(sql.size()), &m_statement, nullptr) !=
-      SQLITE_OK) {
+  if (SQLITE(sqlite3_prepare_v2)(db, sql.data(), static_cast<int>(sql.size()), &m_statement,
+                                 nullptr) != SQLITE_OK) {
     throw Error(SQLITE(sqlite3_errmsg)(db));
   }
 }
@@ -49,8 +48,8 @@ void SqliteStatement::bind(const QVariantList& params) {
         break;
       default: {
         const QByteArray text = param.toString().toUtf8();
-        result = SQLITE(sqlite3_bind_text)(m_statement, at, text.constData(), static_cast<int>(text.size()),
-                                   SQLITE_TRANSIENT);
+        result = SQLITE(sqlite3_bind_text)(m_statement, at, text.constData(),
+                                           static_cast<int>(text.size()), SQLITE_TRANSIENT);
       }
     }
     if (result != SQLITE_OK) throw Error(SQLITE(sqlite3_errmsg)(m_db));
@@ -76,7 +75,8 @@ bool SqliteStatement::is_null(int column) const {
 }
 
 std::string_view SqliteStatement::text(int column) const {
-  const auto* text = reinterpret_cast<const char*>(SQLITE(sqlite3_column_text)(m_statement, column));
+  const auto* text =
+      reinterpret_cast<const char*>(SQLITE(sqlite3_column_text)(m_statement, column));
   if (!text) return {};
   return {text, static_cast<std::size_t>(SQLITE(sqlite3_column_bytes)(m_statement, column))};
 }

@@ -31,9 +31,15 @@ TEST(TextUtils, NormaliseAndSplitUseTheUnicodeWhitespaceSet) {
 // Long text is read several characters at a time: whitespace counts wherever it falls.
 TEST(TextUtils, NormaliseAndCountWordsSeeWhitespaceAtEveryPositionOfALongText) {
   const QString base = "The quick brown fox jumps over the lazy dog, again and again.";
-  const QString inserts[] = {" ",      "  ",     "\t",    QString::fromUtf16(u"\u00A0"),
-                             "\r\n", "\x01", QString::fromUtf16(u" \u3000"),
-                             QString::fromUtf16(u"\u00E9"), QString::fromUtf16(u"\u2022")};
+  const QString inserts[] = {" ",
+                             "  ",
+                             "\t",
+                             QString::fromUtf16(u"\u00A0"),
+                             "\r\n",
+                             "\x01",
+                             QString::fromUtf16(u" \u3000"),
+                             QString::fromUtf16(u"\u00E9"),
+                             QString::fromUtf16(u"\u2022")};
   for (const QString& insert : inserts) {
     for (qsizetype at = 0; at <= base.size(); ++at) {
       const QString text = QString(base).insert(at, insert);

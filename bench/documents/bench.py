@@ -85,8 +85,8 @@ def main():
     env.pop("VANTU_STANDIN_SCRIPT", None)
     subprocess.run([os.path.join(here, "..", "..", "tests", "support", "fake-model-install")],
                    env=env, check=True, stdout=subprocess.DEVNULL)
-    small = best([cli, "document", doc("pages-200.txt"), "--no-save"], 1, env)
-    big = best([cli, "document", doc("pages-2000.txt"), "--no-save"], 1, env)
+    small = best([cli, "document", doc("pages-200.txt"), "--no-save"], args.rounds, env)
+    big = best([cli, "document", doc("pages-2000.txt"), "--no-save"], args.rounds, env)
     print(f"{'Structuring, text of 200 pages':<34} {small[1]:8.1f} s wall ({small[0]:.1f} s cpu)")
     print(f"{'Structuring, text of 2,000 pages':<34} {big[1]:8.1f} s wall ({big[0]:.1f} s cpu)   "
           f"ratio {big[1] / small[1]:5.2f}  (goal <= 11)")

@@ -1,5 +1,6 @@
 #include "core/documents/markdown_arena.h"
 
+#include <sanitizer/asan_interface.h>
 #include <sys/mman.h>
 
 #include <cstdint>
@@ -24,8 +25,26 @@ thread_local MarkdownArena* t_arena = nullptr;
   std::abort();
 }
 
-std::size_t& capacity_of(void* piece) {
-  return *reinterpret_cast<std::size_t*>(static_cast<std::byte*>(piece) - kHeader);
+// Under AddressSanitizer the arena tells it what is in use, so the fuzzers still see the parser
+// read or write outside its pieces: a block's unused space, headers, the rest of a piece's
+// capacity and freed pieces are poisoned. (Elsewhere the two calls do nothing.)
+void poison(void* at, std::size_t size) { ASAN_POISON_MEMORY_REGION(at, size); }
+void unpoison(void* at, std::size_t size) { ASAN_UNPOISON_MEMORY_REGION(at, size); }
+
+void* header_of(void* piece) { return static_cast<std::byte*>(piece) - kHeader; }
+
+std::size_t capacity_of(void* piece) {
+  unpoison(header_of(piece), sizeof(std::size_t));
+  std::size_t capacity;
+  std::memcpy(&capacity, header_of(piece), sizeof capacity);
+  if (capacity <= MarkdownArena::kLargestSmall) poison(header_of(piece), kHeader);
+  return capacity;
+}
+
+void set_capacity(void* piece, std::size_t capacity) {
+  unpoison(header_of(piece), sizeof(std::size_t));
+  std::memcpy(header_of(piece), &capacity, sizeof capacity);
+  poison(header_of(piece), kHeader);
 }
 
 }  // namespace
@@ -41,7 +60,10 @@ MarkdownArena::MarkdownArena() { t_arena = this; }
 
 MarkdownArena::~MarkdownArena() {
   t_arena = nullptr;
-  for (void* block : m_blocks) ::munmap(block, kBlockSize);
+  for (void* block : m_blocks) {
+    unpoison(block, kBlockSize);  // memory mapped here later must not inherit the marks
+    ::munmap(block, kBlockSize);
+  }
   while (m_large != nullptr) {
     LargePiece* next = m_large->next;
     std::free(m_large);
@@ -57,8 +79,11 @@ void* MarkdownArena::allocate(std::size_t size, bool zeroed) {
   void*& reused = m_free[capacity / kGrain];
   if (reused != nullptr) {
     void* piece = reused;
+    unpoison(piece, capacity);
     std::memcpy(&reused, piece, sizeof(void*));
     if (zeroed) std::memset(piece, 0, capacity);
+    poison(piece, capacity);
+    unpoison(piece, size);
     return piece;
   }
   if (std::size_t(m_end - m_next) < kHeader + capacity) {
@@ -66,13 +91,15 @@ void* MarkdownArena::allocate(std::size_t size, bool zeroed) {
                           MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
     if (mapped == MAP_FAILED) out_of_memory();
     auto* block = static_cast<std::byte*>(mapped);
+    poison(block, kBlockSize);
     m_blocks.push_back(block);
     m_next = block;
     m_end = block + kBlockSize;
   }
   void* piece = m_next + kHeader;
   m_next += kHeader + capacity;
-  capacity_of(piece) = capacity;
+  set_capacity(piece, capacity);
+  unpoison(piece, size);
   return piece;
 }
 
@@ -84,7 +111,7 @@ void* MarkdownArena::allocate_large(std::size_t size, bool zeroed) {
   auto* large = static_cast<LargePiece*>(memory);
   large->previous = nullptr;
   large->next = m_large;
-  large->capacity = size;
+  large->capacity = size;  // never poisoned: the system allocator's own memory
   if (m_large != nullptr) m_large->previous = large;
   m_large = large;
   return large + 1;
@@ -108,15 +135,21 @@ void MarkdownArena::release(void* piece) {
     return;
   }
   void*& reused = m_free[capacity / kGrain];
+  unpoison(piece, capacity);
   std::memcpy(piece, &reused, sizeof(void*));
+  poison(piece, capacity);
   reused = piece;
 }
 
 void* MarkdownArena::reallocate(void* piece, std::size_t size) {
   if (piece == nullptr) return allocate(size, false);
   const std::size_t capacity = capacity_of(piece);
-  if (size <= capacity) return piece;
+  if (size <= capacity) {
+    if (capacity <= kLargestSmall) unpoison(piece, size);
+    return piece;
+  }
   void* moved = allocate(size, false);
+  if (capacity <= kLargestSmall) unpoison(piece, capacity);
   std::memcpy(moved, piece, capacity);
   release(piece);
   return moved;

@@ -30,6 +30,11 @@ class MarkdownArena {
   // memory runs out, as cmark's own allocator does.
   cmark_mem* mem();
 
+  // Pieces up to this size are cut from the arena's blocks in steps of kGrain; larger ones are
+  // the system's.
+  static constexpr std::size_t kGrain = 16;
+  static constexpr std::size_t kLargestSmall = 1024;
+
  private:
   struct LargePiece;
 
@@ -42,9 +47,6 @@ class MarkdownArena {
   void release(void* piece);
   void* allocate_large(std::size_t size, bool zeroed);
   void release_large(LargePiece* large);
-
-  static constexpr std::size_t kGrain = 16;
-  static constexpr std::size_t kLargestSmall = 1024;
 
   std::vector<void*> m_blocks;
   std::byte* m_next = nullptr;  // the unused space of the newest block

@@ -1,6 +1,7 @@
 #include "core/documents/markdown_arena.h"
 
 #include <gtest/gtest.h>
+#include <sanitizer/asan_interface.h>
 
 #include <cstring>
 #include <future>
@@ -42,6 +43,25 @@ TEST(MarkdownArena, HandsOutZeroedPiecesAndKeepsWhatGrowsPiecesHold) {
     for (std::size_t i = 0; i < size; ++i) ASSERT_EQ(grown[i], 0x5C) << size << " at " << i;
     mem->free(grown);
   }
+}
+
+// The fuzzers run under AddressSanitizer: it must still see the parser step outside a piece.
+TEST(MarkdownArena, ShowsAddressSanitizerWhatIsNotInUse) {
+#if defined(__SANITIZE_ADDRESS__)
+  MarkdownArena arena;
+  cmark_mem* mem = arena.mem();
+  auto* piece = static_cast<char*>(mem->calloc(1, 20));
+  auto* next = static_cast<char*>(mem->calloc(1, 20));
+  EXPECT_FALSE(__asan_region_is_poisoned(piece, 20));
+  EXPECT_TRUE(__asan_address_is_poisoned(piece + 20));  // the rest of its capacity
+  EXPECT_TRUE(__asan_address_is_poisoned(next - 1));    // the next piece's header
+  piece = static_cast<char*>(mem->realloc(piece, 30));
+  EXPECT_FALSE(__asan_region_is_poisoned(piece, 30));
+  mem->free(next);
+  EXPECT_TRUE(__asan_address_is_poisoned(next));
+#else
+  GTEST_SKIP() << "only under AddressSanitizer";
+#endif
 }
 
 TEST(MarkdownArena, ArenasOfSeveralThreadsParseTheSameFileAlike) {

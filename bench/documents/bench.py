@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """The documents benchmark: each of Vantu's reading paths beside a peer program on the same
 generated file, measured in the same run. Times are CPU seconds (user + system) of the whole
-process, best of the rounds, so a busy machine does not blur the ratios; wall seconds are shown
-beside them. Peak memory is the largest resident size of the process."""
+process, best of the rounds, so a busy machine does not blur the ratios, and a program and its
+peer run in turns, so a slow moment falls on both; wall seconds are shown beside them. Peak
+memory is the largest resident size of the process."""
 import argparse
 import os
 import resource
@@ -25,12 +26,25 @@ def run(command, env=None):
     return usage.ru_utime + usage.ru_stime, wall, usage.ru_maxrss / 1024
 
 
-def best(command, rounds, env=None):
-    results = [run(command, env) for _ in range(rounds)]
+def fastest(results):
     return (min(r[0] for r in results), min(r[1] for r in results), max(r[2] for r in results))
 
 
-def row(label, ours, peer, peer_name, goal):
+def best(command, rounds, env=None):
+    return fastest([run(command, env) for _ in range(rounds)])
+
+
+def side_by_side(ours, peer, rounds):
+    """Both commands in turns, so that a slow moment of the machine falls on both alike."""
+    ours_runs, peer_runs = [], []
+    for _ in range(rounds):
+        ours_runs.append(run(ours))
+        peer_runs.append(run(peer))
+    return fastest(ours_runs), fastest(peer_runs)
+
+
+def row(label, measured, peer_name, goal):
+    ours, peer = measured
     ratio = ours[0] / peer[0] if peer[0] > 0 else float("inf")
     print(f"{label:<34} vantu {ours[0]*1000:8.0f} ms cpu ({ours[1]*1000:6.0f} ms wall, "
           f"{ours[2]:6.0f} MiB)   {peer_name:<10} {peer[0]*1000:8.0f} ms cpu ({peer[1]*1000:6.0f} "
@@ -52,27 +66,27 @@ def main():
     print(f"documents in {work}; best of {args.rounds} runs\n")
     if shutil.which("pandoc"):
         row("Word to Markdown (200 pages)",
-            best([cli, "document", doc("report.docx"), "--no-save", "--format", "markdown"],
-                 args.rounds),
-            best(["pandoc", "-f", "docx", "-t", "gfm", doc("report.docx")], args.rounds),
+            side_by_side([cli, "document", doc("report.docx"), "--no-save", "--format", "markdown"],
+                         ["pandoc", "-f", "docx", "-t", "gfm", doc("report.docx")], args.rounds),
             "pandoc", "<= 0.2")
     else:
         print("Word to Markdown: pandoc is not installed (apt-get install pandoc)")
     if shutil.which("cmark-gfm"):
         row("Markdown (200 pages)",
-            best([cli, "document", doc("report.md"), "--no-save", "--format", "markdown"],
-                 args.rounds),
-            best(["cmark-gfm", "-e", "table", "-e", "strikethrough", "-e", "tasklist",
-                  doc("report.md")], args.rounds),
+            side_by_side([cli, "document", doc("report.md"), "--no-save", "--format", "markdown"],
+                         ["cmark-gfm", "-e", "table", "-e", "strikethrough", "-e", "tasklist",
+                          doc("report.md")], args.rounds),
             "cmark-gfm", "<= 2")
     else:
         print("Markdown: cmark-gfm is not installed (apt-get install cmark-gfm)")
     if shutil.which("pdftotext"):
         row("PDF text pages, reading (200 pages)",
-            best([cli, "document", doc("report.pdf"), "--pages"], args.rounds),
-            best(["pdftotext", doc("report.pdf"), "-"], args.rounds), "pdftotext", "<= 1.5")
-        large = best([cli, "document", doc("large.pdf"), "--pages"], 1)
-        row("PDF of 200 MB, reading", large, best(["pdftotext", doc("large.pdf"), "-"], 1),
+            side_by_side([cli, "document", doc("report.pdf"), "--pages"],
+                         ["pdftotext", doc("report.pdf"), "-"], args.rounds),
+            "pdftotext", "<= 1.5")
+        row("PDF of 200 MB, reading",
+            side_by_side([cli, "document", doc("large.pdf"), "--pages"],
+                         ["pdftotext", doc("large.pdf"), "-"], 1),
             "pdftotext", "memory < 1536 MiB")
     else:
         print("PDF: pdftotext is not installed (apt-get install poppler-utils)")

@@ -2,12 +2,15 @@
 
 namespace vantu::text {
 
+QStringView trimmed(QStringView text) {
+  while (!text.isEmpty() && is_space(text.front())) text = text.mid(1);
+  while (!text.isEmpty() && is_space(text.back())) text.chop(1);
+  return text;
+}
+
 QString trimmed(const QString& text) {
-  qsizetype begin = 0;
-  qsizetype end = text.size();
-  while (begin < end && is_space(text[begin])) ++begin;
-  while (end > begin && is_space(text[end - 1])) --end;
-  return text.mid(begin, end - begin);
+  const QStringView kept = trimmed(QStringView(text));
+  return text.mid(kept.data() - text.constData(), kept.size());
 }
 
 QString from_utf8_lossy(const QByteArray& bytes) { return QString::fromUtf8(bytes); }

@@ -3,6 +3,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringView>
 
 namespace vantu::text {
 
@@ -18,6 +19,7 @@ inline bool is_space(QChar c) {
 }
 
 // The text without that whitespace at both ends.
+QStringView trimmed(QStringView text);
 QString trimmed(const QString& text);
 
 // Decodes UTF-8; every invalid byte sequence becomes U+FFFD.

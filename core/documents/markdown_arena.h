@@ -2,8 +2,8 @@
 // document on its own, tens of thousands for a long file, and frees most of them again only when
 // the tree goes; with the system allocator that bookkeeping was a fifth of reading a Markdown
 // file. The arena hands small pieces out of large blocks, keeps the ones freed during the parse
-// for reuse (so a parse touches no more memory than it did before), and gives everything back at
-// once when it ends, without walking the tree.
+// for reuse (so a parse touches no more memory than with the system allocator), and gives
+// everything back at once when it ends, without walking the tree.
 //
 // cmark's allocator functions take no context, so they serve the arena of the calling thread:
 // one arena at a time per thread, on any number of threads. Nothing allocated from an arena may

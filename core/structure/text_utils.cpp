@@ -196,14 +196,6 @@ bool repairs_hyphen(QStringView before, QStringView piece) {
          piece[0] <= u'z';
 }
 
-QStringView trimmed_view(QStringView text) {
-  qsizetype begin = 0;
-  qsizetype end = text.size();
-  while (begin < end && is_space(text[begin])) ++begin;
-  while (end > begin && is_space(text[end - 1])) --end;
-  return text.mid(begin, end - begin);
-}
-
 // Where the text of a list item starts after its marker and the whitespace after it; 0 when it
 // has no marker, or nothing after one.
 qsizetype item_start(const QString& text) {
@@ -220,7 +212,7 @@ std::int64_t joined_words(const std::vector<BlockLine>& lines) {
   std::int64_t words = 0;
   QStringView before;
   for (const auto& line : lines) {
-    const QStringView piece = trimmed_view(line.text);
+    const QStringView piece = text::trimmed(QStringView(line.text));
     if (piece.isEmpty()) continue;
     words += countWords(piece);
     if (repairs_hyphen(before, piece)) --words;

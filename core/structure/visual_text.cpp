@@ -171,13 +171,6 @@ std::vector<qsizetype> column_widths(const TextRows& rows) {
   return widths;
 }
 
-// The text without the system's whitespace at both ends.
-QStringView trimmed(QStringView text) {
-  while (!text.isEmpty() && text::is_space(text.front())) text = text.mid(1);
-  while (!text.isEmpty() && text::is_space(text.back())) text.chop(1);
-  return text;
-}
-
 void box_table(const Block& block, Output& out) {
   const TextRows rows = padRows(tableCells(block));
   if (rows.empty() || rows[0].isEmpty()) {
@@ -216,7 +209,7 @@ void visual_block(const Block& block, const Grid& grid, Output& out) {
     // Indentation comes from where each line sits on screen, not from its leading spaces.
     for (const auto& line : block.lines) {
       for (QStringView piece : QStringView(line.raw).split(u'\n')) {
-        grid.place(trimmed(piece), line.box, out);
+        grid.place(text::trimmed(piece), line.box, out);
       }
     }
   } else {

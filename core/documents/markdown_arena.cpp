@@ -12,8 +12,11 @@ namespace vantu::documents {
 namespace {
 
 // Blocks are mapped with all their pages at once, zeroed: a piece cut from the unused end of one
-// needs no clearing, and a parse takes no page fault for each page it fills.
-constexpr std::size_t kBlockSize = 256 << 10;
+// needs no clearing, and a parse takes no page fault for each page it fills. A short file needs
+// only the first, small block; the later ones are one huge page each where the system offers
+// them, which spares a long file's parse the kernel's work for every 4 KiB page.
+constexpr std::size_t kFirstBlockSize = 256 << 10;
+constexpr std::size_t kHugePage = 2 << 20;
 // Before every piece: its capacity, in a header of one grain so pieces stay aligned.
 constexpr std::size_t kHeader = 16;
 static_assert(kHeader >= alignof(std::max_align_t));
@@ -30,6 +33,30 @@ thread_local MarkdownArena* t_arena = nullptr;
 // capacity and freed pieces are poisoned. (Elsewhere the two calls do nothing.)
 void poison(void* at, std::size_t size) { ASAN_POISON_MEMORY_REGION(at, size); }
 void unpoison(void* at, std::size_t size) { ASAN_UNPOISON_MEMORY_REGION(at, size); }
+
+std::byte* map_small_block() {
+  void* mapped = ::mmap(nullptr, kFirstBlockSize, PROT_READ | PROT_WRITE,
+                        MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+  if (mapped == MAP_FAILED) out_of_memory();
+  return static_cast<std::byte*>(mapped);
+}
+
+// Maps twice a huge page and keeps the aligned one in the middle. Where the system has no huge
+// pages, or no populating advice, the block is plain pages that fault in as they are used.
+std::byte* map_huge_block() {
+  void* mapped = ::mmap(nullptr, 2 * kHugePage, PROT_READ | PROT_WRITE,
+                        MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (mapped == MAP_FAILED) out_of_memory();
+  auto* start = static_cast<std::byte*>(mapped);
+  auto* block = start + (kHugePage - reinterpret_cast<std::uintptr_t>(start) % kHugePage) % kHugePage;
+  if (block != start) ::munmap(start, std::size_t(block - start));
+  if (block + kHugePage != start + 2 * kHugePage) {
+    ::munmap(block + kHugePage, std::size_t(start + 2 * kHugePage - (block + kHugePage)));
+  }
+  ::madvise(block, kHugePage, MADV_HUGEPAGE);
+  ::madvise(block, kHugePage, MADV_POPULATE_WRITE);
+  return block;
+}
 
 void* header_of(void* piece) { return static_cast<std::byte*>(piece) - kHeader; }
 
@@ -60,9 +87,9 @@ MarkdownArena::MarkdownArena() { t_arena = this; }
 
 MarkdownArena::~MarkdownArena() {
   t_arena = nullptr;
-  for (void* block : m_blocks) {
-    unpoison(block, kBlockSize);  // memory mapped here later must not inherit the marks
-    ::munmap(block, kBlockSize);
+  for (const Block& block : m_blocks) {
+    unpoison(block.start, block.size);  // memory mapped here later must not inherit the marks
+    ::munmap(block.start, block.size);
   }
   while (m_large != nullptr) {
     LargePiece* next = m_large->next;
@@ -87,14 +114,13 @@ void* MarkdownArena::allocate(std::size_t size, bool zeroed) {
     return piece;
   }
   if (std::size_t(m_end - m_next) < kHeader + capacity) {
-    void* mapped = ::mmap(nullptr, kBlockSize, PROT_READ | PROT_WRITE,
-                          MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
-    if (mapped == MAP_FAILED) out_of_memory();
-    auto* block = static_cast<std::byte*>(mapped);
-    poison(block, kBlockSize);
-    m_blocks.push_back(block);
+    const bool first = m_blocks.empty();
+    const std::size_t block_size = first ? kFirstBlockSize : kHugePage;
+    std::byte* block = first ? map_small_block() : map_huge_block();
+    poison(block, block_size);
+    m_blocks.push_back({block, block_size});
     m_next = block;
-    m_end = block + kBlockSize;
+    m_end = block + block_size;
   }
   void* piece = m_next + kHeader;
   m_next += kHeader + capacity;

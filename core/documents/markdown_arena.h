@@ -2,8 +2,9 @@
 // document on its own, tens of thousands for a long file, and frees most of them again only when
 // the tree goes; with the system allocator that bookkeeping was a fifth of reading a Markdown
 // file. The arena hands small pieces out of large blocks, keeps the ones freed during the parse
-// for reuse (so a parse touches no more memory than with the system allocator), and gives
-// everything back at once when it ends, without walking the tree.
+// for reuse (so a parse needs no more memory than with the system allocator, beyond the unused
+// end of its last block), and gives everything back at once when it ends, without walking the
+// tree.
 //
 // cmark's allocator functions take no context, so they serve the arena of the calling thread:
 // one arena at a time per thread, on any number of threads. Nothing allocated from an arena may
@@ -48,7 +49,11 @@ class MarkdownArena {
   void* allocate_large(std::size_t size, bool zeroed);
   void release_large(LargePiece* large);
 
-  std::vector<void*> m_blocks;
+  struct Block {
+    std::byte* start;
+    std::size_t size;
+  };
+  std::vector<Block> m_blocks;
   std::byte* m_next = nullptr;  // the unused space of the newest block
   std::byte* m_end = nullptr;
   // Freed small pieces by size class (capacity / kGrain), linked through their first bytes.

@@ -41,18 +41,20 @@ std::byte* map_small_block() {
   return static_cast<std::byte*>(mapped);
 }
 
-// Maps twice a huge page and keeps the aligned one in the middle. Where the system has no huge
-// pages, or no populating advice, the block is plain pages that fault in as they are used.
+// Maps twice a huge page and keeps the aligned huge page inside it. Where the system has no huge
+// pages the block is plain pages, mapped all the same; where it cannot be told to map them ahead,
+// they fault in as they are used.
 std::byte* map_huge_block() {
-  void* mapped = ::mmap(nullptr, 2 * kHugePage, PROT_READ | PROT_WRITE,
-                        MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  constexpr std::size_t kMapped = 2 * kHugePage;
+  void* mapped =
+      ::mmap(nullptr, kMapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (mapped == MAP_FAILED) out_of_memory();
   auto* start = static_cast<std::byte*>(mapped);
-  auto* block = start + (kHugePage - reinterpret_cast<std::uintptr_t>(start) % kHugePage) % kHugePage;
-  if (block != start) ::munmap(start, std::size_t(block - start));
-  if (block + kHugePage != start + 2 * kHugePage) {
-    ::munmap(block + kHugePage, std::size_t(start + 2 * kHugePage - (block + kHugePage)));
-  }
+  const std::size_t head =
+      (kHugePage - reinterpret_cast<std::uintptr_t>(start) % kHugePage) % kHugePage;
+  std::byte* block = start + head;
+  if (head > 0) ::munmap(start, head);
+  ::munmap(block + kHugePage, kMapped - head - kHugePage);
   ::madvise(block, kHugePage, MADV_HUGEPAGE);
   ::madvise(block, kHugePage, MADV_POPULATE_WRITE);
   return block;

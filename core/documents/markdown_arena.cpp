@@ -34,17 +34,17 @@ thread_local MarkdownArena* t_arena = nullptr;
 void poison(void* at, std::size_t size) { ASAN_POISON_MEMORY_REGION(at, size); }
 void unpoison(void* at, std::size_t size) { ASAN_UNPOISON_MEMORY_REGION(at, size); }
 
-std::byte* map_small_block() {
-  void* mapped = ::mmap(nullptr, kFirstBlockSize, PROT_READ | PROT_WRITE,
-                        MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
-  if (mapped == MAP_FAILED) out_of_memory();
-  return static_cast<std::byte*>(mapped);
-}
-
-// Maps twice a huge page and keeps the aligned huge page inside it. Where the system has no huge
-// pages the block is plain pages, mapped all the same; where it cannot be told to map them ahead,
-// they fault in as they are used.
-std::byte* map_huge_block() {
+// Maps a block of `size` bytes, zeroed, with its pages in place. A block of a huge page's size
+// is cut aligned out of a mapping twice as large so that it can be one huge page; where the
+// system has none it is plain pages, mapped all the same, and where it cannot be told to map
+// them ahead, they fault in as they are used.
+std::byte* map_block(std::size_t size) {
+  if (size != kHugePage) {
+    void* mapped = ::mmap(nullptr, size, PROT_READ | PROT_WRITE,
+                          MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+    if (mapped == MAP_FAILED) out_of_memory();
+    return static_cast<std::byte*>(mapped);
+  }
   constexpr std::size_t kMapped = 2 * kHugePage;
   void* mapped =
       ::mmap(nullptr, kMapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
@@ -116,9 +116,8 @@ void* MarkdownArena::allocate(std::size_t size, bool zeroed) {
     return piece;
   }
   if (std::size_t(m_end - m_next) < kHeader + capacity) {
-    const bool first = m_blocks.empty();
-    const std::size_t block_size = first ? kFirstBlockSize : kHugePage;
-    std::byte* block = first ? map_small_block() : map_huge_block();
+    const std::size_t block_size = m_blocks.empty() ? kFirstBlockSize : kHugePage;
+    std::byte* block = map_block(block_size);
     poison(block, block_size);
     m_blocks.push_back({block, block_size});
     m_next = block;

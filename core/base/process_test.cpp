@@ -23,7 +23,9 @@ TEST(Process, StandardInputIsTheNullDevice) {
 }
 
 TEST(Process, ReportsSignalTimeoutAndStop) {
-  EXPECT_EQ(run_process("/bin/sh", {"-c", "kill -9 $$"}).end, ProcessResult::End::Signalled);
+  const auto killed = run_process("/bin/sh", {"-c", "kill -9 $$"});
+  EXPECT_EQ(killed.end, ProcessResult::End::Signalled);
+  EXPECT_EQ(killed.signal, 9);
 
   const auto start = std::chrono::steady_clock::now();
   EXPECT_EQ(run_process("/bin/sleep", {"30"}, 200ms).end, ProcessResult::End::TimedOut);
@@ -50,7 +52,25 @@ TEST(Process, StartFailureCarriesTheSystemText) {
 
 TEST(Process, LargeOutputDoesNotBlock) {
   auto result = run_process("/bin/sh", {"-c", "head -c 3000000 /dev/zero"}, 30s);
+  EXPECT_EQ(result.end, ProcessResult::End::Exited);
   EXPECT_EQ(result.out.size(), 3000000);
+}
+
+TEST(Process, OutputIsBounded) {
+  // Standard output past the limit kills the program, whether it goes on writing or has ended.
+  for (const char* script : {"cat /dev/zero", "head -c 2000 /dev/zero"}) {
+    const auto result = run_process("/bin/sh", {"-c", script}, 30s, {}, std::nullopt, 1000);
+    EXPECT_EQ(result.end, ProcessResult::End::OutputTooLarge) << script;
+    EXPECT_EQ(result.out.size(), 1000) << script;
+  }
+  // A long standard error keeps its beginning and its end.
+  const auto result = run_process(
+      "/bin/sh",
+      {"-c", "echo first >&2; head -c 3000000 /dev/zero | tr '\\0' x >&2; echo last >&2"});
+  EXPECT_EQ(result.end, ProcessResult::End::Exited);
+  EXPECT_EQ(result.err.size(), 2 * kProcessErrorKept + 1);
+  EXPECT_TRUE(result.err.startsWith("first\nxxx"));
+  EXPECT_TRUE(result.err.endsWith("xxxlast\n"));
 }
 
 }  // namespace

@@ -1,11 +1,13 @@
 #include "core/base/scratch_file.h"
 
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QStringList>
 #include <cerrno>
 #include <cstdlib>
@@ -38,7 +40,26 @@ void make_private(const QString& dir) {
   }
 }
 
+// Whether a process of that id exists; one we may not signal exists too.
+bool process_exists(qint64 pid) {
+  return pid > 0 && (::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH);
+}
+
 }  // namespace
+
+void remove_abandoned_scratch_files(const QString& dir) {
+  // <prefix><pid>-<six characters of mkstemps><suffix>
+  static const QRegularExpression kName(QStringLiteral("\\A[a-z]+-(\\d{1,10})-\\w{6}\\.\\w+\\z"));
+  const qint64 own = QCoreApplication::applicationPid();
+  for (const QString& name : QDir(dir).entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+    const auto match = kName.match(name);
+    if (!match.hasMatch()) continue;
+    const qint64 pid = match.captured(1).toLongLong();
+    if (pid != own && !process_exists(pid)) {
+      ::unlink(QFile::encodeName(dir + '/' + name).constData());
+    }
+  }
+}
 
 QString scratch_dir(const QString& subdir) {
   const QString app_dir = paths::cache_dir();

@@ -14,6 +14,11 @@ namespace vantu {
 // system's text. Thread-safe.
 QString scratch_dir(const QString& subdir);
 
+// Removes the scratch files in `dir` that a process no longer running left behind (one killed
+// before it could clean up): their names carry the pid of the process that made them. Files of
+// running processes and names of another form are kept; errors are ignored. Thread-safe.
+void remove_abandoned_scratch_files(const QString& dir);
+
 class ScratchFile {
  public:
   // Creates <dir>/<prefix><pid>-<six random characters><suffix> holding the bytes; `dir` comes from

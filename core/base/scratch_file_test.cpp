@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <QCoreApplication>
 #include <QDir>
@@ -83,6 +85,38 @@ TEST(ScratchFile, TightensDirectoriesMadeBeforeAndReportsWhatTheSystemRefuses) {
     ADD_FAILURE() << "created " << prompt.path().toStdString();
   } catch (const Error& e) {
     EXPECT_EQ(e.message(), "No such file or directory");
+  }
+}
+
+// The id of a process that has ended and been reaped.
+qint64 ended_pid() {
+  const pid_t pid = ::fork();
+  if (pid == 0) ::_exit(0);
+  ::waitpid(pid, nullptr, 0);
+  return pid;
+}
+
+TEST(ScratchFile, FilesOfEndedProcessesAreRemovedAndNoOthers) {
+  testing::XdgSandbox sandbox;
+  const QString dir = scratch_dir("llama");
+  const QString ended = QString::number(ended_pid());
+  const QString running = QString::number(::getppid());
+  const QString own = QString::number(QCoreApplication::applicationPid());
+  const struct {
+    QString name;
+    bool kept;
+  } files[] = {
+      {"prompt-" + ended + "-a1B2c3.txt", false},  {"schema-" + ended + "-zz99ZZ.json", false},
+      {"prompt-" + running + "-a1B2c3.txt", true}, {"prompt-" + own + "-a1B2c3.txt", true},
+      {"notes-" + ended + ".txt", true},           {"prompt-" + ended + "-a1B2c3.txt.bak", true},
+  };
+  for (const auto& file : files) {
+    QFile out(dir + '/' + file.name);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly)) << file.name.toStdString();
+  }
+  remove_abandoned_scratch_files(dir);
+  for (const auto& file : files) {
+    EXPECT_EQ(QFile::exists(dir + '/' + file.name), file.kept) << file.name.toStdString();
   }
 }
 

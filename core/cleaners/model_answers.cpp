@@ -32,7 +32,7 @@ std::optional<QString> string_member(const json::Json& object, const char* key) 
   if (!object.is_object()) return std::nullopt;
   const auto found = object.find(key);
   if (found == object.end() || !found->is_string()) return std::nullopt;
-  return QString::fromStdString(found->get<std::string>());
+  return structure::restoreControlMarkers(QString::fromStdString(found->get<std::string>()));
 }
 
 std::optional<int> int_member(const json::Json& object, const char* key) {

@@ -20,7 +20,8 @@ json::Json parseModelJson(const QString& answer);
 // a stand-in) spells it; nothing when no passage holds it or the text is empty.
 std::optional<QString> findInPassages(const Passages& batch, const QString& text);
 
-// The member `key` of an object when it is a string; nothing otherwise.
+// The member `key` of an object when it is a string, with the control markers that the prompt had
+// neutralised spelt as in the passages again; nothing otherwise.
 std::optional<QString> string_member(const json::Json& object, const char* key);
 
 // The member `key` of an object when it is an integer that fits an int; nothing otherwise.

@@ -1,5 +1,7 @@
 #include "core/llm/run_llama.h"
 
+#include <string.h>
+
 #include <QStringDecoder>
 #include <optional>
 
@@ -10,6 +12,7 @@
 #include "core/base/text.h"
 #include "core/llm/manifest.h"
 #include "core/llm/model_status.h"
+#include "core/llm/runner_failure.h"
 #include "core/llm/validate_args.h"
 
 namespace vantu::llm {
@@ -30,16 +33,13 @@ QString runner_program() {
   }
 }
 
-// The last line of a runner's standard error: a final LF or CRLF ends the last line rather than
-// starting an empty one; empty output gives an empty line.
-QString last_line(const QByteArray& err) {
-  QString text = text::from_utf8_lossy(err);
-  if (text.endsWith(QLatin1String("\r\n"))) {
-    text.chop(2);
-  } else if (text.endsWith('\n')) {
-    text.chop(1);
-  }
-  return text.mid(text.lastIndexOf('\n') + 1);
+// A runner ended by a signal usually wrote nothing about it (the kernel's out-of-memory killer, a
+// user's kill); what it logged last is then only the step it was at.
+QString signal_reason(const ProcessResult& result) {
+  if (const auto logged = runner_logged_error(result.err)) return *logged;
+  return QStringLiteral("it was ended by signal %1 (%2)")
+      .arg(result.signal)
+      .arg(QString::fromLocal8Bit(::strsignal(result.signal)));
 }
 
 [[noreturn]] void throw_stopped() { throw Error("Stopped. Nothing was copied.", kRunStoppedCode); }
@@ -57,8 +57,11 @@ QString run_llama(const QString& prompt, const QString& schema, const QStringLis
   // Both files go when the run ends, however it ends: the prompt file first, then the schema file
   // (destroyed in the reverse order of declaration, written prompt first).
   const QString dir = scratch_dir("llama");
+  remove_abandoned_scratch_files(dir);
   std::optional<ScratchFile> schema_file;
-  const ScratchFile prompt_file(dir, "prompt-", ".txt", prompt.toUtf8());
+  // llama.cpp's reader drops one final line feed of the prompt file; the one added here is that
+  // one, so the model sees the prompt exactly, chat template's last line feed included.
+  const ScratchFile prompt_file(dir, "prompt-", ".txt", prompt.toUtf8() + '\n');
   schema_file.emplace(dir, "schema-", ".json", schema.toUtf8());
 
   const QStringList command =
@@ -66,16 +69,19 @@ QString run_llama(const QString& prompt, const QString& schema, const QStringLis
   const QString program = runner_program();
   ProcessResult result;
   try {
-    result = run_process(program, command, time_limit, stop);
+    result = run_process(program, command, time_limit, stop, std::nullopt, kAnswerLimit);
   } catch (const ProcessStartError& e) {
     throw Error("cannot start the model runtime: " + e.message());
   }
   switch (result.end) {
     case ProcessResult::End::Exited:
       if (result.exit_code == 0) return text::from_utf8_lossy(result.out);
-      [[fallthrough]];
+      throw Error("The model runtime stopped: " + runner_failure_reason(result.err).toStdString());
     case ProcessResult::End::Signalled:
-      throw Error("The model runtime stopped: " + last_line(result.err).toStdString());
+      throw Error("The model runtime stopped: " + signal_reason(result).toStdString());
+    case ProcessResult::End::OutputTooLarge:
+      throw Error("The model runtime stopped: its answer passed " +
+                  std::to_string(kAnswerLimit >> 20) + " MB");
     case ProcessResult::End::TimedOut:
       throw Error("Structuring took too long and was stopped.");
     case ProcessResult::End::Stopped:

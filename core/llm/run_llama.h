@@ -1,7 +1,9 @@
 // Runs one prompt against the on-device model. The outside runner program (llama.cpp's
 // llama-completion, or whatever VANTU_LLAMA_BIN names) gets the model, the prompt and the JSON
 // schema that constrains its answer as files, plus the caller's sampling arguments; what it prints
-// is the answer. The prompt and schema files live under <cache dir>/llama only for one run.
+// is the answer. The prompt and schema files live under <cache dir>/llama only for one run; files
+// that a killed process left there are removed by the next run, and a runner dies with the
+// process that started it.
 #pragma once
 
 #include <QString>
@@ -14,6 +16,9 @@ namespace vantu::llm {
 // How long one run may take before the runner is killed.
 inline constexpr std::chrono::milliseconds kRunLimit = std::chrono::seconds(180);
 
+// The most a runner may print; an answer of the longest request allowed stays far below it.
+inline constexpr qint64 kAnswerLimit = 8 << 20;
+
 // The code of the Error thrown when a run is abandoned through its stop token.
 inline constexpr char kRunStoppedCode[] = "stopped";
 
@@ -21,8 +26,10 @@ inline constexpr char kRunStoppedCode[] = "stopped";
 // untrimmed. `args` must pass validate_args; the model must be "ready".
 // Throws Error with the message the user sees: an argument refused, "The on-device model is not
 // installed yet.", a directory or file error, "The model runtime is missing: ...", "cannot start
-// the model runtime: ...", "The model runtime stopped: <last stderr line>", "Structuring took too
-// long and was stopped." after `time_limit`, or "Stopped. Nothing was copied." with code
+// the model runtime: ...", "The model runtime stopped: <reason>" (the error the runner logged, see
+// runner_failure.h, or for a runner ended by a signal without logging one "it was ended by signal
+// <n> (<name>)", or "its answer passed 8 MB"), "Structuring took too long and was stopped." after
+// `time_limit`, or "Stopped. Nothing was copied." with code
 // kRunStoppedCode when `stop` is requested (the runner is killed in both cases, and never started
 // when the stop came first). Blocks the calling thread; several runs may go on at once.
 QString run_llama(const QString& prompt, const QString& schema, const QStringList& args,

@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QRegularExpression>
 #include <cerrno>
 #include <set>
@@ -15,6 +16,7 @@
 #include "core/llm/manifest.h"
 #include "tests/support/fake_model.h"
 #include "tests/support/standin_runner.h"
+#include "tests/support/test_files.h"
 #include "tests/support/xdg_sandbox.h"
 
 namespace vantu::llm {
@@ -157,10 +159,29 @@ TEST(RunLlama, ReportsRunnerFailures) {
        {{"stdout", "half an answer"}, {"exit", 1}},
        kRunLimit,
        "The model runtime stopped: "},
-      {"signal",
-       {{"stderr", "out of memory\n"}, {"signal", SIGKILL}},
+      {"llama.cpp's log: its first error, not its closing line",
+       {{"stderr",
+         "0.00.002.049 I llama_completion: load the model\n"
+         "0.00.002.104 E gguf_init_from_file: failed to open GGUF file '/m.gguf' (Permission "
+         "denied)\n"
+         "0.00.002.190 E llama_model_load_from_file_impl: failed to load model\n"
+         "0.00.002.222 E llama_completion: error: unable to create context\n"},
+        {"exit", 1}},
        kRunLimit,
-       "The model runtime stopped: out of memory"},
+       "The model runtime stopped: gguf_init_from_file: failed to open GGUF file '/m.gguf' "
+       "(Permission denied)"},
+      {"signal, nothing logged",
+       {{"stderr", "0.00.380.000 I decode: step 12\n"}, {"signal", SIGKILL}},
+       kRunLimit,
+       "The model runtime stopped: it was ended by signal 9 (Killed)"},
+      {"signal after an error",
+       {{"stderr", "0.00.380.000 E ggml_abort: out of memory\n"}, {"signal", SIGABRT}},
+       kRunLimit,
+       "The model runtime stopped: ggml_abort: out of memory"},
+      {"answer too large",
+       {{"stdout", std::string(kAnswerLimit + 1, 'x')}, {"hang", true}},
+       kRunLimit,
+       "The model runtime stopped: its answer passed 8 MB"},
       {"time limit",
        {{"stdout", "{\"blocks\""}, {"hang", true}},
        300ms,
@@ -195,6 +216,38 @@ TEST(RunLlama, StopKillsTheRunner) {
   }
   stopper.join();
   EXPECT_FALSE(process_alive(runner.echoed("echo.json")["pid"].get<qint64>()));
+  EXPECT_EQ(leftovers(sandbox), QStringList());
+}
+
+// Polls for up to five seconds.
+template <typename Condition>
+bool eventually(Condition condition) {
+  for (int i = 0; i < 200 && !condition(); ++i) std::this_thread::sleep_for(25ms);
+  return condition();
+}
+
+TEST(RunLlama, RunnerDiesWithItsParentAndTheNextRunRemovesWhatWasLeft) {
+  testing::XdgSandbox sandbox;
+  testing::install_fake_model();
+  StandinRunner runner;
+  runner.set_script(Json::array({echoing(runner, "echo.json", {{"hang", true}}), Json::object()}));
+  const QString text = testing::write_test_file(sandbox.root() + "/notes.txt", "Hello there.\n");
+
+  // vantu-cli structures the file, its runner hangs, and vantu-cli is killed as the kernel's
+  // out-of-memory killer or a user would kill it: no chance to clean up.
+  QProcess cli;
+  cli.start(VANTU_BIN_DIR "/vantu-cli", {"document", text, "--no-save"});
+  ASSERT_TRUE(cli.waitForStarted());
+  ASSERT_TRUE(eventually([&] { return QFile::exists(runner.file("echo.json")); }));
+  const qint64 runner_pid = runner.echoed("echo.json")["pid"].get<qint64>();
+  ::kill(static_cast<pid_t>(cli.processId()), SIGKILL);
+  cli.waitForFinished();
+
+  EXPECT_TRUE(eventually([&] { return !process_alive(runner_pid); }));
+  const QStringList abandoned = leftovers(sandbox);
+  EXPECT_EQ(abandoned.size(), 2) << abandoned.join(' ').toStdString();
+
+  run_llama("p", "{}", kLayoutArgs);
   EXPECT_EQ(leftovers(sandbox), QStringList());
 }
 

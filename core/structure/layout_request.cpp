@@ -11,6 +11,9 @@ using json::Json;
 
 constexpr int kContextSize = 8192;
 
+const QString kMarkerStart = QStringLiteral("<|");
+const QString kBrokenMarkerStart = QStringLiteral("<\u200B|");
+
 constexpr const char16_t* kInstructions[] = {
     u"You group lines of text recognised from a screenshot into document blocks.",
     u"Each input line is: id, TAB, x,y,height (0..1 of the region), TAB, text. Lines are in "
@@ -54,7 +57,8 @@ constexpr ExampleLine kExampleLines[] = {
     {14, 0.800, 0.950, 0.025, u"Page 2"},
 };
 
-// The example answer, keys in the order the model is shown: type, level or ordered, lineIds, rows.
+// The example answer. Its keys come in the one order the runner's grammar lets the model write
+// them, required keys first in the schema's order: type, lineIds, then level or ordered, then rows.
 Json example_answer() {
   auto entry = [](const char* type, std::initializer_list<int> ids) {
     Json block = Json::object();
@@ -62,11 +66,9 @@ Json example_answer() {
     block["lineIds"] = ids;
     return block;
   };
-  auto with = [](const char* type, const char* key, Json value, std::initializer_list<int> ids) {
-    Json block = Json::object();
-    block["type"] = type;
+  auto with = [&](const char* type, const char* key, Json value, std::initializer_list<int> ids) {
+    Json block = entry(type, ids);
     block[key] = std::move(value);
-    block["lineIds"] = ids;
     return block;
   };
   Json table = entry("table", {6, 7, 8, 9});
@@ -158,11 +160,22 @@ Json layout_schema(const std::vector<InputLine>& lines) {
 
 }  // namespace
 
+QString neutraliseControlMarkers(const QString& text) {
+  if (!text.contains(kMarkerStart)) return text;
+  return QString(text).replace(kMarkerStart, kBrokenMarkerStart);
+}
+
+QString restoreControlMarkers(const QString& text) {
+  if (!text.contains(kBrokenMarkerStart)) return text;
+  return QString(text).replace(kBrokenMarkerStart, kMarkerStart);
+}
+
 LayoutRequest buildModelRequest(const RequestOptions& options) {
   const QString system = options.system.value_or(QString::fromUtf16(kLayoutSystemPrompt));
   LayoutRequest request;
-  request.prompt = QStringLiteral("<|im_start|>system\n") + system +
-                   QStringLiteral("<|im_end|>\n<|im_start|>user\n") + options.user +
+  request.prompt = QStringLiteral("<|im_start|>system\n") + neutraliseControlMarkers(system) +
+                   QStringLiteral("<|im_end|>\n<|im_start|>user\n") +
+                   neutraliseControlMarkers(options.user) +
                    QStringLiteral("<|im_end|>\n<|im_start|>assistant\n");
   request.schema = QString::fromStdString(json::dump(options.schema));
   request.args = {QStringLiteral("--temp"),      shortest_decimal(options.temperature),

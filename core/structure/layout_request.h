@@ -46,8 +46,18 @@ inline constexpr char16_t kLayoutSystemPrompt[] =
     u"You are a precise document layout tool. You only group and classify given lines. You never "
     u"write text.";
 
-// The chat text, the schema as compact JSON and the runner arguments of the options.
+// The chat text, the schema as compact JSON and the runner arguments of the options. The system
+// and user prompts carry outside text (recognised lines, document lines, passages, questions), so
+// any control marker of the chat template in them is neutralised first.
 LayoutRequest buildModelRequest(const RequestOptions& options);
+
+// The text with every "<|" broken by a zero-width space. The runner reads "<|im_end|>" and its
+// kin in a prompt as the model's control tokens, so a line holding one would end a message and
+// start another; broken, it reaches the model as plain characters.
+QString neutraliseControlMarkers(const QString& text);
+
+// A text the model copied out of a neutralised prompt, as the original spells it.
+QString restoreControlMarkers(const QString& text);
 
 // The layout request of the lines: the layout system prompt, a user prompt that lists the lines
 // with their positions, and a schema whose line ids are narrowed to the ids of these lines.

@@ -4,7 +4,8 @@
 // Command line: -m MODEL -f PROMPT_FILE -jf SCHEMA_FILE, in that order, then only these:
 // the switches -no-cnv, --no-display-prompt, --simple-io, --no-warmup and the value flags --temp,
 // -s, -n, -c, each followed by a number. MODEL must be an existing file; the prompt and schema
-// files are read and the schema must be JSON. Anything else is refused: exit status 1 with the
+// files are read (one final line feed of the prompt file dropped, as llama.cpp drops it) and the
+// schema must be JSON. Anything else is refused: exit status 1 with the
 // reason on the last line of standard error. Standard input is never read.
 //
 // Script mode, when VANTU_STANDIN_SCRIPT names a JSON file holding a list of steps: each run
@@ -100,7 +101,10 @@ Request read_request(int argc, char** argv) {
     if (!is_number(args[i + 1])) refuse("invalid value for " + args[i] + ": " + args[i + 1]);
     ++i;
   }
+  // As llama.cpp's own reader does, one final line feed of the prompt file is not part of the
+  // prompt.
   request.prompt = read_file(args[3]);
+  if (!request.prompt.empty() && request.prompt.back() == '\n') request.prompt.pop_back();
   request.schema_text = read_file(args[5]);
   try {
     request.schema = Json::parse(request.schema_text);

@@ -235,6 +235,14 @@ TEST_F(RunnerContract, FailuresSayWhy) {
             "conversion failed: JSON schema error at #/properties/a: cannot resolve $ref #/nope, "
             "nope not found");
 
+  // A schema that converts, but into a grammar too large for the runner to take.
+  EXPECT_EQ(error_of([&] {
+              run_llama(request.prompt,
+                        R"({"type":"array","items":{"type":"integer"},"minItems":3000})",
+                        request.args);
+            }),
+            "The model runtime stopped: failed to parse grammar");
+
   // A model file that is no model, and a model path that is a folder.
   const QString model = model_path(model_dir(), manifest());
   QFile::remove(model);

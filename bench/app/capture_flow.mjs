@@ -3,12 +3,13 @@
 // pixels of text to the clipboard holding it (with the time of each step of the flow), the result
 // panel painted after the clipboard was set, and the memory of every vantu process idle before
 // ten captures and after them with every window closed (at once, and once the windows made ahead
-// of need were released). The model runner is the instant stand-in.
+// of need were released). The model runner is the instant stand-in, or, when VANTU_BENCH_MODEL
+// names a GGUF file, the real runner beside vantu with that file as its model.
 //
 // Times on the pages come from the pages' own clocks (performance.timeOrigin + now), which share
 // the system clock with this script. The steps are read off the command channel: the page's calls
 // and their answers, as the transport carries them.
-import { readFile } from "node:fs/promises";
+import { mkdir, readFile, symlink, writeFile } from "node:fs/promises";
 import { join } from "node:path";
 import { App, binDir, helperDir, run, showText, sleep, waitFor } from "../../tests/e2e/harness.mjs";
 import {
@@ -22,6 +23,8 @@ import {
 } from "./pages.mjs";
 
 const kCaptures = 10;
+// A GGUF file to run the real runner on, instead of the instant stand-in.
+const realModel = process.env.VANTU_BENCH_MODEL;
 // How long the panel stays open, as a person takes it in before the next capture; the app makes
 // its next overlay and panel ahead meanwhile (kSpareDelay after the panel opens).
 const kPanelReadMs = 1500;
@@ -115,7 +118,8 @@ async function oneCapture(app, seen) {
     "mouseup",
     "1",
   ]);
-  const panel = await newPage(app, /#\/panel\?id=/, seen);
+  // The real model takes its time: the runner's own limit is 180 s, and structuring asks twice.
+  const panel = await newPage(app, /#\/panel\?id=/, seen, { timeout: realModel ? 400000 : 20000 });
   const reached = await evaluateSettled(panel, whenShown(".panel-heading", true));
   // A panel that took a page made ahead was watched from before its route came: its own first
   // frame. Its report may trail the answer above by a moment, as it comes on another connection.
@@ -191,8 +195,18 @@ async function toolAlone(directory) {
 const verdict = (value, limit) => (value < limit ? "ok" : "OVER");
 const ms = (value) => `${value.toFixed(1).padStart(7)} ms`;
 
+// The app's model is the given file, "verified" as the model download leaves it.
+async function installModel(env, dirs) {
+  const manifest = JSON.parse(await readFile(new URL("../../model.json", import.meta.url), "utf8"));
+  const models = join(dirs.data, "app.vantu", "models");
+  await mkdir(models, { recursive: true });
+  await symlink(realModel, join(models, manifest.file));
+  await writeFile(join(models, `${manifest.file}.verified`), manifest.sha256);
+  delete env.VANTU_LLAMA_BIN;
+}
+
 const hideText = await showText(kArea.x, kArea.y, kArea.width, kArea.height, kLines);
-const app = await App.start({ model: true });
+const app = await App.start(realModel ? { prepare: installModel } : { model: true });
 let failed = false;
 try {
   await app.trayIcon();
@@ -218,7 +232,7 @@ try {
     );
   };
   console.log(
-    `Capture flow, ${kCaptures} captures of ${kArea.width} x ${kArea.height} pixels of text, instant runner stand-in (medians):`,
+    `Capture flow, ${kCaptures} captures of ${kArea.width} x ${kArea.height} pixels of text, ${realModel ? `the real runner on ${realModel}` : "instant runner stand-in"} (medians):`,
   );
   console.log(
     `  first press of the session to an overlay that accepts a drag ${ms(runs[0].dragReady)}   target < ${targets.firstDragReady} ms: ${verdict(runs[0].dragReady, targets.firstDragReady)}`,

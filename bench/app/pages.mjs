@@ -15,14 +15,14 @@ export const median = (values) => {
 };
 
 // A page target that was not there before, connected as soon as it is listed.
-export async function newPage(app, pattern, seen) {
+export async function newPage(app, pattern, seen, { timeout = 20000 } = {}) {
   const target = await waitFor(
     `a new page matching ${pattern}`,
     async () => {
       const targets = await (await fetch(`http://127.0.0.1:${app.port}/json/list`)).json();
       return targets.find((t) => t.type === "page" && pattern.test(t.url) && !seen.has(t.id));
     },
-    { timeout: 20000, interval: 5 },
+    { timeout, interval: 5 },
   );
   seen.add(target.id);
   return connect(target);

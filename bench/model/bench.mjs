@@ -37,8 +37,11 @@ function options(argv) {
 
 function run(program, args, env) {
   return new Promise((resolve) => {
-    execFile(program, args, { env, maxBuffer: 64 << 20, timeout: 30 * 60 * 1000 }, (error, stdout, stderr) =>
-      resolve({ status: error ? (error.code ?? 1) : 0, stdout, stderr }),
+    execFile(
+      program,
+      args,
+      { env, maxBuffer: 64 << 20, timeout: 30 * 60 * 1000 },
+      (error, stdout, stderr) => resolve({ status: error ? (error.code ?? 1) : 0, stdout, stderr }),
     );
   });
 }
@@ -57,7 +60,11 @@ async function captureAll(opts, samples, env) {
   const results = [];
   for (const sample of samples) {
     const started = performance.now();
-    const { status, stdout, stderr } = await run(join(opts.bin, "vantu-cli"), ["capture", sample.image, "--json", "--no-save"], env);
+    const { status, stdout, stderr } = await run(
+      join(opts.bin, "vantu-cli"),
+      ["capture", sample.image, "--json", "--no-save"],
+      env,
+    );
     const ms = performance.now() - started;
     let blocks = [];
     if (status === 0) blocks = JSON.parse(stdout).blocks;
@@ -93,7 +100,12 @@ function report(name, samples, results) {
 
 async function runs(file) {
   const text = await readFile(file, "utf8").catch(() => "");
-  return text.trim() ? text.trim().split("\n").map((line) => JSON.parse(line)) : [];
+  return text.trim()
+    ? text
+        .trim()
+        .split("\n")
+        .map((line) => JSON.parse(line))
+    : [];
 }
 
 // llama.cpp's "load time" runs to the end of the first evaluation, so the start (program, model
@@ -120,9 +132,13 @@ async function main() {
     const base = { ...process.env, XDG_CACHE_HOME: join(work, "cache") };
     delete base.LLAMA_ARG_THREADS;
     if (opts.model) base.XDG_DATA_HOME = await modelHome(work, opts.model);
-    const status = JSON.parse((await run(join(opts.bin, "vantu-cli"), ["model", "status"], base)).stdout);
+    const status = JSON.parse(
+      (await run(join(opts.bin, "vantu-cli"), ["model", "status"], base)).stdout,
+    );
     if (status.state !== "ready") {
-      throw new Error("the model is not installed: run vantu-cli model download, or give --model FILE");
+      throw new Error(
+        "the model is not installed: run vantu-cli model download, or give --model FILE",
+      );
     }
 
     const timed = (runsFile, threads) => ({
@@ -134,7 +150,10 @@ async function main() {
     });
     const corpusRuns = join(work, "runs-corpus.jsonl");
     const model = await captureAll(opts, samples, timed(corpusRuns, opts.threads));
-    const standin = await captureAll(opts, samples, { ...base, VANTU_LLAMA_BIN: join(opts.bin, "llama-standin") });
+    const standin = await captureAll(opts, samples, {
+      ...base,
+      VANTU_LLAMA_BIN: join(opts.bin, "llama-standin"),
+    });
     await writeFile(join(work, "results.json"), JSON.stringify({ model, standin }, null, 1));
 
     const timingSamples = samples.slice(0, opts.timingPages);
@@ -146,7 +165,9 @@ async function main() {
     const rows = [report("model", samples, model), report("rules-only stand-in", samples, standin)];
     console.log(`layout on ${samples.length} pages (${opts.model ?? "the installed model"})`);
     const line = (label, key, format, target) =>
-      console.log(`  ${label.padEnd(24)}${rows.map((r) => format(r[key]).padStart(22)).join("")}${target ? `   target ${target}` : ""}`);
+      console.log(
+        `  ${label.padEnd(24)}${rows.map((r) => format(r[key]).padStart(22)).join("")}${target ? `   target ${target}` : ""}`,
+      );
     line("", "name", (v) => v);
     line("block F1", "block", pct, `>= ${pct(kTargets.block)}`);
     line("heading F1 (with level)", "heading", pct, `>= ${pct(kTargets.heading)}`);
@@ -160,11 +181,15 @@ async function main() {
     line("requests over 180 s", "tooLong", String, "0");
 
     console.log(`time per request (medians; ${cpus().length} cores)`);
-    console.log(`  ${timing(`corpus, ${opts.threads ?? "default"} threads`, await runs(corpusRuns))}`);
+    console.log(
+      `  ${timing(`corpus, ${opts.threads ?? "default"} threads`, await runs(corpusRuns))}`,
+    );
     console.log(`  ${timing("2 threads", await runs(twoRuns))}`);
     console.log(`  ${timing("default threads", await runs(allRuns))}`);
     const capture = (label, list) =>
-      console.log(`  vantu-cli capture, ${label}: median ${(median(list.map((r) => r.ms)) / 1000).toFixed(1)} s`);
+      console.log(
+        `  vantu-cli capture, ${label}: median ${(median(list.map((r) => r.ms)) / 1000).toFixed(1)} s`,
+      );
     capture("2 threads", twoCaptures);
     capture("default threads", allCaptures);
     capture("rules-only stand-in", standin.slice(0, opts.timingPages));

@@ -22,47 +22,116 @@ function random(seed) {
 }
 
 const kSubjects = [
-  "The build server", "Our support team", "The new release", "Every invoice", "The mobile app",
-  "The storage layer", "Each customer", "The nightly backup", "The search index", "The design team",
-  "The payment service", "Our field office", "The test suite", "The onboarding guide",
+  "The build server",
+  "Our support team",
+  "The new release",
+  "Every invoice",
+  "The mobile app",
+  "The storage layer",
+  "Each customer",
+  "The nightly backup",
+  "The search index",
+  "The design team",
+  "The payment service",
+  "Our field office",
+  "The test suite",
+  "The onboarding guide",
 ];
 const kVerbs = [
-  "now checks", "keeps a copy of", "sends a summary of", "waits for", "no longer drops",
-  "reports the state of", "measures", "rebuilds", "signs", "archives", "reviews", "updates",
+  "now checks",
+  "keeps a copy of",
+  "sends a summary of",
+  "waits for",
+  "no longer drops",
+  "reports the state of",
+  "measures",
+  "rebuilds",
+  "signs",
+  "archives",
+  "reviews",
+  "updates",
 ];
 const kObjects = [
-  "every request before it is stored", "the files that changed since Monday",
-  "the orders placed over the weekend", "each account that was opened this month",
-  "the settings of the old version", "the results of the last three runs",
-  "the contracts that expire in spring", "the logs of the staging cluster",
-  "the photos uploaded by the field teams", "the budget for the coming quarter",
+  "every request before it is stored",
+  "the files that changed since Monday",
+  "the orders placed over the weekend",
+  "each account that was opened this month",
+  "the settings of the old version",
+  "the results of the last three runs",
+  "the contracts that expire in spring",
+  "the logs of the staging cluster",
+  "the photos uploaded by the field teams",
+  "the budget for the coming quarter",
 ];
 const kTails = [
-  "so nothing is lost when a machine restarts.", "which saves about an hour a week.",
-  "as the audit asked us to.", "before anyone is paged at night.",
-  "and the numbers are shared on Fridays.", "until the migration is finished.",
-  "so the team can plan the next sprint.", "without any change for the users.",
+  "so nothing is lost when a machine restarts.",
+  "which saves about an hour a week.",
+  "as the audit asked us to.",
+  "before anyone is paged at night.",
+  "and the numbers are shared on Fridays.",
+  "until the migration is finished.",
+  "so the team can plan the next sprint.",
+  "without any change for the users.",
 ];
 const kTitles = [
-  "Release notes", "Getting started", "Team handbook", "Quarterly review", "Project status",
-  "Installation", "Meeting notes", "Incident report", "Roadmap", "Travel policy", "API overview",
-  "Migration guide", "Budget summary", "Weekly update", "Security checklist",
+  "Release notes",
+  "Getting started",
+  "Team handbook",
+  "Quarterly review",
+  "Project status",
+  "Installation",
+  "Meeting notes",
+  "Incident report",
+  "Roadmap",
+  "Travel policy",
+  "API overview",
+  "Migration guide",
+  "Budget summary",
+  "Weekly update",
+  "Security checklist",
 ];
 const kSections = [
-  "Overview", "Before you begin", "What changed", "Next steps", "Known issues", "Requirements",
-  "Configuration", "Results", "Open questions", "Timeline", "Costs", "Contacts", "Upgrading",
+  "Overview",
+  "Before you begin",
+  "What changed",
+  "Next steps",
+  "Known issues",
+  "Requirements",
+  "Configuration",
+  "Results",
+  "Open questions",
+  "Timeline",
+  "Costs",
+  "Contacts",
+  "Upgrading",
 ];
 const kItems = [
-  "Back up the database", "Update the mobile client", "Rotate the access keys",
-  "Review open pull requests", "Book the meeting room", "Send the draft to legal",
-  "Order two more laptops", "Archive last year's tickets", "Check the disk usage",
-  "Renew the domain name", "Write the changelog", "Tag the release", "Close the sprint",
-  "Call the supplier", "Test the restore script", "Plan the team offsite",
+  "Back up the database",
+  "Update the mobile client",
+  "Rotate the access keys",
+  "Review open pull requests",
+  "Book the meeting room",
+  "Send the draft to legal",
+  "Order two more laptops",
+  "Archive last year's tickets",
+  "Check the disk usage",
+  "Renew the domain name",
+  "Write the changelog",
+  "Tag the release",
+  "Close the sprint",
+  "Call the supplier",
+  "Test the restore script",
+  "Plan the team offsite",
 ];
 const kColumns = [
-  ["Name", "Owner", "Status"], ["Region", "Sales", "Growth"], ["Service", "Port", "Protocol"],
-  ["Task", "Due", "Assignee"], ["Item", "Qty", "Price"], ["Version", "Date", "Notes"],
-  ["City", "Office", "Staff"], ["Metric", "Target", "Actual"],
+  ["Name", "Owner", "Status"],
+  ["Region", "Sales", "Growth"],
+  ["Service", "Port", "Protocol"],
+  ["Task", "Due", "Assignee"],
+  ["Item", "Qty", "Price"],
+  ["Version", "Date", "Notes"],
+  ["City", "Office", "Staff"],
+  ["Metric", "Target", "Actual"],
 ];
 const kCells = {
   Name: ["Docs", "Billing", "Search", "Mobile", "Reports"],
@@ -98,15 +167,38 @@ const kCode = [
   ["const port = process.env.PORT ?? 8080;", "server.listen(port);"],
   ["SELECT name, total", "FROM orders", "WHERE total > 100;"],
   ["make clean", "make -j4", "sudo make install"],
-  ["for f in *.log; do", "  gzip \"$f\"", "done"],
+  ["for f in *.log; do", '  gzip "$f"', "done"],
 ];
 const kFonts = [
-  '"DejaVu Sans", sans-serif', '"Liberation Sans", sans-serif', '"Liberation Serif", serif',
+  '"DejaVu Sans", sans-serif',
+  '"Liberation Sans", sans-serif',
+  '"Liberation Serif", serif',
 ];
 const kThemes = [
-  { name: "light", background: "#ffffff", text: "#1f2328", muted: "#59636e", rule: "#d1d9e0", code: "#f6f8fa" },
-  { name: "dark", background: "#0d1117", text: "#e6edf3", muted: "#9198a1", rule: "#3d444d", code: "#151b23" },
-  { name: "paper", background: "#fbf8f1", text: "#2b2a27", muted: "#6b665c", rule: "#d8d0bf", code: "#f1ece0" },
+  {
+    name: "light",
+    background: "#ffffff",
+    text: "#1f2328",
+    muted: "#59636e",
+    rule: "#d1d9e0",
+    code: "#f6f8fa",
+  },
+  {
+    name: "dark",
+    background: "#0d1117",
+    text: "#e6edf3",
+    muted: "#9198a1",
+    rule: "#3d444d",
+    code: "#151b23",
+  },
+  {
+    name: "paper",
+    background: "#fbf8f1",
+    text: "#2b2a27",
+    muted: "#6b665c",
+    rule: "#d8d0bf",
+    code: "#f1ece0",
+  },
 ];
 
 const escape = (text) =>
@@ -119,7 +211,8 @@ function makePage(index) {
   const picks = (list, n) => {
     const pool = [...list];
     const out = [];
-    while (out.length < n && pool.length) out.push(pool.splice(Math.floor(rand() * pool.length), 1)[0]);
+    while (out.length < n && pool.length)
+      out.push(pool.splice(Math.floor(rand() * pool.length), 1)[0]);
     return out;
   };
   const sentence = () => `${pick(kSubjects)} ${pick(kVerbs)} ${pick(kObjects)} ${pick(kTails)}`;
@@ -178,7 +271,8 @@ function makePage(index) {
   return {
     name: `page-${String(index + 1).padStart(2, "0")}-${theme.name}-${size}px-${scale}x`,
     scale,
-    html: `<!doctype html><html><head><meta charset="utf-8"><style>${style}</style></head>` +
+    html:
+      `<!doctype html><html><head><meta charset="utf-8"><style>${style}</style></head>` +
       `<body><main>${html.join("\n")}</main></body></html>`,
   };
 }
@@ -203,10 +297,18 @@ const kTruth = `(() => {
 
 function startChromium(dir) {
   const args = [
-    "--headless", "--disable-gpu", "--disable-quic", "--no-first-run",
-    "--disable-background-networking", "--disable-component-update", "--disable-sync",
-    "--hide-scrollbars", "--font-render-hinting=none", `--user-data-dir=${dir}`,
-    "--remote-debugging-port=0", "about:blank",
+    "--headless",
+    "--disable-gpu",
+    "--disable-quic",
+    "--no-first-run",
+    "--disable-background-networking",
+    "--disable-component-update",
+    "--disable-sync",
+    "--hide-scrollbars",
+    "--font-render-hinting=none",
+    `--user-data-dir=${dir}`,
+    "--remote-debugging-port=0",
+    "about:blank",
   ];
   if (process.getuid?.() === 0) args.push("--no-sandbox");
   const chromium = spawn(process.env.CHROMIUM ?? "chromium", args, { stdio: "ignore" });
@@ -228,10 +330,14 @@ export async function renderCorpus(dir, count) {
     for (let i = 0; i < count; i++) {
       const { name, scale, html } = makePage(i);
       await page.send("Emulation.setDeviceMetricsOverride", {
-        width: 800, height: 1400, deviceScaleFactor: scale, mobile: false,
+        width: 800,
+        height: 1400,
+        deviceScaleFactor: scale,
+        mobile: false,
       });
       await page.send("Page.setDocumentContent", {
-        frameId: (await page.send("Page.getFrameTree")).frameTree.frame.id, html,
+        frameId: (await page.send("Page.getFrameTree")).frameTree.frame.id,
+        html,
       });
       await page.evaluate("document.fonts.ready.then(() => true)");
       await sleep(50);

@@ -19,7 +19,11 @@ function joinLines(texts) {
 export function truthBlock(block) {
   switch (block.type) {
     case "heading":
-      return { type: "heading", key: `${block.level}|${normalise(block.text)}`, text: normalise(block.text) };
+      return {
+        type: "heading",
+        key: `${block.level}|${normalise(block.text)}`,
+        text: normalise(block.text),
+      };
     case "paragraph":
       return { type: "paragraph", key: normalise(block.text), text: normalise(block.text) };
     case "list": {
@@ -28,7 +32,12 @@ export function truthBlock(block) {
     }
     case "table": {
       const rows = block.rows.map((row) => row.map(normalise));
-      return { type: "table", key: rows.map((r) => r.join("\t")).join("\n"), text: rows.map((r) => r.join(" ")).join("\n"), rows };
+      return {
+        type: "table",
+        key: rows.map((r) => r.join("\t")).join("\n"),
+        text: rows.map((r) => r.join(" ")).join("\n"),
+        rows,
+      };
     }
     case "code": {
       const lines = block.lines.map(normalise);
@@ -53,11 +62,22 @@ export function capturedBlock(block) {
     }
     case "list": {
       const items = texts.map((t) => normalise(t.replace(kListMarker, "")));
-      return { type: "list", key: `${Boolean(block.ordered)}|${items.join("\n")}`, text: items.join("\n") };
+      return {
+        type: "list",
+        key: `${Boolean(block.ordered)}|${items.join("\n")}`,
+        text: items.join("\n"),
+      };
     }
     case "table": {
-      const rows = (block.rows ?? [block.lines]).map((row) => row.map((cell) => normalise(cell.text)));
-      return { type: "table", key: rows.map((r) => r.join("\t")).join("\n"), text: rows.map((r) => r.join(" ")).join("\n"), rows };
+      const rows = (block.rows ?? [block.lines]).map((row) =>
+        row.map((cell) => normalise(cell.text)),
+      );
+      return {
+        type: "table",
+        key: rows.map((r) => r.join("\t")).join("\n"),
+        text: rows.map((r) => r.join(" ")).join("\n"),
+        rows,
+      };
     }
     case "code": {
       const lines = texts.map(normalise);
@@ -73,7 +93,11 @@ function editDistance(a, b) {
   for (let i = 1; i <= a.length; i++) {
     const current = [i];
     for (let j = 1; j <= b.length; j++) {
-      current[j] = Math.min(previous[j] + 1, current[j - 1] + 1, previous[j - 1] + (a[i - 1] === b[j - 1] ? 0 : 1));
+      current[j] = Math.min(
+        previous[j] + 1,
+        current[j - 1] + 1,
+        previous[j - 1] + (a[i - 1] === b[j - 1] ? 0 : 1),
+      );
     }
     previous = current;
   }
@@ -86,7 +110,9 @@ function cellsFound(truth, captured) {
   let best = 0;
   for (const table of captured) {
     let found = 0;
-    truth.rows.forEach((row, r) => row.forEach((cell, c) => (found += table.rows[r]?.[c] === cell ? 1 : 0)));
+    truth.rows.forEach((row, r) =>
+      row.forEach((cell, c) => (found += table.rows[r]?.[c] === cell ? 1 : 0)),
+    );
     best = Math.max(best, found);
   }
   return best;
@@ -116,7 +142,13 @@ export function scorePage(truthBlocks, capturedBlocks) {
   }
   const truthText = truth.map((b) => b.text).join("\n");
   const capturedText = captured.map((b) => b.text).join("\n");
-  return { counts, cells, cellsRight, characters: truthText.length, errors: editDistance(truthText, capturedText) };
+  return {
+    counts,
+    cells,
+    cellsRight,
+    characters: truthText.length,
+    errors: editDistance(truthText, capturedText),
+  };
 }
 
 /** F1 of summed counts. */
@@ -146,5 +178,10 @@ export function total(pages) {
     characters += page.characters;
     errors += page.errors;
   }
-  return { byType, all, cellAccuracy: cells ? cellsRight / cells : 1, cer: characters ? errors / characters : 0 };
+  return {
+    byType,
+    all,
+    cellAccuracy: cells ? cellsRight / cells : 1,
+    cer: characters ? errors / characters : 0,
+  };
 }

@@ -98,8 +98,8 @@ TEST(VantuOcr, FailsWithUsageOrCannotReadImage) {
     const char* err;
   };
   const Case cases[] = {
-      {{}, "usage: vantu-ocr <image.png>\n"},
-      {{empty_file, empty_file}, "usage: vantu-ocr <image.png>\n"},
+      {{}, "usage: vantu-ocr [--languages eng+deu] <image.png>\n"},
+      {{empty_file, empty_file}, "usage: vantu-ocr [--languages eng+deu] <image.png>\n"},
       {{dir.filePath("missing.png")}, "cannot read image\n"},
       {{text_file}, "cannot read image\n"},
       {{empty_file}, "cannot read image\n"},

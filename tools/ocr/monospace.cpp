@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
 
 namespace vantu_ocr {
 namespace {
@@ -73,9 +74,16 @@ int column_at(double x, const Grid& grid) {
   return int(std::lround((x - grid.left) / grid.pitch));
 }
 
-// Gives the word and its characters their columns. Two characters in one cell are one character
-// read twice (the recogniser's "1llvm" for llvm): the one read with more confidence stays.
+bool look_alike(const Symbol& symbol) {
+  const std::string& text = symbol.choices.front().text;
+  return text.size() == 1 && std::string_view("1lI|i0Oo").find(text[0]) != std::string_view::npos;
+}
+
+// Gives the word and its characters their columns. Two look-alikes in one cell are one character
+// read twice (the recogniser's "1llvm" for llvm): the one read with more confidence stays. The
+// engine's character boxes are rough, so only these are merged.
 void place_word(Word& word, const Grid& grid) {
+  word.pitch = grid.pitch;
   if (word.symbols.empty()) {
     word.column = column_at(word.box.x, grid);
     return;
@@ -84,7 +92,7 @@ void place_word(Word& word, const Grid& grid) {
   for (auto& symbol : word.symbols) {
     symbol.column = column_at(centre(symbol.box) - grid.pitch / 2, grid);
     if (!kept.empty() && kept.back().column == symbol.column && !symbol.choices.empty() &&
-        !kept.back().choices.empty()) {
+        !kept.back().choices.empty() && look_alike(symbol) && look_alike(kept.back())) {
       if (symbol.choices.front().confidence > kept.back().choices.front().confidence) {
         kept.back() = std::move(symbol);
       }

@@ -1,6 +1,7 @@
 #include "tools/ocr/text_lines.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 #include "tools/ocr/utf8.h"
@@ -160,13 +161,22 @@ std::string text_of(const TextLine& line) {
       column = std::max(column, word.column) + int(utf8::length(word.text));
       continue;
     }
+    text.append(std::size_t(std::max(i == 0 ? 0 : 1, word.column - column)), ' ');
+    column = std::max(column, word.column);
     for (std::size_t k = 0; k < word.symbols.size(); ++k) {
       const Symbol& symbol = word.symbols[k];
-      // Words stay apart by a blank at least; characters of one word may touch.
-      const int least = k == 0 && i > 0 ? 1 : 0;
-      text.append(std::size_t(std::max(least, symbol.column - column)), ' ');
+      if (k > 0) {
+        // The engine's character boxes are rough, so blanks inside a word come from the ink: a
+        // gap of a whole cell between two characters is a blank.
+        const PixelRect& before = word.symbols[k - 1].box;
+        const double cell = word.pitch;
+        const double gap = symbol.box.x - (before.x + before.w);
+        const int blanks = cell > 0 ? int(std::floor((gap + 0.1 * cell) / cell)) : 0;
+        text.append(std::size_t(std::max(0, blanks)), ' ');
+        column += std::max(0, blanks);
+      }
       text += symbol.choices.front().text;
-      column = std::max(column, symbol.column) + 1;
+      ++column;
     }
   }
   return text;

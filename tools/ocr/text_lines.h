@@ -36,6 +36,7 @@ struct Word {
   // On a monospace row: the character column the word starts at, counted from the left edge of
   // its block of monospace rows; -1 on proportional rows.
   int column = -1;
+  double pitch = 0;  // on a monospace row, the width of one cell in pixels
 };
 
 // The words of one line, left to right.

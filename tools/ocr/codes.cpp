@@ -52,7 +52,12 @@ void clear_codes(PIX* gray, const std::vector<Code>& codes) {
       boxaGetBoxGeometry(shapes, i, &x, &y, &w, &h);
       const bool touches = x < code.rect.x + code.rect.w && x + w > code.rect.x &&
                            y < code.rect.y + code.rect.h && y + h > code.rect.y;
-      if (!touches) continue;
+      // Bars and modules lie near the code; a dark ground around it is no part of it.
+      const int reach = std::max(code.rect.w, code.rect.h) / 2;
+      const bool near = x >= code.rect.x - reach && y >= code.rect.y - reach &&
+                        x + w <= code.rect.x + code.rect.w + reach &&
+                        y + h <= code.rect.y + code.rect.h + reach;
+      if (!touches || !near) continue;
       left = std::min(left, x);
       top = std::min(top, y);
       right = std::max(right, x + w);

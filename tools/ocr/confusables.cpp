@@ -177,7 +177,7 @@ bool fix_number(std::vector<Char>& chars, std::size_t begin, std::size_t end) {
 }
 
 // An identifier that holds digits (nvme0n1p3, sda1, utf8): a look-alike becomes the digit when the
-// engine gave the digit nearly as much confidence, and a capital O among small letters and digits
+// engine gave the digit a fair share of its confidence, and a capital O among small letters and digits
 // becomes a zero whenever the engine offered one.
 void fix_identifier(std::vector<Char>& chars, std::size_t begin, std::size_t end) {
   bool digit = false;
@@ -194,7 +194,7 @@ void fix_identifier(std::vector<Char>& chars, std::size_t begin, std::size_t end
     const char to = digit_for(c);
     if (!to) continue;
     const float as_digit = chars[i].confidence_of(to);
-    const bool likely = as_digit > 0 && as_digit >= 0.7f * chars[i].confidence();
+    const bool likely = as_digit > 0 && as_digit >= 0.4f * chars[i].confidence();
     const bool zero_among_small = c == 'O' && as_digit > 0 && small_or_digit(i - 1) &&
                                   small_or_digit(i + 1);
     if (likely || zero_among_small) set(chars[i], to);

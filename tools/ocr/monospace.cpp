@@ -161,7 +161,8 @@ bool looks_monospace(PIX* gray, double letter_height) {
     ++rows;
     if (pitch > 0) ++fitting_rows;
   }
-  return rows > 0 && fitting_rows >= kFitting * rows;
+  // Some rows of a terminal hold glyphs that touch or break apart; most rows fitting will do.
+  return rows > 0 && fitting_rows >= 0.7 * rows;
 }
 
 double row_pitch(const TextLine& row) {

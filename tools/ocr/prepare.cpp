@@ -140,9 +140,15 @@ PreparedImage prepare(PIX* original) {
     gray.reset(pixGammaTRC(nullptr, gray.get(), 1.0f, low, high));
     if (!gray) return prepared;
   }
-  if (dark_ground) pixInvert(gray.get(), gray.get());
+  // Codes keep a light quiet zone even on dark slides, so they are looked for before the image
+  // is turned dark on light, and after it only when none was found.
   prepared.codes = read_codes(gray.get());
   clear_codes(gray.get(), prepared.codes);
+  if (dark_ground) pixInvert(gray.get(), gray.get());
+  if (dark_ground && prepared.codes.empty()) {
+    prepared.codes = read_codes(gray.get());
+    clear_codes(gray.get(), prepared.codes);
+  }
 
   const double letter_height = median_letter_height(gray.get());
   double scale = letter_height > 0 ? kTargetLetterHeight / letter_height : 1;

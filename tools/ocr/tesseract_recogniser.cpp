@@ -201,8 +201,11 @@ std::vector<Observation> TesseractRecogniser::recognise(const std::string& path,
                             Candidate{code.text, 1.0f}});
   }
   for (const auto& cell : split_at_gaps(rows)) {
-    observations.push_back({normalised(box_of(cell), prepared),
-                            Candidate{text_of(cell.words), confidence_of(cell.words)}});
+    const std::string text = text_of(cell.words);
+    // A word of blanks alone (the engine reading the gap of a grid) is no line.
+    if (text.find_first_not_of(' ') == std::string::npos) continue;
+    observations.push_back(
+        {normalised(box_of(cell), prepared), Candidate{text, confidence_of(cell.words)}});
   }
   return observations;
 }

@@ -36,7 +36,8 @@ bool joins(const TextLine& row, const TextLine& line) {
   const int row_height = type_height(row);
   const int line_height = type_height(line);
   const int larger = std::max(row_height, line_height);
-  if (std::min(row_height, line_height) * 4 < larger * 3) return false;
+  // Words without ascenders make a line look lower than it is, so only a clear difference counts.
+  if (std::min(row_height, line_height) * 2 < larger) return false;
   if (std::abs(baseline_of(row) - baseline_of(line)) > std::max(2, larger / 5)) return false;
   for (const auto& a : row) {
     for (const auto& b : line) {
@@ -161,7 +162,9 @@ std::string text_of(const TextLine& line) {
       column = std::max(column, word.column) + int(utf8::length(word.text));
       continue;
     }
-    text.append(std::size_t(std::max(i == 0 ? 0 : 1, word.column - column)), ' ');
+    // The grid decides: words the engine cut apart in the middle of a token ("counts[:" and
+    // "limit]") touch again.
+    text.append(std::size_t(std::max(0, word.column - column)), ' ');
     column = std::max(column, word.column);
     for (std::size_t k = 0; k < word.symbols.size(); ++k) {
       const Symbol& symbol = word.symbols[k];
@@ -171,7 +174,7 @@ std::string text_of(const TextLine& line) {
         const PixelRect& before = word.symbols[k - 1].box;
         const double cell = word.pitch;
         const double gap = symbol.box.x - (before.x + before.w);
-        const int blanks = cell > 0 ? int(std::floor((gap + 0.1 * cell) / cell)) : 0;
+        const int blanks = cell > 0 ? int(std::floor((gap - 0.2 * cell) / cell)) : 0;
         text.append(std::size_t(std::max(0, blanks)), ' ');
         column += std::max(0, blanks);
       }

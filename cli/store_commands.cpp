@@ -12,11 +12,11 @@
 #include "core/base/json.h"
 #include "core/base/paths.h"
 #include "core/base/platform.h"
+#include "core/ocr/languages.h"
 #include "core/store/capture_views.h"
 #include "core/store/captures.h"
 #include "core/store/copy.h"
 #include "core/store/database.h"
-#include "core/ocr/languages.h"
 #include "core/store/settings.h"
 
 namespace vantu::cli {
@@ -176,7 +176,8 @@ int settings_languages_command(const QStringList& args) {
   const QStringList chosen = store::loadSettings(db, kOsName).recognitionLanguages;
   for (const QString& code : ocr::installed_languages()) {
     const QString mark = chosen.contains(code) ? QStringLiteral("*") : QStringLiteral(" ");
-    print_line(QStringLiteral("%1 %2 %3").arg(mark, code.leftJustified(8), ocr::language_name(code)));
+    print_line(
+        QStringLiteral("%1 %2 %3").arg(mark, code.leftJustified(8), ocr::language_name(code)));
   }
   print_line(QString::fromLatin1(ocr::kAddLanguageHint));
   return 0;

@@ -11,9 +11,9 @@ namespace vantu::bench {
 struct Sample {
   QString name;  // e.g. "table-13px-2x-dark"
   QImage image;
-  QString text;   // the rendered lines top to bottom, cells of a row joined by a blank
-  int scale = 1;  // device pixels per logical pixel
-  QString kind = "screens";  // the class it is counted in
+  QString text;               // the rendered lines top to bottom, cells of a row joined by a blank
+  int scale = 1;              // device pixels per logical pixel
+  QString kind = "screens";   // the class it is counted in
   QString languages = "eng";  // the language packs to read it with, joined by plus signs
   bool indented = false;      // code whose lines' leading blanks must come back exactly
   QStringList codes;          // the texts of the QR codes and barcodes it shows

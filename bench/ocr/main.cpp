@@ -83,10 +83,10 @@ Run run_vantu(const QString& program, const QString& image, const QProcessEnviro
   return run;
 }
 
-Run run_tesseract(const QString& program, const QString& image, const QString& languages,
-                  int psm, const QProcessEnvironment& env) {
-  Run run = run_tool(program, {image, "stdout", "-l", languages, "--psm", QString::number(psm)},
-                     env);
+Run run_tesseract(const QString& program, const QString& image, const QString& languages, int psm,
+                  const QProcessEnvironment& env) {
+  Run run =
+      run_tool(program, {image, "stdout", "-l", languages, "--psm", QString::number(psm)}, env);
   run.lines = run.text.split('\n', Qt::SkipEmptyParts);
   return run;
 }
@@ -108,9 +108,8 @@ double add(Tally& tally, const Sample& sample, const Run& run, const char* tool,
     std::printf("  %s failed on %s: %s\n", tool, qPrintable(sample.name), qPrintable(run.failure));
   }
   if (verbose && edits > 0) {
-    std::printf("  %-12s %-30s CER %5.1f%%  %4.0f ms\n    got: %s\n", tool,
-                qPrintable(sample.name), 100 * edits / expected.size(), run.millis,
-                qPrintable(got));
+    std::printf("  %-12s %-30s CER %5.1f%%  %4.0f ms\n    got: %s\n", tool, qPrintable(sample.name),
+                100 * edits / expected.size(), run.millis, qPrintable(got));
   }
   return edits;
 }
@@ -225,8 +224,8 @@ int main(int argc, char** argv) {
     QDir().mkpath(data);
     env.insert("XDG_DATA_HOME", data);
     QString codes = sample.languages;
-    const Run set = run_tool(vantu_cli, {"settings", "set", "recognitionLanguages",
-                                         codes.replace('+', ',')}, env);
+    const Run set = run_tool(
+        vantu_cli, {"settings", "set", "recognitionLanguages", codes.replace('+', ',')}, env);
     if (!set.failure.isEmpty()) {
       std::fprintf(stderr, "cannot choose %s: %s\n", qPrintable(sample.languages),
                    qPrintable(set.failure));
@@ -292,7 +291,8 @@ int main(int argc, char** argv) {
     if (sample.kind == "terminal" || sample.kind == "editor") {
       confusable += int(digit_tokens(sample.text).size());
       confused += confusions(sample, our.text);
-      confused_tesseract += std::min(confusions(sample, their3.text), confusions(sample, their6.text));
+      confused_tesseract +=
+          std::min(confusions(sample, their3.text), confusions(sample, their6.text));
     }
   }
 
@@ -311,8 +311,8 @@ int main(int argc, char** argv) {
               100 * std::min(all3.rate(), all6.rate()), median(all_ours.millis), their_time);
   std::printf("\ncodes decoded exactly: vantu %d of %d, tesseract %d\n", codes_read, codes,
               codes_tesseract);
-  std::printf("code samples with exact indentation: vantu %d of %d, tesseract %d\n",
-              indented_exact, indented, indented_tesseract);
+  std::printf("code samples with exact indentation: vantu %d of %d, tesseract %d\n", indented_exact,
+              indented, indented_tesseract);
   std::printf(
       "tokens with digits (hashes, numbers, identifiers) not read exactly in terminals and the "
       "editor: vantu %d of %d, tesseract %d\n",

@@ -23,8 +23,8 @@ Sample editor(int pixel_size, bool dark) {
   const QFontMetricsF metrics(font);
   const QStringList lines = code.text.split('\n');
   const double step = metrics.height() * 1.35;
-  QImage image(int(metrics.horizontalAdvance(QString(64, 'x'))) + 40,
-               int(step * lines.size()) + 40, QImage::Format_RGB32);
+  QImage image(int(metrics.horizontalAdvance(QString(64, 'x'))) + 40, int(step * lines.size()) + 40,
+               QImage::Format_RGB32);
   image.fill(dark ? QColor("#1e1e1e") : QColor("#fbfbfb"));
   QPainter painter(&image);
   painter.setRenderHint(QPainter::TextAntialiasing);
@@ -49,7 +49,8 @@ Sample editor(int pixel_size, bool dark) {
         ink = dark ? QColor("#ce9178") : QColor("#a31515");
       } else if (line[at].isLetter()) {
         while (end < line.size() && (line[end].isLetterOrNumber() || line[end] == '_')) ++end;
-        if (keywords.contains(line.mid(at, end - at))) ink = dark ? QColor("#569cd6") : QColor("#0000ff");
+        if (keywords.contains(line.mid(at, end - at)))
+          ink = dark ? QColor("#569cd6") : QColor("#0000ff");
       } else {
         end = at + 1;
       }
@@ -79,7 +80,8 @@ struct Page {
 const Page kPages[] = {
     {"deu",
      "german",
-     {"ÜBERSICHT DER ÄNDERUNGEN", "Diese Version ändert die Größe der Vorschau für große Bildschirme.",
+     {"ÜBERSICHT DER ÄNDERUNGEN",
+      "Diese Version ändert die Größe der Vorschau für große Bildschirme.",
       "Außerdem gibt es eine neue Übersicht für Käufer und Händler in Österreich.",
       "Die Prüfung der Dateien läuft jetzt schneller, auch für ältere Geräte.",
       "Grüße aus München und vielen Dank für Ihre Rückmeldung!"}},
@@ -105,7 +107,8 @@ Sample page(const Page& page, int pixel_size, bool dark, int scale) {
   heading.setBold(true);
   double width = 0;
   for (int i = 0; i < page.lines.size(); ++i) {
-    width = std::max(width, QFontMetricsF(i == 0 ? heading : body).horizontalAdvance(page.lines[i]));
+    width =
+        std::max(width, QFontMetricsF(i == 0 ? heading : body).horizontalAdvance(page.lines[i]));
   }
   const double step = QFontMetricsF(heading).height() * 1.5;
   const int pad = 16 * scale;
@@ -134,9 +137,9 @@ Sample page(const Page& page, int pixel_size, bool dark, int scale) {
 }
 
 QImage code_image(ZXing::BarcodeFormat format, const std::string& text, int width, int height) {
-  const ZXing::BitMatrix matrix =
-      ZXing::MultiFormatWriter(format).setMargin(format == ZXing::BarcodeFormat::QRCode ? 2 : 10)
-          .encode(text, width, height);
+  const ZXing::BitMatrix matrix = ZXing::MultiFormatWriter(format)
+                                      .setMargin(format == ZXing::BarcodeFormat::QRCode ? 2 : 10)
+                                      .encode(text, width, height);
   QImage image(matrix.width(), matrix.height(), QImage::Format_RGB32);
   for (int y = 0; y < matrix.height(); ++y) {
     for (int x = 0; x < matrix.width(); ++x) {
@@ -147,8 +150,8 @@ QImage code_image(ZXing::BarcodeFormat format, const std::string& text, int widt
 }
 
 // A slide: a title, a line of text and a code beside it.
-Sample slide(const char* name, const QString& title, const QString& line, ZXing::BarcodeFormat format,
-             const std::string& content, bool dark) {
+Sample slide(const char* name, const QString& title, const QString& line,
+             ZXing::BarcodeFormat format, const std::string& content, bool dark) {
   QFont big("DejaVu Sans");
   big.setPixelSize(30);
   big.setBold(true);

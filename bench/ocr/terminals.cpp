@@ -23,22 +23,29 @@ struct Terminal {
 };
 
 const Terminal kTerminals[] = {
-    {"xterm", "light", 10}, {"xterm", "dark", 12}, {"xterm", "light", 14},
+    {"xterm", "light", 10}, {"xterm", "dark", 12},  {"xterm", "light", 14},
     {"sakura", "dark", 11}, {"sakura", "dark", 13},
 };
 
 QStringList terminal_command(const Terminal& terminal, const QString& title, const QString& file) {
   // The cursor is hidden so that only the text is on screen.
-  const QString shell =
-      QString("printf '\\033[?25l'; cat '%1'; exec sleep 60").arg(file);
+  const QString shell = QString("printf '\\033[?25l'; cat '%1'; exec sleep 60").arg(file);
   if (QString(terminal.program) == "xterm") {
     const bool dark = QString(terminal.theme) == "dark";
-    return {"-T", title, "-fa", "DejaVu Sans Mono", "-fs", QString::number(terminal.points),
-            "-bg", dark ? "#1e1e1e" : "#ffffff", "-fg", dark ? "#d4d4d4" : "#202020",
-            "-geometry", "84x12+0+0", "-e", "sh", "-c", shell};
+    return {"-T",        title,
+            "-fa",       "DejaVu Sans Mono",
+            "-fs",       QString::number(terminal.points),
+            "-bg",       dark ? "#1e1e1e" : "#ffffff",
+            "-fg",       dark ? "#d4d4d4" : "#202020",
+            "-geometry", "84x12+0+0",
+            "-e",        "sh",
+            "-c",        shell};
   }
-  return {"-t", title, "-f", QString("DejaVu Sans Mono %1").arg(terminal.points), "-c", "84",
-          "-r", "12", "-x", "sh -c \"" + shell + "\""};
+  return {"-t", title,
+          "-f", QString("DejaVu Sans Mono %1").arg(terminal.points),
+          "-c", "84",
+          "-r", "12",
+          "-x", "sh -c \"" + shell + "\""};
 }
 
 // The window's id once it is mapped, 0 after ten seconds.

@@ -36,9 +36,9 @@ inline constexpr char kOnboardedKey[] = "onboarded";
 
 // Every key the system stores, user settings first.
 inline constexpr std::array<std::string_view, 10> kSettingKeys = {
-    kCaptureShortcutKey, kCollectShortcutKey,      kDefaultFormatKey, kRetentionDaysKey,
-    kLaunchAtLoginKey,   kCleanersKey,             kRecognitionLanguagesKey,
-    kLastRegionKey,      kLastAutoCopyKey,         kOnboardedKey};
+    kCaptureShortcutKey, kCollectShortcutKey, kDefaultFormatKey,        kRetentionDaysKey,
+    kLaunchAtLoginKey,   kCleanersKey,        kRecognitionLanguagesKey, kLastRegionKey,
+    kLastAutoCopyKey,    kOnboardedKey};
 
 // The retention choices in the order the settings screen offers them; 0 keeps captures forever.
 inline constexpr std::array<int, 4> kRetentionChoices = {7, 30, 90, 0};

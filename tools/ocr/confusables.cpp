@@ -66,9 +66,8 @@ std::vector<Char> chars_of(const Word& word) {
 
 void set(Char& c, char to) {
   c.text = std::string(1, to);
-  const auto found = std::find_if(c.choices.begin(), c.choices.end(), [&](const Choice& choice) {
-    return choice.text == c.text;
-  });
+  const auto found = std::find_if(c.choices.begin(), c.choices.end(),
+                                  [&](const Choice& choice) { return choice.text == c.text; });
   if (found != c.choices.end()) {
     std::rotate(c.choices.begin(), found, found + 1);
   } else {
@@ -85,9 +84,7 @@ bool fix_permissions(std::vector<Char>& chars) {
   if (text.size() == 11 && std::string_view(".+@").find(text[10]) == std::string_view::npos) {
     return false;
   }
-  const auto small = [](char c) {
-    return c == 'R' ? 'r' : c == 'W' ? 'w' : c == 'X' ? 'x' : c;
-  };
+  const auto small = [](char c) { return c == 'R' ? 'r' : c == 'W' ? 'w' : c == 'X' ? 'x' : c; };
   std::string fixed = text;
   fixed[0] = std::string_view("LI1|").find(text[0]) != std::string_view::npos ? 'l' : text[0];
   for (std::size_t i = 1; i < 10; ++i) fixed[i] = small(text[i]);
@@ -177,8 +174,8 @@ bool fix_number(std::vector<Char>& chars, std::size_t begin, std::size_t end) {
 }
 
 // An identifier that holds digits (nvme0n1p3, sda1, utf8): a look-alike becomes the digit when the
-// engine gave the digit a fair share of its confidence, and a capital O among small letters and digits
-// becomes a zero whenever the engine offered one.
+// engine gave the digit a fair share of its confidence, and a capital O among small letters and
+// digits becomes a zero whenever the engine offered one.
 void fix_identifier(std::vector<Char>& chars, std::size_t begin, std::size_t end) {
   bool digit = false;
   bool letter = false;
@@ -195,8 +192,8 @@ void fix_identifier(std::vector<Char>& chars, std::size_t begin, std::size_t end
     if (!to) continue;
     const float as_digit = chars[i].confidence_of(to);
     const bool likely = as_digit > 0 && as_digit >= 0.4f * chars[i].confidence();
-    const bool zero_among_small = c == 'O' && as_digit > 0 && small_or_digit(i - 1) &&
-                                  small_or_digit(i + 1);
+    const bool zero_among_small =
+        c == 'O' && as_digit > 0 && small_or_digit(i - 1) && small_or_digit(i + 1);
     if (likely || zero_among_small) set(chars[i], to);
   }
 }
@@ -212,7 +209,8 @@ void fix_case(std::vector<Char>& chars, std::size_t begin, std::size_t end) {
   char best = '\0';
   float best_confidence = 0;
   for (const auto& choice : first.choices) {
-    if (choice.text.size() == 1 && is_lower(choice.text[0]) && choice.confidence > best_confidence) {
+    if (choice.text.size() == 1 && is_lower(choice.text[0]) &&
+        choice.confidence > best_confidence) {
       best = choice.text[0];
       best_confidence = choice.confidence;
     }
@@ -224,7 +222,8 @@ void fix_case(std::vector<Char>& chars, std::size_t begin, std::size_t end) {
 bool starts_sentence(const TextLine& row, std::size_t index) {
   if (index == 0) return true;
   const std::string& before = row[index - 1].text;
-  return before.empty() || std::string_view(".!?:;\"").find(before.back()) != std::string_view::npos;
+  return before.empty() ||
+         std::string_view(".!?:;\"").find(before.back()) != std::string_view::npos;
 }
 
 void fix_word(Word& word, bool sentence_start) {

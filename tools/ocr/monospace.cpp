@@ -41,8 +41,8 @@ double grid_pitch(const std::vector<double>& centres, double max_distance, int& 
   // Neighbouring letters are one cell apart far more often than two.
   const double rough = median(steps);
   if (rough <= 0) return 0;
-  const auto fitting = std::count_if(steps.begin(), steps.end(),
-                                     [rough](double step) { return fits(step, rough); });
+  const auto fitting =
+      std::count_if(steps.begin(), steps.end(), [rough](double step) { return fits(step, rough); });
   if (fitting < kFitting * double(steps.size())) return 0;
   // Whole pixels make the median up to half a pixel off, which over a long row adds up to
   // cells: the pitch is the slope of the centres over their cell numbers, each step rounded on
@@ -70,9 +70,7 @@ struct Grid {
   double left = 0;  // the left edge of column 0
 };
 
-int column_at(double x, const Grid& grid) {
-  return int(std::lround((x - grid.left) / grid.pitch));
-}
+int column_at(double x, const Grid& grid) { return int(std::lround((x - grid.left) / grid.pitch)); }
 
 bool look_alike(const Symbol& symbol) {
   const std::string& text = symbol.choices.front().text;

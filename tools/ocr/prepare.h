@@ -50,7 +50,7 @@ struct PreparedImage {
   int border = 0;
   int content_width = 0;
   int content_height = 0;
-  std::vector<Mark> marks;  // in the prepared image's pixels
+  std::vector<Mark> marks;   // in the prepared image's pixels
   double letter_height = 0;  // the median height of the letters in the prepared image's pixels
   std::vector<Code> codes;   // read before the image was scaled; their areas are blank in pix
 };

@@ -100,8 +100,9 @@ std::vector<Symbol> read_symbols(const tesseract::ResultIterator& word) {
     if (!text || !symbol->BoundingBox(tesseract::RIL_SYMBOL, &left, &top, &right, &bottom)) {
       return {};
     }
-    Symbol read{{left, top, right - left, bottom - top},
-                {Choice{text.get(), clamp_percent(symbol->Confidence(tesseract::RIL_SYMBOL)) / 100.0f}}};
+    Symbol read{
+        {left, top, right - left, bottom - top},
+        {Choice{text.get(), clamp_percent(symbol->Confidence(tesseract::RIL_SYMBOL)) / 100.0f}}};
     tesseract::ChoiceIterator choice(*symbol);
     do {
       const char* other = choice.GetUTF8Text();
@@ -133,8 +134,11 @@ std::vector<TextLine> read_lines(tesseract::TessBaseAPI& api) {
     // Screen text stands level: the baseline's height halfway along the word will do.
     int x1 = 0, y1 = bottom, x2 = 0, y2 = bottom;
     word->Baseline(level, &x1, &y1, &x2, &y2);
-    lines.back().push_back({text.get(), {left, top, right - left, bottom - top}, confidence,
-                            (y1 + y2) / 2, read_symbols(*word)});
+    lines.back().push_back({text.get(),
+                            {left, top, right - left, bottom - top},
+                            confidence,
+                            (y1 + y2) / 2,
+                            read_symbols(*word)});
   } while (word->Next(level));
   return lines;
 }

@@ -29,7 +29,6 @@ int baseline_of(const TextLine& line) {
   return baselines[baselines.size() / 2];
 }
 
-
 // Whether a line can join a row: the same baseline within a fifth of the type, type of about the
 // same height, and no word of one lying over a word of the other.
 bool joins(const TextLine& row, const TextLine& line) {
@@ -106,8 +105,10 @@ void drop_icons(std::vector<TextLine>& rows) {
     for (std::size_t i = 0; i < row.size(); ++i) {
       const Word& word = row[i];
       if (word.confidence >= 0.6f || utf8::length(word.text) > 3) continue;
-      const bool apart_before = i == 0 || word.box.x - (row[i - 1].box.x + row[i - 1].box.w) > height;
-      const bool apart_after = i + 1 == row.size() || row[i + 1].box.x - (word.box.x + word.box.w) > height;
+      const bool apart_before =
+          i == 0 || word.box.x - (row[i - 1].box.x + row[i - 1].box.w) > height;
+      const bool apart_after =
+          i + 1 == row.size() || row[i + 1].box.x - (word.box.x + word.box.w) > height;
       icon[i] = apart_before && apart_after;
     }
     TextLine kept;
@@ -154,8 +155,9 @@ std::string text_of(const TextLine& line) {
       continue;
     }
     const bool placed = !word.symbols.empty() &&
-                        std::all_of(word.symbols.begin(), word.symbols.end(),
-                                    [](const Symbol& s) { return s.column >= 0 && !s.choices.empty(); });
+                        std::all_of(word.symbols.begin(), word.symbols.end(), [](const Symbol& s) {
+                          return s.column >= 0 && !s.choices.empty();
+                        });
     if (!placed) {
       text.append(std::size_t(std::max(i == 0 ? 0 : 1, word.column - column)), ' ');
       text += word.text;

@@ -30,8 +30,8 @@ struct Symbol {
 struct Word {
   std::string text;  // UTF-8
   PixelRect box;
-  float confidence = 0;  // 0..1
-  int baseline = 0;      // y of the line the word's letters stand on
+  float confidence = 0;         // 0..1
+  int baseline = 0;             // y of the line the word's letters stand on
   std::vector<Symbol> symbols;  // left to right; their first choices spell text
   // On a monospace row: the character column the word starts at, counted from the left edge of
   // its block of monospace rows; -1 on proportional rows.

@@ -252,7 +252,8 @@ TEST(VantuOcr, ReadsMonospaceRowsWholeOnTheirGrid) {
   QFont font("DejaVu Sans Mono");
   font.setPixelSize(15);
   const QFontMetrics metrics(font);
-  QImage image(metrics.horizontalAdvance(lines[0]) + 40, metrics.height() * 6, QImage::Format_RGB32);
+  QImage image(metrics.horizontalAdvance(lines[0]) + 40, metrics.height() * 6,
+               QImage::Format_RGB32);
   image.fill(QColor("#1e1e1e"));
   QPainter painter(&image);
   painter.setFont(font);

@@ -11,6 +11,7 @@
 #include "core/cleaners/cleaning_report.h"
 #include "core/cleaners/pipeline.h"
 #include "core/llm/model_status.h"
+#include "core/ocr/languages.h"
 #include "core/ocr/recognise.h"
 #include "core/store/accelerator_check.h"
 #include "core/store/capture_views.h"
@@ -108,6 +109,17 @@ void add_settings_commands(CommandTable& table, store::Database& db) {
     return [&db, key = args.string("key"), value = args.value("value")] {
       store::saveSetting(db, key, value);
       return Json(nullptr);
+    };
+  });
+  // The languages the settings screen offers: every installed pack, by code and name.
+  table.add("recognition_languages", Runs::Task, [](const Args&) -> Work {
+    return [] {
+      Json languages = Json::array();
+      for (const QString& code : ocr::installed_languages()) {
+        languages.push_back(
+            {{"code", code.toStdString()}, {"name", ocr::language_name(code).toStdString()}});
+      }
+      return languages;
     };
   });
   // The screens check a shortcut as it is typed with the same rule the store applies on saving.

@@ -28,6 +28,7 @@ int captures_delete_command(const QStringList& args);
 int captures_purge_command(const QStringList& args);
 int settings_get_command(const QStringList& args);
 int settings_set_command(const QStringList& args);
+int settings_languages_command(const QStringList& args);
 int clean_command(const QStringList& args);
 
 // Saves a structured image as a new capture (kind "capture", the default format of the settings)

@@ -65,6 +65,9 @@ const Command kCommands[] = {
     {"settings get", "KEY", "print a setting as the app reads it", settings_get_command},
     {"settings set", "KEY VALUE", "store a setting, refusing a value the app would not read back",
      settings_set_command},
+    {"settings languages", "",
+     "list the installed recognition languages (code, name, * when chosen) and how to add one",
+     settings_languages_command},
 };
 
 std::string synopsis(const Command& command) {

@@ -12,6 +12,7 @@
 #include "core/base/json.h"
 #include "core/base/paths.h"
 #include "core/base/platform.h"
+#include "core/ocr/languages.h"
 #include "core/store/capture_views.h"
 #include "core/store/captures.h"
 #include "core/store/copy.h"
@@ -166,6 +167,19 @@ int settings_set_command(const QStringList& args) {
     }
   }
   store::saveSetting(db, key, value);
+  return 0;
+}
+
+int settings_languages_command(const QStringList& args) {
+  Arguments(args, {}, {});
+  store::Database db(store::Database::default_path());
+  const QStringList chosen = store::loadSettings(db, kOsName).recognitionLanguages;
+  for (const QString& code : ocr::installed_languages()) {
+    const QString mark = chosen.contains(code) ? QStringLiteral("*") : QStringLiteral(" ");
+    print_line(
+        QStringLiteral("%1 %2 %3").arg(mark, code.leftJustified(8), ocr::language_name(code)));
+  }
+  print_line(QString::fromLatin1(ocr::kAddLanguageHint));
   return 0;
 }
 

@@ -208,7 +208,12 @@ Sample render(const Document& document, int pixel_size, int scale, const Theme& 
   painter.end();
   const QString name =
       QString("%1-%2px-%3x-%4").arg(document.name).arg(pixel_size).arg(scale).arg(theme.name);
-  return {name, image, lines.join('\n'), scale};
+  Sample sample;
+  sample.name = name;
+  sample.image = image;
+  sample.text = lines.join('\n');
+  sample.scale = scale;
+  return sample;
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "core/base/paths.h"
 #include "core/base/process.h"
 #include "core/base/text.h"
+#include "core/store/settings.h"
 
 namespace vantu::ocr {
 namespace {
@@ -99,14 +100,17 @@ std::vector<OcrLineOut> recognise(const QString& image_path) {
   } catch (const Error& e) {
     throw Error("OCR helper missing: " + e.message());
   }
-  return recognise(tool, image_path);
+  return recognise(tool, image_path, store::chosen_recognition_languages());
 }
 
-std::vector<OcrLineOut> recognise(const QString& tool_path, const QString& image_path) {
+std::vector<OcrLineOut> recognise(const QString& tool_path, const QString& image_path,
+                                  const QStringList& languages) {
+  QStringList args;
+  if (!languages.isEmpty()) args << "--languages" << languages.join(u'+');
+  args << image_path;
   ProcessResult result;
   try {
-    result =
-        run_process(tool_path, {image_path}, std::chrono::hours(24 * 365), {}, tool_environment());
+    result = run_process(tool_path, args, std::chrono::hours(24 * 365), {}, tool_environment());
   } catch (const ProcessStartError& e) {
     throw Error("OCR helper failed to start: " + e.message());
   }

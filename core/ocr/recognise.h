@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <string_view>
 #include <vector>
 
@@ -10,15 +11,18 @@
 
 namespace vantu::ocr {
 
-// Recognises the image with the vantu-ocr beside the running executable. The caller owns the file;
-// it is neither created nor deleted here. The tool runs with OMP_THREAD_LIMIT=1 unless the
+// Recognises the image with the vantu-ocr beside the running executable, reading the languages of
+// the "Recognition languages" setting (store::chosen_recognition_languages). The caller owns the
+// file; it is neither created nor deleted here. The tool runs with OMP_THREAD_LIMIT=1 unless the
 // environment sets another limit. Throws Error with one of the messages "OCR helper
 // missing: …", "OCR helper failed to start: …", "Text recognition failed: …" or "OCR helper
 // returned unreadable output: …". Blocks until the tool ends; safe to call from several threads.
 std::vector<OcrLineOut> recognise(const QString& image_path);
 
-// As above with the tool at tool_path.
-std::vector<OcrLineOut> recognise(const QString& tool_path, const QString& image_path);
+// As above with the tool at tool_path, reading the given language codes (the tool's own default,
+// English, when there are none).
+std::vector<OcrLineOut> recognise(const QString& tool_path, const QString& image_path,
+                                  const QStringList& languages = {});
 
 // Reads the tool's standard output: an object whose "lines" holds objects with "text" (string),
 // "box" (object of numbers "x", "y", "w", "h") and an optional "confidence" (number or null).

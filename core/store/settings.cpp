@@ -9,6 +9,7 @@
 
 #include "core/base/errors.h"
 #include "core/base/text.h"
+#include "core/ocr/languages.h"
 #include "core/store/accelerator_check.h"
 
 namespace vantu::store {
@@ -47,6 +48,22 @@ QStringList known_cleaners(const QStringList& pieces) {
     if (pieces.contains(name)) cleaners << name;
   }
   return cleaners;
+}
+
+// The pieces of a list of languages, which may also be joined with plus signs as the engine
+// writes them ("deu+eng").
+QStringList language_list_pieces(const QString& text) {
+  return list_pieces(QString(text).replace(u'+', u','));
+}
+
+// The language codes of a stored list, each once, in their order; pieces that cannot be codes
+// vanish.
+QStringList language_pieces(const QString& text) {
+  QStringList codes;
+  for (const QString& piece : language_list_pieces(text)) {
+    if (ocr::is_language_code(piece) && !codes.contains(piece)) codes << piece;
+  }
+  return codes;
 }
 
 std::optional<LastRegion> region_from_json(const Json& value) {
@@ -120,6 +137,7 @@ Settings default_settings(std::string_view os) {
   const bool mac = os == "macos";
   settings.captureShortcut = mac ? "Command+Shift+G" : "Control+Shift+G";
   settings.collectShortcut = mac ? "Command+Shift+Alt+G" : "Control+Shift+Alt+G";
+  settings.recognitionLanguages = ocr::default_languages(ocr::installed_languages());
   return settings;
 }
 
@@ -147,18 +165,37 @@ Settings loadSettings(Database& db, std::string_view os) {
   if (const auto cleaners = value(kCleanersKey)) {
     settings.cleaners = known_cleaners(list_pieces(*cleaners));
   }
+  if (const auto languages = value(kRecognitionLanguagesKey)) {
+    settings.recognitionLanguages =
+        ocr::usable_languages(language_pieces(*languages), ocr::installed_languages());
+  }
   return settings;
+}
+
+QStringList chosen_recognition_languages() {
+  const QStringList installed = ocr::installed_languages();
+  try {
+    Database db(Database::default_path());
+    const std::optional<QString> stored = readSetting(db, kRecognitionLanguagesKey);
+    if (stored) return ocr::usable_languages(language_pieces(*stored), installed);
+  } catch (const Error&) {
+    // Falls through to the default: an unreadable store must not stop recognition.
+  }
+  return ocr::default_languages(installed);
 }
 
 Json to_json(const Settings& settings) {
   Json cleaners = Json::array();
   for (const QString& id : settings.cleaners) cleaners.push_back(id.toStdString());
+  Json languages = Json::array();
+  for (const QString& code : settings.recognitionLanguages) languages.push_back(code.toStdString());
   return Json{{"captureShortcut", settings.captureShortcut.toStdString()},
               {"collectShortcut", settings.collectShortcut.toStdString()},
               {"defaultFormat", structure::format_name(settings.defaultFormat)},
               {"retentionDays", settings.retentionDays},
               {"launchAtLogin", settings.launchAtLogin},
-              {"cleaners", cleaners}};
+              {"cleaners", cleaners},
+              {"recognitionLanguages", languages}};
 }
 
 QString encode_setting_value(const Json& value) {
@@ -237,6 +274,26 @@ Json setting_value_from_text(const QString& key, const QString& text) {
     Json ids = Json::array();
     for (const QString& id : known_cleaners(pieces)) ids.push_back(id.toStdString());
     return ids;
+  }
+  if (key == kRecognitionLanguagesKey) {
+    const QStringList installed = ocr::installed_languages();
+    Json codes = Json::array();
+    for (const QString& piece : language_list_pieces(text)) {
+      if (piece.isEmpty()) continue;
+      if (!installed.contains(piece)) {
+        throw Error("\"" + piece.toStdString() + "\" is not an installed recognition language. " +
+                    "Installed: " + installed.join(", ").toStdString() + ". " +
+                    ocr::kAddLanguageHint + ".");
+      }
+      if (std::find(codes.begin(), codes.end(), piece.toStdString()) == codes.end()) {
+        codes.push_back(piece.toStdString());
+      }
+    }
+    if (codes.empty()) {
+      throw Error("Name at least one recognition language, separated by commas. Installed: " +
+                  installed.join(", ").toStdString() + ".");
+    }
+    return codes;
   }
   if (key == kLastRegionKey) {
     const std::string refusal =

@@ -28,16 +28,17 @@ inline constexpr char kDefaultFormatKey[] = "defaultFormat";
 inline constexpr char kRetentionDaysKey[] = "retentionDays";
 inline constexpr char kLaunchAtLoginKey[] = "launchAtLogin";
 inline constexpr char kCleanersKey[] = "cleaners";
+inline constexpr char kRecognitionLanguagesKey[] = "recognitionLanguages";
 // Remembered state.
 inline constexpr char kLastRegionKey[] = "lastRegion";
 inline constexpr char kLastAutoCopyKey[] = "lastAutoCopy";
 inline constexpr char kOnboardedKey[] = "onboarded";
 
 // Every key the system stores, user settings first.
-inline constexpr std::array<std::string_view, 9> kSettingKeys = {
-    kCaptureShortcutKey, kCollectShortcutKey, kDefaultFormatKey,
-    kRetentionDaysKey,   kLaunchAtLoginKey,   kCleanersKey,
-    kLastRegionKey,      kLastAutoCopyKey,    kOnboardedKey};
+inline constexpr std::array<std::string_view, 10> kSettingKeys = {
+    kCaptureShortcutKey, kCollectShortcutKey, kDefaultFormatKey,        kRetentionDaysKey,
+    kLaunchAtLoginKey,   kCleanersKey,        kRecognitionLanguagesKey, kLastRegionKey,
+    kLastAutoCopyKey,    kOnboardedKey};
 
 // The retention choices in the order the settings screen offers them; 0 keeps captures forever.
 inline constexpr std::array<int, 4> kRetentionChoices = {7, 30, 90, 0};
@@ -57,17 +58,26 @@ struct Settings {
   int retentionDays = 30;
   bool launchAtLogin = false;
   QStringList cleaners;  // cleaner ids, in catalogue order
+  // Language pack codes, all installed; never empty (the system's language or English when
+  // nothing usable is stored).
+  QStringList recognitionLanguages;
 };
 
 // The defaults for an operating-system name: "macos" gets Command shortcuts, any other name
-// Control ones.
+// Control ones. The recognition languages depend on the installed packs (ocr::languages.h).
 Settings default_settings(std::string_view os);
 
-// The settings as stored, each one that fails its rule replaced by its default.
+// The settings as stored, each one that fails its rule replaced by its default; stored
+// recognition languages whose pack is no longer installed are left out.
 Settings loadSettings(Database& db, std::string_view os);
 
+// The recognition languages as loadSettings gives them, read from the database at its default
+// place; the default languages when that database cannot be read (recognition never fails for a
+// setting). Thread-safe.
+QStringList chosen_recognition_languages();
+
 // {"captureShortcut", "collectShortcut", "defaultFormat", "retentionDays", "launchAtLogin",
-// "cleaners"} in that order.
+// "cleaners", "recognitionLanguages"} in that order.
 json::Json to_json(const Settings& settings);
 
 // The text a value is stored as: a string as itself, a boolean as "true" or "false", a number in

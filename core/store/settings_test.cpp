@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/base/errors.h"
+#include "core/ocr/languages.h"
 
 namespace vantu::store {
 namespace {
@@ -24,10 +25,15 @@ class SettingsTest : public ::testing::Test {
 };
 
 TEST_F(SettingsTest, DefaultsDependOnTheOsName) {
-  EXPECT_EQ(to_json(loadSettings(m_db, "macos")),
-            Json::parse(R"({"captureShortcut":"Command+Shift+G",
+  Json expected = Json::parse(R"({"captureShortcut":"Command+Shift+G",
                             "collectShortcut":"Command+Shift+Alt+G","defaultFormat":"plain",
-                            "retentionDays":30,"launchAtLogin":false,"cleaners":[]})"));
+                            "retentionDays":30,"launchAtLogin":false,"cleaners":[]})");
+  Json languages = Json::array();
+  for (const QString& code : ocr::default_languages(ocr::installed_languages())) {
+    languages.push_back(code.toStdString());
+  }
+  expected["recognitionLanguages"] = languages;
+  EXPECT_EQ(to_json(loadSettings(m_db, "macos")), expected);
   for (const char* os : {"linux", "windows", ""}) {
     const Settings settings = loadSettings(m_db, os);
     EXPECT_EQ(settings.captureShortcut, "Control+Shift+G") << os;
@@ -59,6 +65,9 @@ TEST_F(SettingsTest, StoredValuesLoadOnlyWhenTheyPassTheirRule) {
       {"cleaners", " tone,secrets,bogus,tone", Json::array({"secrets", "tone"})},
       {"cleaners", "reword , company,,personal", Json::array({"personal", "company", "reword"})},
       {"cleaners", "", Json::array()},
+      // scripts/setup installs these packs; one that is not installed is left out.
+      {"recognitionLanguages", "fra, deu,no_such_pack,fra", Json::array({"fra", "deu"})},
+      {"recognitionLanguages", "spa+eng", Json::array({"spa", "eng"})},
   };
   for (const auto& c : cases) {
     store(c.key, c.stored);
@@ -196,6 +205,7 @@ TEST(SettingValueFromText, TypedTextBecomesTheValueThatLoadsBack) {
       {"onboarded", "true", true},
       {"cleaners", "tone, secrets,tone", Json::array({"secrets", "tone"})},
       {"cleaners", "", Json::array()},
+      {"recognitionLanguages", "deu, eng,deu", Json::array({"deu", "eng"})},
       {"lastRegion", R"({"viewH":900,"viewW":1440,"h":4,"w":3,"y":2,"x":1})",
        Json{{"x", 1}, {"y", 2}, {"w", 3}, {"h", 4}, {"viewW", 1440}, {"viewH", 900}}},
   };
@@ -223,7 +233,8 @@ TEST(SettingValueFromText, RefusesWhatWouldLoadAsSomethingElse) {
        "cleaning, clipboard or error) and message (a text or null)."},
       {"theme", "dark",
        "Unknown setting \"theme\". Settings: captureShortcut, collectShortcut, defaultFormat, "
-       "retentionDays, launchAtLogin, cleaners, lastRegion, lastAutoCopy, onboarded."},
+       "retentionDays, launchAtLogin, cleaners, recognitionLanguages, lastRegion, lastAutoCopy, "
+       "onboarded."},
   };
   for (const auto& c : cases) {
     try {

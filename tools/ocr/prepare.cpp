@@ -1,5 +1,6 @@
 #include "tools/ocr/prepare.h"
 
+#include "tools/ocr/codes.h"
 #include "tools/ocr/furniture.h"
 
 #include <algorithm>
@@ -139,7 +140,15 @@ PreparedImage prepare(PIX* original) {
     gray.reset(pixGammaTRC(nullptr, gray.get(), 1.0f, low, high));
     if (!gray) return prepared;
   }
+  // Codes keep a light quiet zone even on dark slides, so they are looked for before the image
+  // is turned dark on light, and after it only when none was found.
+  prepared.codes = read_codes(gray.get());
+  clear_codes(gray.get(), prepared.codes);
   if (dark_ground) pixInvert(gray.get(), gray.get());
+  if (dark_ground && prepared.codes.empty()) {
+    prepared.codes = read_codes(gray.get());
+    clear_codes(gray.get(), prepared.codes);
+  }
 
   const double letter_height = median_letter_height(gray.get());
   double scale = letter_height > 0 ? kTargetLetterHeight / letter_height : 1;
@@ -154,7 +163,8 @@ PreparedImage prepare(PIX* original) {
   }
   prepared.content_width = pixGetWidth(gray.get());
   prepared.content_height = pixGetHeight(gray.get());
-  prepared.marks = tidy_furniture(gray.get(), letter_height * scale, int(std::ceil(scale)));
+  prepared.letter_height = letter_height * scale;
+  prepared.marks = tidy_furniture(gray.get(), prepared.letter_height, int(std::ceil(scale)));
 
   prepared.border = int(std::lround(kTargetLetterHeight));
   prepared.pix.reset(pixAddBorder(gray.get(), prepared.border, 255));

@@ -8,6 +8,7 @@
 #include <leptonica/allheaders.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace vantu_ocr {
@@ -34,6 +35,12 @@ struct Mark {
   PixelRect rect;
 };
 
+// A QR code or barcode found in the image.
+struct Code {
+  std::string text;  // UTF-8, exactly as encoded
+  PixelRect rect;    // in the original image's pixels
+};
+
 // The prepared image and how it maps back: the original image fills the rectangle of
 // content_width x content_height pixels at (border, border), so a point (px, py) of the prepared
 // image lies at the fractions ((px - border) / content_width, (py - border) / content_height) of
@@ -43,10 +50,14 @@ struct PreparedImage {
   int border = 0;
   int content_width = 0;
   int content_height = 0;
-  std::vector<Mark> marks;  // in the prepared image's pixels
+  std::vector<Mark> marks;   // in the prepared image's pixels
+  double letter_height = 0;  // the median height of the letters in the prepared image's pixels
+  std::vector<Code> codes;   // read before the image was scaled; their areas are blank in pix
 };
 
 // Prepares a decoded image of any depth. Returns an empty pix when Leptonica cannot convert it.
+// Codes are read from the image once its grey levels are set and cleared from it before the
+// furniture pass, which would take their bars for rules and their squares for buttons.
 PreparedImage prepare(PIX* original);
 
 }  // namespace vantu_ocr

@@ -46,8 +46,10 @@ class Recogniser {
  public:
   virtual ~Recogniser() = default;
   // Decodes the first image of the file at path and recognises its lines, in the recogniser's
-  // order. Throws ImageUnreadable or RecognitionFailed. Writes nothing to the standard streams.
-  virtual std::vector<Observation> recognise(const std::string& path) = 0;
+  // order, reading the languages named (engine codes joined with plus signs, "deu+eng").
+  // Throws ImageUnreadable or RecognitionFailed. Writes nothing to the standard streams.
+  virtual std::vector<Observation> recognise(const std::string& path,
+                                             const std::string& languages) = 0;
 };
 
 }  // namespace vantu_ocr

@@ -11,9 +11,12 @@
 #include <future>
 #include <memory>
 
+#include "tools/ocr/confusables.h"
 #include "tools/ocr/decode.h"
+#include "tools/ocr/monospace.h"
 #include "tools/ocr/prepare.h"
 #include "tools/ocr/text_lines.h"
+#include "tools/ocr/underscores.h"
 
 namespace vantu_ocr {
 namespace {
@@ -83,8 +86,37 @@ struct TextDeleter {
   void operator()(char* text) const { delete[] text; }
 };
 
-// The recognised words, line by line, with the marked bullets and boxes applied.
-std::vector<TextLine> read_lines(tesseract::TessBaseAPI& api, const std::vector<Mark>& marks) {
+using Text = std::unique_ptr<char[], TextDeleter>;
+
+int clamp_percent(float percent) { return int(std::clamp(percent, 0.0f, 100.0f)); }
+
+// The characters of the word the iterator stands at, each with the engine's readings.
+std::vector<Symbol> read_symbols(const tesseract::ResultIterator& word) {
+  std::vector<Symbol> symbols;
+  const std::unique_ptr<tesseract::ResultIterator> symbol(new tesseract::ResultIterator(word));
+  do {
+    const Text text(symbol->GetUTF8Text(tesseract::RIL_SYMBOL));
+    int left = 0, top = 0, right = 0, bottom = 0;
+    if (!text || !symbol->BoundingBox(tesseract::RIL_SYMBOL, &left, &top, &right, &bottom)) {
+      return {};
+    }
+    Symbol read{
+        {left, top, right - left, bottom - top},
+        {Choice{text.get(), clamp_percent(symbol->Confidence(tesseract::RIL_SYMBOL)) / 100.0f}}};
+    tesseract::ChoiceIterator choice(*symbol);
+    do {
+      const char* other = choice.GetUTF8Text();
+      if (!other || read.choices.front().text == other) continue;
+      read.choices.push_back({other, clamp_percent(choice.Confidence()) / 100.0f});
+    } while (choice.Next());
+    symbols.push_back(std::move(read));
+  } while (!symbol->IsAtFinalElement(tesseract::RIL_WORD, tesseract::RIL_SYMBOL) &&
+           symbol->Next(tesseract::RIL_SYMBOL));
+  return symbols;
+}
+
+// The recognised words, line by line.
+std::vector<TextLine> read_lines(tesseract::TessBaseAPI& api) {
   std::vector<TextLine> lines;
   const std::unique_ptr<tesseract::ResultIterator> word(api.GetIterator());
   if (!word) return lines;
@@ -93,7 +125,7 @@ std::vector<TextLine> read_lines(tesseract::TessBaseAPI& api, const std::vector<
   do {
     if (word->IsAtBeginningOf(tesseract::RIL_TEXTLINE)) new_line = true;
     if (word->Empty(level)) continue;
-    const std::unique_ptr<char[], TextDeleter> text(word->GetUTF8Text(level));
+    const Text text(word->GetUTF8Text(level));
     int left = 0, top = 0, right = 0, bottom = 0;
     if (!text || !*text.get() || !word->BoundingBox(level, &left, &top, &right, &bottom)) continue;
     if (new_line) lines.emplace_back();
@@ -102,16 +134,28 @@ std::vector<TextLine> read_lines(tesseract::TessBaseAPI& api, const std::vector<
     // Screen text stands level: the baseline's height halfway along the word will do.
     int x1 = 0, y1 = bottom, x2 = 0, y2 = bottom;
     word->Baseline(level, &x1, &y1, &x2, &y2);
-    lines.back().push_back(
-        {text.get(), {left, top, right - left, bottom - top}, confidence, (y1 + y2) / 2});
+    lines.back().push_back({text.get(),
+                            {left, top, right - left, bottom - top},
+                            confidence,
+                            (y1 + y2) / 2,
+                            read_symbols(*word)});
   } while (word->Next(level));
-  apply_marks(lines, marks);
   return lines;
+}
+
+// A box in the pixels of the prepared image as fractions of the original, origin bottom left.
+NormalisedRect normalised(const PixelRect& box, const PreparedImage& prepared) {
+  const double width = prepared.content_width;
+  const double height = prepared.content_height;
+  const double top = (box.y - prepared.border) / height;
+  const double bottom = (box.y + box.h - prepared.border) / height;
+  return {(box.x - prepared.border) / width, 1.0 - bottom, box.w / width, bottom - top};
 }
 
 }  // namespace
 
-std::vector<Observation> TesseractRecogniser::recognise(const std::string& path) {
+std::vector<Observation> TesseractRecogniser::recognise(const std::string& path,
+                                                        const std::string& languages) {
   StderrCapture capture;
   const PixPtr original = decode_first_image(path);
   if (!original) throw ImageUnreadable();
@@ -121,33 +165,51 @@ std::vector<Observation> TesseractRecogniser::recognise(const std::string& path)
   // proved to be an image: a bad file is refused without waiting for it. The future's destructor
   // waits for it on every way out.
   tesseract::TessBaseAPI api;
-  std::future<int> loaded = std::async(
-      std::launch::async, [&api] { return api.Init(nullptr, "eng", tesseract::OEM_LSTM_ONLY); });
+  std::future<int> loaded = std::async(std::launch::async, [&api, &languages] {
+    return api.Init(nullptr, languages.c_str(), tesseract::OEM_LSTM_ONLY);
+  });
   const PreparedImage prepared = prepare(original.get());
   if (!prepared.pix) throw ImageUnreadable();
   if (loaded.get() != 0) {
     throw RecognitionFailed(one_line(capture.text(), "the language data could not be loaded"));
   }
-  api.SetPageSegMode(tesseract::PSM_AUTO);
+  // A terminal or an editor is one block of rows on a character grid. The layout pass would cut
+  // its columns (permissions, sizes, dates, names) into blocks of their own and lose the narrow
+  // ones; read as one uniform block, every row comes whole.
+  const bool monospace = looks_monospace(prepared.pix.get(), prepared.letter_height);
+  api.SetPageSegMode(monospace ? tesseract::PSM_SINGLE_BLOCK : tesseract::PSM_AUTO);
   // The image is already dark text on a light ground everywhere; a second, inverted reading of
   // doubtful lines only costs time.
   api.SetVariable("tessedit_do_invert", "0");
+  // Each character's alternative readings, for choosing between look-alikes.
+  api.SetVariable("lstm_choice_mode", "2");
   api.SetImage(prepared.pix.get());
   if (api.Recognize(nullptr) != 0) {
     throw RecognitionFailed(one_line(capture.text(), "the engine could not read the image"));
   }
 
+  std::vector<TextLine> lines = read_lines(api);
+  apply_marks(lines, prepared.marks);
+  std::vector<TextLine> rows = join_rows(std::move(lines));
+  drop_icons(rows);
+  place_on_grid(rows, monospace);
+  restore_underscores(rows, prepared.pix.get());
+  choose_confusables(rows);
+
   std::vector<Observation> observations;
-  for (const auto& line : split_at_gaps(read_lines(api, prepared.marks))) {
-    // Pixels of the prepared image to fractions of the original, origin bottom left.
-    const PixelRect box = box_of(line);
-    const double width = prepared.content_width;
-    const double height = prepared.content_height;
-    const double top = (box.y - prepared.border) / height;
-    const double bottom = (box.y + box.h - prepared.border) / height;
+  const double width = pixGetWidth(original.get());
+  const double height = pixGetHeight(original.get());
+  for (const auto& code : prepared.codes) {
+    const PixelRect& r = code.rect;
+    observations.push_back({{r.x / width, 1.0 - (r.y + r.h) / height, r.w / width, r.h / height},
+                            Candidate{code.text, 1.0f}});
+  }
+  for (const auto& cell : split_at_gaps(rows)) {
+    const std::string text = text_of(cell.words);
+    // A word of blanks alone (the engine reading the gap of a grid) is no line.
+    if (text.find_first_not_of(' ') == std::string::npos) continue;
     observations.push_back(
-        {{(box.x - prepared.border) / width, 1.0 - bottom, box.w / width, bottom - top},
-         Candidate{text_of(line), confidence_of(line)}});
+        {normalised(box_of(cell), prepared), Candidate{text, confidence_of(cell.words)}});
   }
   return observations;
 }

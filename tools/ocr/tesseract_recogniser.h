@@ -11,7 +11,8 @@ class TesseractRecogniser : public Recogniser {
   // Language data comes from TESSDATA_PREFIX, else from the engine's installed data directory.
   // Everything the engine and the decoder print is held back; an engine failure carries it as
   // its description.
-  std::vector<Observation> recognise(const std::string& path) override;
+  std::vector<Observation> recognise(const std::string& path,
+                                     const std::string& languages) override;
 };
 
 }  // namespace vantu_ocr

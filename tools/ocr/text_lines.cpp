@@ -1,6 +1,10 @@
 #include "tools/ocr/text_lines.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "tools/ocr/utf8.h"
 
 namespace vantu_ocr {
 namespace {
@@ -18,6 +22,30 @@ bool is_mark(const Word& word, const Mark& mark) {
   return shared >= 0.5 * double(a.w) * a.h && a.w <= 2 * b.w;
 }
 
+int baseline_of(const TextLine& line) {
+  std::vector<int> baselines;
+  for (const auto& word : line) baselines.push_back(word.baseline);
+  std::nth_element(baselines.begin(), baselines.begin() + baselines.size() / 2, baselines.end());
+  return baselines[baselines.size() / 2];
+}
+
+// Whether a line can join a row: the same baseline within a fifth of the type, type of about the
+// same height, and no word of one lying over a word of the other.
+bool joins(const TextLine& row, const TextLine& line) {
+  const int row_height = type_height(row);
+  const int line_height = type_height(line);
+  const int larger = std::max(row_height, line_height);
+  // Words without ascenders make a line look lower than it is, so only a clear difference counts.
+  if (std::min(row_height, line_height) * 2 < larger) return false;
+  if (std::abs(baseline_of(row) - baseline_of(line)) > std::max(2, larger / 5)) return false;
+  for (const auto& a : row) {
+    for (const auto& b : line) {
+      if (overlap(a.box.x, a.box.w, b.box.x, b.box.w) > 1) return false;
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 void apply_marks(std::vector<TextLine>& lines, const std::vector<Mark>& marks) {
@@ -27,6 +55,7 @@ void apply_marks(std::vector<TextLine>& lines, const std::vector<Mark>& marks) {
       if (!is_mark(line.front(), mark)) continue;
       if (mark.kind == Mark::Kind::Bullet) {
         line.front().text = kBullet;
+        line.front().symbols.clear();
       } else {
         line.erase(line.begin());
       }
@@ -43,18 +72,73 @@ int type_height(const TextLine& line) {
   return above_baseline * 4 / 3;
 }
 
-std::vector<TextLine> split_at_gaps(const std::vector<TextLine>& lines) {
-  std::vector<TextLine> out;
-  for (const auto& line : lines) {
-    if (line.empty()) continue;
-    const int height = type_height(line);
-    out.emplace_back();
-    for (std::size_t i = 0; i < line.size(); ++i) {
-      if (i > 0) {
-        const PixelRect& before = line[i - 1].box;
-        if (line[i].box.x - (before.x + before.w) > height) out.emplace_back();
+std::vector<TextLine> join_rows(std::vector<TextLine> lines) {
+  std::erase_if(lines, [](const TextLine& line) { return line.empty(); });
+  std::stable_sort(lines.begin(), lines.end(), [](const TextLine& a, const TextLine& b) {
+    return baseline_of(a) < baseline_of(b);
+  });
+  std::vector<TextLine> rows;
+  for (auto& line : lines) {
+    // Rows close above are the only candidates; looking a few back is enough.
+    auto row = rows.end();
+    for (auto it = rows.rbegin(); it != rows.rend() && it - rows.rbegin() < 8; ++it) {
+      if (joins(*it, line)) {
+        row = std::prev(it.base());
+        break;
       }
-      out.back().push_back(line[i]);
+    }
+    if (row == rows.end()) {
+      rows.push_back(std::move(line));
+      continue;
+    }
+    row->insert(row->end(), line.begin(), line.end());
+    std::stable_sort(row->begin(), row->end(),
+                     [](const Word& a, const Word& b) { return a.box.x < b.box.x; });
+  }
+  return rows;
+}
+
+void drop_icons(std::vector<TextLine>& rows) {
+  for (auto& row : rows) {
+    const int height = type_height(row);
+    std::vector<bool> icon(row.size(), false);
+    for (std::size_t i = 0; i < row.size(); ++i) {
+      const Word& word = row[i];
+      if (word.confidence >= 0.6f || utf8::length(word.text) > 3) continue;
+      const bool apart_before =
+          i == 0 || word.box.x - (row[i - 1].box.x + row[i - 1].box.w) > height;
+      const bool apart_after =
+          i + 1 == row.size() || row[i + 1].box.x - (word.box.x + word.box.w) > height;
+      icon[i] = apart_before && apart_after;
+    }
+    TextLine kept;
+    for (std::size_t i = 0; i < row.size(); ++i) {
+      if (!icon[i]) kept.push_back(std::move(row[i]));
+    }
+    row = std::move(kept);
+  }
+  std::erase_if(rows, [](const TextLine& row) { return row.empty(); });
+}
+
+std::vector<Cell> split_at_gaps(const std::vector<TextLine>& rows) {
+  std::vector<Cell> out;
+  for (const auto& row : rows) {
+    if (row.empty()) continue;
+    const PixelRect extent = box_of(row);
+    const int top = extent.y;
+    const int bottom = extent.y + extent.h;
+    if (row.front().column >= 0) {
+      out.push_back({row, top, bottom});
+      continue;
+    }
+    const int height = type_height(row);
+    out.push_back({{}, top, bottom});
+    for (std::size_t i = 0; i < row.size(); ++i) {
+      if (i > 0) {
+        const PixelRect& before = row[i - 1].box;
+        if (row[i].box.x - (before.x + before.w) > height) out.push_back({{}, top, bottom});
+      }
+      out.back().words.push_back(row[i]);
     }
   }
   return out;
@@ -62,9 +146,43 @@ std::vector<TextLine> split_at_gaps(const std::vector<TextLine>& lines) {
 
 std::string text_of(const TextLine& line) {
   std::string text;
-  for (const auto& word : line) {
-    if (!text.empty()) text += ' ';
-    text += word.text;
+  int column = 0;  // the next free column of a monospace row
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    const Word& word = line[i];
+    if (word.column < 0) {
+      if (i > 0) text += ' ';
+      text += word.text;
+      continue;
+    }
+    const bool placed = !word.symbols.empty() &&
+                        std::all_of(word.symbols.begin(), word.symbols.end(), [](const Symbol& s) {
+                          return s.column >= 0 && !s.choices.empty();
+                        });
+    if (!placed) {
+      text.append(std::size_t(std::max(i == 0 ? 0 : 1, word.column - column)), ' ');
+      text += word.text;
+      column = std::max(column, word.column) + int(utf8::length(word.text));
+      continue;
+    }
+    // The grid decides: words the engine cut apart in the middle of a token ("counts[:" and
+    // "limit]") touch again.
+    text.append(std::size_t(std::max(0, word.column - column)), ' ');
+    column = std::max(column, word.column);
+    for (std::size_t k = 0; k < word.symbols.size(); ++k) {
+      const Symbol& symbol = word.symbols[k];
+      if (k > 0) {
+        // The engine's character boxes are rough, so blanks inside a word come from the ink: a
+        // gap of a whole cell between two characters is a blank.
+        const PixelRect& before = word.symbols[k - 1].box;
+        const double cell = word.pitch;
+        const double gap = symbol.box.x - (before.x + before.w);
+        const int blanks = cell > 0 ? int(std::floor((gap - 0.2 * cell) / cell)) : 0;
+        text.append(std::size_t(std::max(0, blanks)), ' ');
+        column += std::max(0, blanks);
+      }
+      text += symbol.choices.front().text;
+      ++column;
+    }
   }
   return text;
 }
@@ -81,6 +199,11 @@ PixelRect box_of(const TextLine& line) {
     bottom = std::max(bottom, word.box.y + word.box.h);
   }
   return {left, top, right - left, bottom - top};
+}
+
+PixelRect box_of(const Cell& cell) {
+  const PixelRect words = box_of(cell.words);
+  return {words.x, cell.top, words.w, cell.bottom - cell.top};
 }
 
 float confidence_of(const TextLine& line) {

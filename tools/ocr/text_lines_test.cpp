@@ -8,12 +8,18 @@ namespace {
 
 // A word 20 pixels tall, 15 of them above its baseline: its line's type height is 20.
 Word word(const std::string& text, int x, int w, float confidence = 0.9f) {
-  return {text, {x, 10, w, 20}, confidence, 25};
+  return {text, {x, 10, w, 20}, confidence, 25, {}};
 }
 
 std::vector<std::string> texts(const std::vector<TextLine>& lines) {
   std::vector<std::string> out;
   for (const auto& line : lines) out.push_back(text_of(line));
+  return out;
+}
+
+std::vector<std::string> texts(const std::vector<Cell>& cells) {
+  std::vector<std::string> out;
+  for (const auto& cell : cells) out.push_back(text_of(cell.words));
   return out;
 }
 
@@ -61,23 +67,23 @@ TEST(TextLines, CutsLinesWhereTheGapExceedsTheTypeHeight) {
       {word("Name", 0, 40), word("Size", 61, 30), word("Kind", 111, 30)},
       {word("New", 0, 30, 0.5f), word("Window", 40, 50, 1.0f), word("Ctrl+N", 200, 50, 0.75f)},
   };
-  const std::vector<TextLine> split = split_at_gaps(lines);
+  const std::vector<Cell> split = split_at_gaps(lines);
   EXPECT_EQ(texts(split), (std::vector<std::string>{"Name", "Size Kind", "New Window", "Ctrl+N"}));
   const PixelRect box = box_of(split[2]);
   EXPECT_EQ(box.x, 0);
   EXPECT_EQ(box.w, 90);
   EXPECT_EQ(box.h, 20);
-  EXPECT_FLOAT_EQ(confidence_of(split[2]), 0.75f);
-  EXPECT_FLOAT_EQ(confidence_of(split[3]), 0.75f);
+  EXPECT_FLOAT_EQ(confidence_of(split[2].words), 0.75f);
+  EXPECT_FLOAT_EQ(confidence_of(split[3].words), 0.75f);
 }
 
 TEST(TextLines, ALineWithoutDescendersKeepsItsBullet) {
   // A bullet, then words whose letters all stand on the baseline: their boxes are 15 pixels tall,
   // less than the gap of 18 after the bullet, and yet the type is the same size as above.
   const auto on_baseline = [](const std::string& text, int x, int w) {
-    return Word{text, {x, 10, w, 15}, 0.9f, 25};
+    return Word{text, {x, 10, w, 15}, 0.9f, 25, {}};
   };
-  const TextLine list_item = {Word{kBullet, {0, 16, 6, 6}, 0.9f, 22},
+  const TextLine list_item = {Word{kBullet, {0, 16, 6, 6}, 0.9f, 22, {}},
                               on_baseline("Publish", 24, 60), on_baseline("the", 89, 25),
                               on_baseline("website", 119, 60)};
   EXPECT_EQ(type_height(list_item), 20);

@@ -72,10 +72,34 @@ std::string encode(const std::vector<Line>& lines) {
   return out;
 }
 
+bool valid_languages(const std::string& languages) {
+  bool after_plus = true;
+  for (const char c : languages) {
+    if (c == '+') {
+      if (after_plus) return false;
+      after_plus = true;
+    } else if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_') {
+      after_plus = false;
+    } else {
+      return false;
+    }
+  }
+  return !after_plus;
+}
+
 Outcome run(const std::vector<std::string>& args, Recogniser& recogniser) {
-  if (args.size() != 2) return failure(kUsage);
+  std::string languages = kDefaultLanguages;
+  std::string path;
+  if (args.size() == 2 && args[1] != "--languages") {
+    path = args[1];
+  } else if (args.size() == 4 && args[1] == "--languages" && valid_languages(args[2])) {
+    languages = args[2];
+    path = args[3];
+  } else {
+    return failure(kUsage);
+  }
   try {
-    std::vector<Line> lines = to_lines(recogniser.recognise(args[1]));
+    std::vector<Line> lines = to_lines(recogniser.recognise(path, languages));
     sort_reading_order(lines);
     return {0, encode(lines), {}};
   } catch (const ImageUnreadable& e) {

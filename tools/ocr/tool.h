@@ -10,7 +10,9 @@
 
 namespace vantu_ocr {
 
-inline constexpr char kUsage[] = "usage: vantu-ocr <image.png>";
+inline constexpr char kUsage[] = "usage: vantu-ocr [--languages eng+deu] <image.png>";
+// Read when no languages are named.
+inline constexpr char kDefaultLanguages[] = "eng";
 inline constexpr int kExitFailure = 2;
 
 // A line's box as fractions of the image, origin at the top-left corner; never rounded or clamped.
@@ -51,7 +53,12 @@ struct Outcome {
   std::string err;  // standard error
 };
 
-// Runs the program on its arguments (the program name first). Never throws.
+// Whether the text names engine languages: codes of small letters, digits and underscores
+// ("chi_sim") joined by plus signs.
+bool valid_languages(const std::string& languages);
+
+// Runs the program on its arguments (the program name first): the image path, after
+// "--languages LIST" when other languages than English are to be read. Never throws.
 Outcome run(const std::vector<std::string>& args, Recogniser& recogniser);
 
 }  // namespace vantu_ocr

@@ -111,14 +111,17 @@ class FakeRecogniser : public Recogniser {
  public:
   enum class Mode { Lines, Unreadable, Fails };
   explicit FakeRecogniser(Mode mode) : m_mode(mode) {}
-  std::vector<Observation> recognise(const std::string& path) override {
+  std::vector<Observation> recognise(const std::string& path,
+                                     const std::string& languages) override {
     paths.push_back(path);
+    this->languages.push_back(languages);
     if (m_mode == Mode::Unreadable) throw ImageUnreadable();
     if (m_mode == Mode::Fails) throw RecognitionFailed("no language data");
     return {{{0.5, 0.1, 0.2, 0.1}, Candidate{"lower", 1}},
             {{0.1, 0.8, 0.2, 0.1}, Candidate{"upper", 1}}};
   }
   std::vector<std::string> paths;
+  std::vector<std::string> languages;
 
  private:
   Mode m_mode;
@@ -132,9 +135,15 @@ TEST(ToolRun, GivesMessagesAndExitStatus) {
     int status;
     std::string err;
   };
+  const std::string usage = "usage: vantu-ocr [--languages eng+deu] <image.png>\n";
   const Case cases[] = {
-      {{"vantu-ocr"}, Mode::Lines, 2, "usage: vantu-ocr <image.png>\n"},
-      {{"vantu-ocr", "a.png", "b.png"}, Mode::Lines, 2, "usage: vantu-ocr <image.png>\n"},
+      {{"vantu-ocr"}, Mode::Lines, 2, usage},
+      {{"vantu-ocr", "a.png", "b.png"}, Mode::Lines, 2, usage},
+      {{"vantu-ocr", "--languages"}, Mode::Lines, 2, usage},
+      {{"vantu-ocr", "--languages", "deu", "a.png", "b.png"}, Mode::Lines, 2, usage},
+      {{"vantu-ocr", "--languages", "deu+", "a.png"}, Mode::Lines, 2, usage},
+      {{"vantu-ocr", "--languages", "../deu", "a.png"}, Mode::Lines, 2, usage},
+      {{"vantu-ocr", "--languages", "", "a.png"}, Mode::Lines, 2, usage},
       {{"vantu-ocr", "a.png"}, Mode::Unreadable, 2, "cannot read image\n"},
       {{"vantu-ocr", "a.png"}, Mode::Fails, 2, "vision failed: no language data\n"},
   };
@@ -144,7 +153,26 @@ TEST(ToolRun, GivesMessagesAndExitStatus) {
     EXPECT_EQ(outcome.exit_status, c.status);
     EXPECT_EQ(outcome.err, c.err);
     EXPECT_EQ(outcome.out, "");
-    EXPECT_EQ(recogniser.paths.size(), c.args.size() == 2 ? 1u : 0u);
+    EXPECT_EQ(recogniser.paths.size(), c.err == usage ? 0u : 1u);
+  }
+}
+
+TEST(ToolRun, ReadsTheNamedLanguagesOrEnglish) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string path;
+    std::string languages;
+  };
+  const Case cases[] = {
+      {{"vantu-ocr", "shot.png"}, "shot.png", "eng"},
+      {{"vantu-ocr", "--languages", "deu+eng", "shot.png"}, "shot.png", "deu+eng"},
+      {{"vantu-ocr", "--languages", "chi_sim", "--languages"}, "--languages", "chi_sim"},
+  };
+  for (const auto& c : cases) {
+    FakeRecogniser recogniser(FakeRecogniser::Mode::Lines);
+    EXPECT_EQ(run(c.args, recogniser).exit_status, 0);
+    EXPECT_EQ(recogniser.paths, std::vector<std::string>{c.path});
+    EXPECT_EQ(recogniser.languages, std::vector<std::string>{c.languages});
   }
 }
 

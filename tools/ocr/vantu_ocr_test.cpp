@@ -1,5 +1,8 @@
 // The vantu-ocr program itself, with the real engine: failures and their messages, an image
 // without text, rendered text in light and dark themes, and a multi-page file.
+#define ZX_USE_UTF8
+#include <ZXing/BitMatrix.h>
+#include <ZXing/MultiFormatWriter.h>
 #include <gtest/gtest.h>
 #include <leptonica/allheaders.h>
 
@@ -98,8 +101,8 @@ TEST(VantuOcr, FailsWithUsageOrCannotReadImage) {
     const char* err;
   };
   const Case cases[] = {
-      {{}, "usage: vantu-ocr <image.png>\n"},
-      {{empty_file, empty_file}, "usage: vantu-ocr <image.png>\n"},
+      {{}, "usage: vantu-ocr [--languages eng+deu] <image.png>\n"},
+      {{empty_file, empty_file}, "usage: vantu-ocr [--languages eng+deu] <image.png>\n"},
       {{dir.filePath("missing.png")}, "cannot read image\n"},
       {{text_file}, "cannot read image\n"},
       {{empty_file}, "cannot read image\n"},
@@ -230,6 +233,78 @@ TEST(VantuOcr, KeepsEachBulletWithItsItem) {
                                 "\u2022 Write the changelog", "\u2022 Tag the release",
                                 "\u2022 Publish the *notes* on the website",
                                 "Questions go to the release channel.", "Page 2"}));
+}
+
+QStringList texts_of(const Result& result) {
+  QStringList texts;
+  for (const auto& line : QJsonDocument::fromJson(result.out)["lines"].toArray()) {
+    texts << line.toObject()["text"].toString();
+  }
+  return texts;
+}
+
+TEST(VantuOcr, ReadsMonospaceRowsWholeOnTheirGrid) {
+  // A terminal listing: its columns are runs of blanks, its permission strings start with a
+  // small l, its hashes hold ones and zeros.
+  const QStringList lines = {"lrwxrwxrwx  1 anna anna   23 Mar 12 09:40 config",
+                             "-rw-r--r--  1 anna anna 3771 Jan  6  2024 .bashrc",
+                             "4f2a9c1 0b7e3d2 PRIORITY_LOW", "    return counts[:limit]"};
+  QFont font("DejaVu Sans Mono");
+  font.setPixelSize(15);
+  const QFontMetrics metrics(font);
+  QImage image(metrics.horizontalAdvance(lines[0]) + 40, metrics.height() * 6,
+               QImage::Format_RGB32);
+  image.fill(QColor("#1e1e1e"));
+  QPainter painter(&image);
+  painter.setFont(font);
+  painter.setPen(QColor("#d4d4d4"));
+  for (int i = 0; i < lines.size(); ++i) {
+    painter.drawText(QPointF(20, 20 + metrics.ascent() + i * metrics.height() * 1.2), lines[i]);
+  }
+  painter.end();
+  QTemporaryDir dir;
+  ASSERT_TRUE(image.save(dir.filePath("terminal.png")));
+  const Result result = run_tool({dir.filePath("terminal.png")});
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(texts_of(result).join('\n').toStdString(), lines.join('\n').toStdString());
+}
+
+TEST(VantuOcr, GivesEachCodeAsALine) {
+  const std::string link = "https://example.com/tickets?id=0042";
+  const ZXing::BitMatrix matrix =
+      ZXing::MultiFormatWriter(ZXing::BarcodeFormat::QRCode).setMargin(2).encode(link, 160, 160);
+  QImage image(420, 220, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  for (int y = 0; y < matrix.height(); ++y) {
+    for (int x = 0; x < matrix.width(); ++x) {
+      if (matrix.get(x, y)) image.setPixel(240 + x, 30 + y, 0xff000000);
+    }
+  }
+  QPainter painter(&image);
+  QFont font("DejaVu Sans");
+  font.setPixelSize(18);
+  painter.setFont(font);
+  painter.setPen(Qt::black);
+  painter.drawText(QPointF(20, 100), "Your ticket");
+  painter.end();
+  QTemporaryDir dir;
+  ASSERT_TRUE(image.save(dir.filePath("slide.png")));
+  const Result result = run_tool({dir.filePath("slide.png")});
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(texts_of(result), QStringList({"Your ticket", QString::fromStdString(link)}));
+  const QJsonObject box = QJsonDocument::fromJson(result.out)["lines"][1]["box"].toObject();
+  EXPECT_NEAR(box["x"].toDouble(), 240.0 / 420, 0.03);
+  EXPECT_NEAR(box["w"].toDouble(), 160.0 / 420, 0.05);
+}
+
+TEST(VantuOcr, ReadsGermanWithItsPack) {
+  QTemporaryDir dir;
+  std::vector<QRectF> where;
+  const QString line = "Die Größe ändert sich für ältere Geräte";
+  ASSERT_TRUE(render({line}, 16, {Qt::white, Qt::black}, where).save(dir.filePath("de.png")));
+  const Result result = run_tool({"--languages", "deu", dir.filePath("de.png")});
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(texts_of(result), QStringList({line}));
 }
 
 TEST(VantuOcr, ReadsTheFirstImageOfAMultiPageFile) {

@@ -13,6 +13,7 @@ import type {
   CopyResult,
   Format,
   RenderedText,
+  RecognitionLanguage,
   Settings,
 } from "../screens/common/records";
 import type { ChosenFile } from "../screens/documents/document_reading";
@@ -121,6 +122,7 @@ export interface Commands {
   autostart_is_enabled: { args: None; result: boolean };
   open_url: { args: { url: string }; result: null };
   load_settings: { args: None; result: Settings };
+  recognition_languages: { args: None; result: RecognitionLanguage[] };
   save_setting: { args: { key: string; value: unknown }; result: null };
   read_setting: { args: { key: string }; result: string | null };
   validate_accelerator: { args: { accelerator: string }; result: string | null };

@@ -93,6 +93,13 @@ export interface Settings {
   retentionDays: number;
   launchAtLogin: boolean;
   cleaners: string[];
+  recognitionLanguages: string[];
+}
+
+/** An installed language pack of text recognition. */
+export interface RecognitionLanguage {
+  code: string;
+  name: string;
 }
 
 export interface AppInfo {

@@ -180,6 +180,24 @@ describe("captures and the model", () => {
   });
 });
 
+describe("recognition languages", () => {
+  it("offers the installed packs, saves a change and keeps the last one on", async () => {
+    const saved: unknown[] = [];
+    show({ save_setting: (args) => (saved.push(args), null) });
+    const german = await waitFor(() => screen.getByRole("switch", { name: "Read German" }));
+    const english = screen.getByRole("switch", { name: "Read English" });
+    expect(german.getAttribute("aria-checked")).toBe("false");
+    expect(english.getAttribute("aria-checked")).toBe("true");
+    expect((english as HTMLButtonElement).disabled).toBe(true);
+    expect(screen.getByText("sudo apt install tesseract-ocr-deu")).toBeTruthy();
+    fireEvent.click(german);
+    await waitFor(() =>
+      expect(saved).toContainEqual({ key: "recognitionLanguages", value: ["deu", "eng"] }),
+    );
+    expect((english as HTMLButtonElement).disabled).toBe(false);
+  });
+});
+
 describe("about", () => {
   it("names the version and the system", async () => {
     show();

@@ -17,6 +17,7 @@ import {
   failureText,
   type AppInfo,
   type Format,
+  type RecognitionLanguage,
   type Settings as SettingsRecord,
 } from "../common/records";
 import type { ModelProgress, ModelStatus, ShortcutConflict } from "./records";
@@ -67,6 +68,46 @@ function Row({
   );
 }
 
+// The installed language packs, each with a switch; the last one switched on stays on, since
+// recognition needs a language.
+function LanguagesList({
+  installed,
+  chosen,
+  onChange,
+}: {
+  installed: readonly RecognitionLanguage[];
+  chosen: readonly string[];
+  onChange: (codes: string[]) => void;
+}) {
+  function toggle(code: string, on: boolean) {
+    const next = installed
+      .map((language) => language.code)
+      .filter((other) => (other === code ? on : chosen.includes(other)));
+    if (next.length > 0) onChange(next);
+  }
+  return (
+    <ul class="cleaner-list" aria-label="Recognition languages">
+      {installed.map((language) => {
+        const on = chosen.includes(language.code);
+        return (
+          <li key={language.code} class="cleaner">
+            <div class="cleaner-text">
+              <span class="cleaner-label">{language.name}</span>
+              <span class="cleaner-detail">{language.code}</span>
+            </div>
+            <Switch
+              checked={on}
+              disabled={on && chosen.length === 1}
+              label={`Read ${language.name}`}
+              onChange={(value) => toggle(language.code, value)}
+            />
+          </li>
+        );
+      })}
+    </ul>
+  );
+}
+
 function Group({ title, children }: { title: string; children: ComponentChildren }) {
   const id = `group-${title.toLowerCase().replace(/\W+/g, "-")}`;
   return (
@@ -93,15 +134,17 @@ export function Settings({ bridge, banner }: { bridge: Bridge; banner: string | 
     null,
   );
   const [deleteAllOpen, setDeleteAllOpen] = useState(false);
+  const [languages, setLanguages] = useState<RecognitionLanguage[]>([]);
 
   useEffect(() => {
     let gone = false;
     (async () => {
       try {
-        const [appInfo, loaded, status] = await Promise.all([
+        const [appInfo, loaded, status, installed] = await Promise.all([
           bridge.invoke("app_info"),
           bridge.invoke("load_settings"),
           bridge.invoke("model_status"),
+          bridge.invoke("recognition_languages"),
         ]);
         let launchAtLogin = loaded.launchAtLogin;
         try {
@@ -114,6 +157,7 @@ export function Settings({ bridge, banner }: { bridge: Bridge; banner: string | 
         setSettings({ ...loaded, launchAtLogin });
         setLastGood({ capture: loaded.captureShortcut, collect: loaded.collectShortcut });
         setModel(status);
+        setLanguages(installed);
       } catch (error) {
         if (!gone) setLoadFailure(failureText(error));
       }
@@ -204,7 +248,10 @@ export function Settings({ bridge, banner }: { bridge: Bridge; banner: string | 
   );
 
   const changeSetting = useCallback(
-    async (key: "defaultFormat" | "cleaners", value: Format | string[]) => {
+    async (
+      key: "defaultFormat" | "cleaners" | "recognitionLanguages",
+      value: Format | string[],
+    ) => {
       if (!settings) return;
       setSettings({ ...settings, [key]: value });
       try {
@@ -362,6 +409,18 @@ export function Settings({ bridge, banner }: { bridge: Bridge; banner: string | 
                 onChange={(value: Format) => void changeSetting("defaultFormat", value)}
               />
             </Row>
+          </Group>
+
+          <Group title="Recognition">
+            <LanguagesList
+              installed={languages}
+              chosen={settings.recognitionLanguages}
+              onChange={(codes) => void changeSetting("recognitionLanguages", codes)}
+            />
+            <p class="settings-note muted">
+              Text is read in the languages switched on. To add one, install its Tesseract pack, for
+              example <code>sudo apt install tesseract-ocr-deu</code>, then open Settings again.
+            </p>
           </Group>
 
           <Group title="Cleaning">

@@ -37,6 +37,7 @@ export const kSettings = {
   retentionDays: 30,
   launchAtLogin: false,
   cleaners: [],
+  recognitionLanguages: ["eng"],
 };
 
 export function storeBridge(initial: StoredCapture[], more: Record<string, Handler> = {}) {
@@ -48,6 +49,10 @@ export function storeBridge(initial: StoredCapture[], more: Record<string, Handl
   const fake = fakeBridge({
     app_info: () => ({ version: "0.1.0", os: "linux" }),
     load_settings: () => kSettings,
+    recognition_languages: () => [
+      { code: "deu", name: "German" },
+      { code: "eng", name: "English" },
+    ],
     list_timeline: ({ search, pinnedOnly }) =>
       rows
         .filter((row) => !pinnedOnly || row.pinned)

@@ -15,6 +15,19 @@ function joinLines(texts) {
   return out;
 }
 
+const listBlock = (ordered, items) => ({
+  type: "list",
+  key: `${ordered}|${items.join("\n")}`,
+  text: items.join("\n"),
+});
+const tableBlock = (rows) => ({
+  type: "table",
+  key: rows.map((r) => r.join("\t")).join("\n"),
+  text: rows.map((r) => r.join(" ")).join("\n"),
+  rows,
+});
+const codeBlock = (lines) => ({ type: "code", key: lines.join("\n"), text: lines.join("\n") });
+
 /** A true block (corpus.mjs) as {type, key, text}: key decides a match, text feeds the CER. */
 export function truthBlock(block) {
   switch (block.type) {
@@ -26,23 +39,12 @@ export function truthBlock(block) {
       };
     case "paragraph":
       return { type: "paragraph", key: normalise(block.text), text: normalise(block.text) };
-    case "list": {
-      const items = block.items.map(normalise);
-      return { type: "list", key: `${block.ordered}|${items.join("\n")}`, text: items.join("\n") };
-    }
-    case "table": {
-      const rows = block.rows.map((row) => row.map(normalise));
-      return {
-        type: "table",
-        key: rows.map((r) => r.join("\t")).join("\n"),
-        text: rows.map((r) => r.join(" ")).join("\n"),
-        rows,
-      };
-    }
-    case "code": {
-      const lines = block.lines.map(normalise);
-      return { type: "code", key: lines.join("\n"), text: lines.join("\n") };
-    }
+    case "list":
+      return listBlock(block.ordered, block.items.map(normalise));
+    case "table":
+      return tableBlock(block.rows.map((row) => row.map(normalise)));
+    case "code":
+      return codeBlock(block.lines.map(normalise));
   }
   throw new Error(`unknown true block type ${block.type}`);
 }
@@ -60,29 +62,17 @@ export function capturedBlock(block) {
       const text = joinLines(texts);
       return { type: block.type, key: text, text };
     }
-    case "list": {
-      const items = texts.map((t) => normalise(t.replace(kListMarker, "")));
-      return {
-        type: "list",
-        key: `${Boolean(block.ordered)}|${items.join("\n")}`,
-        text: items.join("\n"),
-      };
-    }
-    case "table": {
-      const rows = (block.rows ?? [block.lines]).map((row) =>
-        row.map((cell) => normalise(cell.text)),
+    case "list":
+      return listBlock(
+        Boolean(block.ordered),
+        texts.map((t) => normalise(t.replace(kListMarker, ""))),
       );
-      return {
-        type: "table",
-        key: rows.map((r) => r.join("\t")).join("\n"),
-        text: rows.map((r) => r.join(" ")).join("\n"),
-        rows,
-      };
-    }
-    case "code": {
-      const lines = texts.map(normalise);
-      return { type: "code", key: lines.join("\n"), text: lines.join("\n") };
-    }
+    case "table":
+      return tableBlock(
+        (block.rows ?? [block.lines]).map((row) => row.map((cell) => normalise(cell.text))),
+      );
+    case "code":
+      return codeBlock(texts.map(normalise));
   }
   throw new Error(`unknown block type ${block.type}`);
 }

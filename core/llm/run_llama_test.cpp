@@ -14,6 +14,7 @@
 
 #include "core/base/errors.h"
 #include "core/llm/manifest.h"
+#include "tests/support/error_of.h"
 #include "tests/support/fake_model.h"
 #include "tests/support/standin_runner.h"
 #include "tests/support/test_files.h"
@@ -24,24 +25,13 @@ namespace {
 
 using namespace std::chrono_literals;
 using json::Json;
+using testing::error_of;
 using testing::StandinRunner;
 
 const QStringList kLayoutArgs = {
     "--temp",      "0",          "-s",   "1",       "-n",
     "2048",        "-c",         "8192", "-no-cnv", "--no-display-prompt",
     "--simple-io", "--no-warmup"};
-
-// The message of the Error that the call throws; fails the test when it does not throw.
-template <typename Call>
-std::string error_of(Call call) {
-  try {
-    call();
-  } catch (const Error& e) {
-    return e.message();
-  }
-  ADD_FAILURE() << "no error";
-  return {};
-}
 
 // The temporary files of all runs so far; run_llama must leave none behind.
 QStringList leftovers(const testing::XdgSandbox& sandbox) {

@@ -26,6 +26,7 @@
 #include "core/structure/structure_errors.h"
 #include "core/structure/structuring.h"
 #include "tests/support/capture_parts.h"
+#include "tests/support/error_of.h"
 #include "tests/support/test_files.h"
 #include "tests/support/xdg_sandbox.h"
 
@@ -33,6 +34,7 @@ namespace vantu::llm {
 namespace {
 
 using namespace std::chrono_literals;
+using testing::error_of;
 
 // Qwen's control tokens and the tokens the chat template ends with.
 constexpr int kImStart = 151644;
@@ -107,17 +109,6 @@ std::vector<int> prompt_tokens(const QString& log) {
     tokens.push_back(it.next().captured(1).toInt());
   }
   return tokens;
-}
-
-template <typename Call>
-std::string error_of(Call call) {
-  try {
-    call();
-  } catch (const Error& e) {
-    return e.message();
-  }
-  ADD_FAILURE() << "no error";
-  return {};
 }
 
 // The process ids of the runners that hold a file of this sandbox's cache on their command line.

@@ -1,6 +1,6 @@
 // The model runner's contract, checked against the real runner: llama.cpp's llama-completion as
 // scripts/build-runner builds it, with a tiny model of the shipped model's architecture and
-// vocabulary whose weights are random (tests/support/make_tiny_model.py). The answers mean
+// vocabulary whose weights are random (tests/support/make_random_model.py). The answers mean
 // nothing; what is checked is what the system relies on: the command line is accepted, the prompt
 // reaches the model token for token, the schema's grammar holds, and every failure says why.
 #include <dirent.h>

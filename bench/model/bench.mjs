@@ -5,7 +5,9 @@
 // own timings and the runner's peak memory.
 //
 // Usage: node bench/model/bench.mjs --bin DIR --runner FILE [--model FILE] [--pages N]
-//          [--threads N] [--timing-pages N] [--keep DIR]
+//          [--threads N] [--timing-pages N] [--answer-tokens N] [--keep DIR]
+// --answer-tokens N is for a model of random weights, made to measure the shipped model's speed:
+// every answer is cut at N tokens, as long as a real one, and only the times are reported.
 import { execFile } from "node:child_process";
 import { mkdir, mkdtemp, readFile, rm, symlink, writeFile } from "node:fs/promises";
 import { cpus, tmpdir } from "node:os";
@@ -19,7 +21,14 @@ const repo = join(here, "../..");
 const kTargets = { block: 0.9, heading: 0.9, list: 0.9, table: 0.9, cells: 0.9, cer: 0.01 };
 
 function options(argv) {
-  const out = { pages: 30, threads: null, timingPages: 5, model: null, keep: null };
+  const out = {
+    pages: 30,
+    threads: null,
+    timingPages: 5,
+    model: null,
+    keep: null,
+    answerTokens: null,
+  };
   for (let i = 0; i < argv.length; i += 2) {
     const [flag, value] = [argv[i], argv[i + 1]];
     if (flag === "--bin") out.bin = value;
@@ -28,6 +37,7 @@ function options(argv) {
     else if (flag === "--pages") out.pages = Number(value);
     else if (flag === "--threads") out.threads = value;
     else if (flag === "--timing-pages") out.timingPages = Number(value);
+    else if (flag === "--answer-tokens") out.answerTokens = value;
     else if (flag === "--keep") out.keep = value;
     else throw new Error(`unknown option ${flag}`);
   }
@@ -98,6 +108,26 @@ function report(name, samples, results) {
   };
 }
 
+function printQuality(opts, samples, model, standin) {
+  const rows = [report("model", samples, model), report("rules-only stand-in", samples, standin)];
+  console.log(`layout on ${samples.length} pages (${opts.model ?? "the installed model"})`);
+  const line = (label, key, format, target) =>
+    console.log(
+      `  ${label.padEnd(24)}${rows.map((r) => format(r[key]).padStart(22)).join("")}${target ? `   target ${target}` : ""}`,
+    );
+  line("", "name", (v) => v);
+  line("block F1", "block", pct, `>= ${pct(kTargets.block)}`);
+  line("heading F1 (with level)", "heading", pct, `>= ${pct(kTargets.heading)}`);
+  line("paragraph F1", "paragraph", pct);
+  line("list F1 (with kind)", "list", pct, `>= ${pct(kTargets.list)}`);
+  line("table F1", "table", pct, `>= ${pct(kTargets.table)}`);
+  line("code F1", "code", pct);
+  line("table cell accuracy", "cells", pct, `>= ${pct(kTargets.cells)}`);
+  line("text CER", "cer", (v) => `${(100 * v).toFixed(2)}%`, `<= ${pct(kTargets.cer)}`);
+  line("captures refused", "failed", String);
+  line("requests over 180 s", "tooLong", String, "0");
+}
+
 async function runs(file) {
   const text = await readFile(file, "utf8").catch(() => "");
   return text.trim()
@@ -147,14 +177,19 @@ async function main() {
       VANTU_BENCH_RUNNER: opts.runner,
       VANTU_BENCH_RUNS: runsFile,
       ...(threads ? { LLAMA_ARG_THREADS: String(threads) } : {}),
+      ...(opts.answerTokens ? { VANTU_BENCH_ANSWER_TOKENS: opts.answerTokens } : {}),
     });
     const corpusRuns = join(work, "runs-corpus.jsonl");
-    const model = await captureAll(opts, samples, timed(corpusRuns, opts.threads));
-    const standin = await captureAll(opts, samples, {
-      ...base,
-      VANTU_LLAMA_BIN: join(opts.bin, "llama-standin"),
-    });
-    await writeFile(join(work, "results.json"), JSON.stringify({ model, standin }, null, 1));
+    let standin = [];
+    if (!opts.answerTokens) {
+      const model = await captureAll(opts, samples, timed(corpusRuns, opts.threads));
+      standin = await captureAll(opts, samples, {
+        ...base,
+        VANTU_LLAMA_BIN: join(opts.bin, "llama-standin"),
+      });
+      await writeFile(join(work, "results.json"), JSON.stringify({ model, standin }, null, 1));
+      printQuality(opts, samples, model, standin);
+    }
 
     const timingSamples = samples.slice(0, opts.timingPages);
     const twoRuns = join(work, "runs-2-threads.jsonl");
@@ -162,28 +197,13 @@ async function main() {
     const twoCaptures = await captureAll(opts, timingSamples, timed(twoRuns, 2));
     const allCaptures = await captureAll(opts, timingSamples, timed(allRuns, null));
 
-    const rows = [report("model", samples, model), report("rules-only stand-in", samples, standin)];
-    console.log(`layout on ${samples.length} pages (${opts.model ?? "the installed model"})`);
-    const line = (label, key, format, target) =>
-      console.log(
-        `  ${label.padEnd(24)}${rows.map((r) => format(r[key]).padStart(22)).join("")}${target ? `   target ${target}` : ""}`,
-      );
-    line("", "name", (v) => v);
-    line("block F1", "block", pct, `>= ${pct(kTargets.block)}`);
-    line("heading F1 (with level)", "heading", pct, `>= ${pct(kTargets.heading)}`);
-    line("paragraph F1", "paragraph", pct);
-    line("list F1 (with kind)", "list", pct, `>= ${pct(kTargets.list)}`);
-    line("table F1", "table", pct, `>= ${pct(kTargets.table)}`);
-    line("code F1", "code", pct);
-    line("table cell accuracy", "cells", pct, `>= ${pct(kTargets.cells)}`);
-    line("text CER", "cer", (v) => `${(100 * v).toFixed(2)}%`, `<= ${pct(kTargets.cer)}`);
-    line("captures refused", "failed", String);
-    line("requests over 180 s", "tooLong", String, "0");
-
     console.log(`time per request (medians; ${cpus().length} cores)`);
-    console.log(
-      `  ${timing(`corpus, ${opts.threads ?? "default"} threads`, await runs(corpusRuns))}`,
-    );
+    if (!opts.answerTokens) {
+      console.log(
+        `  ${timing(`corpus, ${opts.threads ?? "default"} threads`, await runs(corpusRuns))}`,
+      );
+    }
+    if (opts.answerTokens) console.log(`  (answers cut at ${opts.answerTokens} tokens)`);
     console.log(`  ${timing("2 threads", await runs(twoRuns))}`);
     console.log(`  ${timing("default threads", await runs(allRuns))}`);
     const capture = (label, list) =>
@@ -192,7 +212,7 @@ async function main() {
       );
     capture("2 threads", twoCaptures);
     capture("default threads", allCaptures);
-    capture("rules-only stand-in", standin.slice(0, opts.timingPages));
+    if (standin.length) capture("rules-only stand-in", standin.slice(0, opts.timingPages));
   } finally {
     if (!opts.keep) await rm(work, { recursive: true, force: true });
   }

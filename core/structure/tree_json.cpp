@@ -343,7 +343,13 @@ CleanedVersion read_cleaned(element value) {
 // serve the next text.
 template <typename Read>
 auto read_text(std::string_view text, Read read) -> decltype(read(element())) {
-  thread_local dom::parser parser;
+  // Nesting is bounded as every other JSON read here is: a deeper text goes to the general
+  // parser below, whose message says so.
+  thread_local dom::parser parser = [] {
+    dom::parser made;
+    if (made.allocate(0, json::kMaxDepth)) throw std::bad_alloc();
+    return made;
+  }();
   constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
   const std::string_view body =
       text.starts_with(kByteOrderMark) ? text.substr(kByteOrderMark.size()) : text;
@@ -352,8 +358,8 @@ auto read_text(std::string_view text, Read read) -> decltype(read(element())) {
   if (!error) return read(root);
   // Broken JSON: the general parser's message names the fault, its line and its column.
   const Json value = json::parse(text);
-  // Well-formed all the same. The general parser takes integers beyond 64 bits (as doubles) and
-  // any depth of nesting; its compact text of the value is read instead.
+  // Well-formed all the same. The general parser takes integers beyond 64 bits (as doubles); its
+  // compact text of the value is read instead.
   const std::string compact = json::dump(value);
   if (parser.parse(compact.data(), compact.size()).get(root)) {
     throw Error(simdjson::error_message(error));

@@ -195,7 +195,7 @@ TEST(TreeJson, RefusesBadTextAndWrongShapesByName) {
       {tree("", meta(R"(,"source":[])")), "parts[0].meta.source is not an object"},
       // Deeper than the stored form ever nests.
       {tree("", meta(R"(,"source":{"a":)" + deep + "}")),
-       "The JSON document was too deep (too many nested objects and arrays)"},
+       "nesting too deep: more than 512 levels of arrays and objects at byte 651"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(refusal(parse_tree_json_utf8, c.text), c.message) << c.text;

@@ -61,15 +61,14 @@ void add_document_commands(CommandTable& table, store::Database& db) {
       [held](const Args& args) -> JobWork {
         return [held, path = args.string("path")](const JobContext& job) {
           held->begin(job.window, job.id);
-          const documents::DocumentFile file(path);
+          const QByteArray bytes = documents::read_document_bytes(path);
           const auto report = [&job](const documents::ReadingProgress& progress) {
             job.progress(QString::fromLatin1(events::kReadingProgress),
                          documents::to_json(progress));
           };
           const QString name = QFileInfo(path).fileName();
-          structure::CapturePart part =
-              documents::readDocumentFile(name, file.bytes(), QString::fromLatin1(kOsName),
-                                          llm::model_status(), job.stop, report);
+          structure::CapturePart part = documents::readDocumentFile(
+              name, bytes, QString::fromLatin1(kOsName), llm::model_status(), job.stop, report);
           json::Json source = part.meta.source.value_or(nullptr);
           held->keep(job.window, job.id, {name, std::move(part)});
           return source;

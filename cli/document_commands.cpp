@@ -133,8 +133,7 @@ int document_command(const QStringList& args) {
   };
   const QString name = QFileInfo(options.file).fileName();
   try {
-    const documents::DocumentFile file(options.file);
-    const QByteArray& bytes = file.bytes();
+    const QByteArray bytes = documents::read_document_bytes(options.file);
     if (options.pages) {
       documents::ReadOptions read;
       read.ocr = [](const QString& png_path) { return ocr::recognise(png_path); };

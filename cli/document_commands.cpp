@@ -126,7 +126,7 @@ int document_command(const QStringList& args) {
     }
     view.show(p);
   };
-  // A signal during a reading that reports no pages (Markdown, Word, ...) stops the command here.
+  // A signal as a reading ends stops the command here.
   const auto stop_if_signalled = [&interrupt] {
     interrupt.poll();
     if (interrupt.token().stop_requested()) throw documents::stopped_error();
@@ -134,6 +134,9 @@ int document_command(const QStringList& args) {
   const QString name = QFileInfo(options.file).fileName();
   try {
     const QByteArray bytes = documents::read_document_bytes(options.file);
+    // A PDF is read page by page, and on_progress turns a signal into the stop between pages;
+    // every other reader looks at the token as it goes, which the signal must reach at once.
+    if (documents::sniff_file(name, bytes) != documents::DocumentKind::Pdf) interrupt.watch();
     if (options.pages) {
       documents::ReadOptions read;
       read.ocr = [](const QString& png_path) { return ocr::recognise(png_path); };

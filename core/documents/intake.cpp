@@ -53,12 +53,16 @@ DocumentKind sniffDocument(const QString& name, const QByteArray& bytes,
   throw unsupported_kind_error();
 }
 
-ReadDocument readDocument(const QString& name, const QByteArray& bytes,
-                          const ReadOptions& options) {
+DocumentKind sniff_file(const QString& name, const QByteArray& bytes) {
   std::optional<QStringList> entries;
   if (!bytes.isEmpty() && bytes.front() == 'P') entries = listZipEntries(bytes);
+  return sniffDocument(name, bytes, entries);
+}
+
+ReadDocument readDocument(const QString& name, const QByteArray& bytes,
+                          const ReadOptions& options) {
   ReadDocument document;
-  document.kind = sniffDocument(name, bytes, entries);
+  document.kind = sniff_file(name, bytes);
   document.name = name;
   switch (document.kind) {
     case DocumentKind::Pdf: {
@@ -74,19 +78,19 @@ ReadDocument readDocument(const QString& name, const QByteArray& bytes,
       break;
     }
     case DocumentKind::Docx:
-      document.pages = readDocx(bytes);
+      document.pages = readDocx(bytes, options.signal);
       break;
     case DocumentKind::Pptx:
-      document.pages = readPptx(bytes);
+      document.pages = readPptx(bytes, options.signal);
       break;
     case DocumentKind::Md:
-      document.pages = read_markdown_file(bytes);
+      document.pages = read_markdown_file(bytes, options.signal);
       break;
     case DocumentKind::Txt:
-      document.pages = readPlainText(decodeText(bytes));
+      document.pages = readPlainText(decodeText(bytes), options.signal);
       break;
     case DocumentKind::Rtf:
-      document.pages = readRtf(decode_windows_1252(bytes));
+      document.pages = readRtf(decode_windows_1252(bytes), options.signal);
       break;
   }
   for (const auto& page : document.pages) {

@@ -18,15 +18,19 @@ namespace vantu::documents {
 DocumentKind sniffDocument(const QString& name, const QByteArray& bytes,
                            const std::optional<QStringList>& zip_entries);
 
+// sniffDocument with the zip entries listed when the bytes may be an archive.
+DocumentKind sniff_file(const QString& name, const QByteArray& bytes);
+
 struct ReadOptions {
   PageOcr ocr;  // recognises a scanned PDF page; none makes such a page an error
   ProgressCallback onProgress;
   std::stop_token signal;
 };
 
-// Sniffs and reads the file. Throws DocumentError (any code of the readers, or "no_text" when
-// no page holds a block or a line) and passes other errors (a failed recognition) through.
-// Blocks; one document per call, safe on any thread.
+// Sniffs and reads the file, looking at the stop token throughout (a PDF between pages). Throws
+// DocumentError (any code of the readers, or "no_text" when no page holds a block or a line)
+// and passes other errors (a failed recognition) through. Blocks; one document per call, safe on
+// any thread.
 ReadDocument readDocument(const QString& name, const QByteArray& bytes,
                           const ReadOptions& options = {});
 

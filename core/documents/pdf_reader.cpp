@@ -8,10 +8,14 @@
 #include "core/base/scratch_file.h"
 #include "core/base/text.h"
 #include "core/documents/document_error.h"
+#include "core/documents/reading_budget.h"
 
 namespace vantu::documents {
 namespace {
 
+// poppler keeps what it learnt of every page it opened, some 4 KB each: a million tiny pages
+// would take 4 GB and half a minute.
+constexpr int kMaxPages = 100'000;
 constexpr double kDrawingDpi = 200;
 constexpr double kMaxImageSide = 4000;
 constexpr double kGarbageLimit = 0.1;
@@ -145,8 +149,10 @@ PdfResult readPdf(const QByteArray& bytes, const PdfOptions& options) {
 
   PdfResult result;
   const int count = file->page_count();
+  if (count > kMaxPages) throw too_much_to_read_error();
+  ReadingBudget budget(options.signal);
   for (int number = 1; number <= count; ++number) {
-    if (options.signal.stop_requested()) throw stopped_error();
+    budget.add_line(0);  // the page; looks at the stop as well
     DocumentPage page{QString("Page %1").arg(number), {}};
     if (const std::optional<PdfPageSize> size = file->page_size(number)) {
       auto lines = pageTextLines(file->page_items(number), size->width, size->height);
@@ -170,7 +176,10 @@ PdfResult readPdf(const QByteArray& bytes, const PdfOptions& options) {
           lines.clear();
         }
       }
-      for (std::size_t i = 0; i < lines.size(); ++i) lines[i].id = std::int64_t(i);
+      for (std::size_t i = 0; i < lines.size(); ++i) {
+        budget.add_line(lines[i].text.size());
+        lines[i].id = std::int64_t(i);
+      }
       if (!lines.empty()) page.segments.push_back(lines_segment(std::move(lines), source));
     }
     if (options.onPage) options.onPage(number, count, result.ocrPages);

@@ -11,6 +11,7 @@
 
 #include "core/documents/document_error.h"
 #include "core/documents/documents_testing.h"
+#include "core/documents/reading_budget.h"
 #include "core/ocr/recognise.h"
 #include "core/structure/qstring_printer.h"
 #include "tests/support/xdg_sandbox.h"
@@ -239,6 +240,10 @@ TEST(ReadPdf, DamagedAndProtectedFiles) {
   const QByteArray text = testing::fixture("text.pdf");
   expect_pdf_error(text.left(text.size() / 3), {}, "damaged",
                    "This PDF could not be opened. It may be damaged.");
+}
+
+TEST(ReadPdf, MoreThan100000PagesAreTooManyToRead) {
+  expect_pdf_error(make_pdf(200, 200, "", 100001), {}, "too_large", kTooMuchToReadMessage);
 }
 
 TEST(ReadPdf, StopTakesEffectBeforeTheNextPage) {

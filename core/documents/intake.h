@@ -13,8 +13,10 @@
 
 namespace vantu::documents {
 
-// The kind of the file. `zip_entries` are consulted only for a zip archive. Throws DocumentError:
-// "empty", "too_large", "legacy_format", "unsupported".
+// The kind of the file. `zip_entries` are consulted only for a zip archive. An older Office
+// file, a zip archive and RTF are told by their first bytes, then a PDF by "%PDF-" in the first
+// kilobyte (in a file named as Markdown or text only when it starts with it or ends with a PDF
+// trailer). Throws DocumentError: "empty", "too_large", "legacy_format", "unsupported".
 DocumentKind sniffDocument(const QString& name, const QByteArray& bytes,
                            const std::optional<QStringList>& zip_entries);
 

@@ -1,6 +1,7 @@
 #include "core/base/files.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QFile>
@@ -24,6 +25,23 @@ bool write_all(int fd, const char* data, std::size_t size) {
     size -= static_cast<std::size_t>(written);
   }
   return true;
+}
+
+void make_private_file(const QString& path) {
+  const QByteArray native = QFile::encodeName(path);
+  int fd = ::open(native.constData(), O_RDONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (fd < 0 && errno == EEXIST) {
+    fd = ::open(native.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0 && errno == ELOOP) return;
+  }
+  if (fd < 0) throw Error(os_error_text(errno));
+  struct stat info {};
+  const bool ok =
+      ::fstat(fd, &info) == 0 &&
+      (!S_ISREG(info.st_mode) || (info.st_mode & 0777) == 0600 || ::fchmod(fd, 0600) == 0);
+  const int error = errno;
+  ::close(fd);
+  if (!ok) throw Error(os_error_text(error));
 }
 
 void write_file(const QString& path, const QByteArray& bytes, mode_t mode) {

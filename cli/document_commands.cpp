@@ -160,7 +160,7 @@ int document_command(const QStringList& args) {
   parts.push_back(std::move(part));
   const std::vector<structure::CapturePart>& shown = cleaned ? cleaned->parts : parts;
   if (options.json) {
-    print_line(json::dump(structure::to_json(shown.front())));
+    print_line(structure::to_json_text(shown.front()));
   } else {
     const auto rendered = structure::renderParts(shown, options.format);
     print_line(rendered.html.value_or(rendered.text));

@@ -14,10 +14,10 @@
 namespace vantu::documents {
 
 // Lines of blocks and of line segments together, each page counting as one more; and the
-// characters of their text. A document at both limits reads, structures and renders in well
-// under 1.5 GB.
-inline constexpr std::int64_t kMaxReadLines = 1'000'000;
-inline constexpr std::int64_t kMaxReadCharacters = 32'000'000;
+// characters of their text. A document at both limits (some ten thousand pages) is read, saved
+// and listed again in well under 1.5 GB.
+inline constexpr std::int64_t kMaxReadLines = 500'000;
+inline constexpr std::int64_t kMaxReadCharacters = 16'000'000;
 
 inline constexpr char kTooMuchToReadMessage[] =
     "This document holds more than can be read at once. Split it into smaller files and drop "

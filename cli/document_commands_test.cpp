@@ -83,6 +83,12 @@ TEST_F(DocumentCommand, FailuresPrintTheMessageAndExitOne) {
       {{"document", write("README", "hello")},
        "Vantu reads PDF, Word, PowerPoint, Markdown, Plain text, Rich text files. This one isn't "
        "one of those.\n"},
+      {{"document", write("wide.md", "| a " + QByteArray(1001, '|') + "\n"), "--pages"},
+       "This document holds more than can be read at once. Split it into smaller files and drop "
+       "them one at a time.\n"},
+      {{"document", write("lines.txt", QByteArray("x\n").repeated(500001)), "--pages"},
+       "This document holds more than can be read at once. Split it into smaller files and drop "
+       "them one at a time.\n"},
   };
   for (const auto& c : cases) {
     const auto result = vantu_cli(c.args);

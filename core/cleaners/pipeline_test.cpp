@@ -234,6 +234,10 @@ TEST(PipelineTest, AnyDetectionAnswerIsHandled) {
       {"huge text", R"({"found":[{"id":0,"text":")" + huge + R"(","kind":"token"}]})",
        "CleanerError: Couldn't check this for secrets: 1 item(s) were not in their passage as "
        "written. Nothing was copied."},
+      {"nested 100,000 deep", R"({"found":)" + QString(100000, '[') + QString(100000, ']') + "}",
+       "CleanerError: Couldn't check this for secrets: The model's answer was not valid JSON: "
+       "nesting too deep: more than 512 levels of arrays and objects at byte 521. Nothing was "
+       "copied."},
       {"a hundred thousand items", R"({"found":[)" + many.join(',') + "]}",
        "CleanerError: Couldn't check this for secrets: The model's answer listed more than 256 "
        "items. Nothing was copied."},

@@ -5,6 +5,7 @@ intake limits. Each name says what it holds."""
 import os
 import sys
 import zipfile
+import zlib
 
 W = 'xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main"'
 P = ('xmlns:p="http://schemas.openxmlformats.org/presentationml/2006/main" '
@@ -56,12 +57,14 @@ def text_shape(paragraphs):
     return f"<p:sp><p:txBody>{paras}</p:txBody></p:sp>"
 
 
-def write_pdf_pages(path, pages):
-    """A PDF of that many pages, each showing one line through one shared content stream."""
-    content = b"BT /F1 11 Tf 56 790 Td (A line of text on a page) Tj ET"
+def write_pdf_pages(path, pages, content=b"BT /F1 11 Tf 56 790 Td (A line of text on a page) Tj ET"):
+    """A PDF of that many pages, each drawing `content` through one shared content stream,
+    compressed."""
+    packed = zlib.compress(content, 9)
     objects = {1: b"<< /Type /Catalog /Pages 2 0 R >>",
                3: b"<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>",
-               4: b"<< /Length %d >>\nstream\n" % len(content) + content + b"\nendstream"}
+               4: b"<< /Length %d /Filter /FlateDecode >>\nstream\n" % len(packed) + packed +
+                  b"\nendstream"}
     for n in range(pages):
         objects[5 + n] = (b"<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Resources "
                           b"<< /Font << /F1 3 0 R >> >> /Contents 4 0 R >>")
@@ -175,6 +178,11 @@ def main():
         f.write(("\\intbl x\\cell " * 1000 + "\\row ") * 10_000)
         f.write("}")
     write_pdf_pages(at("pages-1m.pdf"), 1_000_000)
+    # PDF: a page of three million pieces of text, and twenty pages of 900,000 each, all in a
+    # few kilobytes of compressed drawing.
+    shows = b"BT /F1 10 Tf 20 700 Td " + b"(ab) Tj " * 3_000_000 + b"ET"
+    write_pdf_pages(at("drawing-bomb.pdf"), 1, shows)
+    write_pdf_pages(at("drawing-pages.pdf"), 20, b"BT /F1 10 Tf 20 700 Td " + b"(ab) Tj " * 900_000 + b"ET")
     with open(at("nul-escapes.rtf"), "w") as f:
         f.write("{\\rtf1 before\\'00after\\par}")
 

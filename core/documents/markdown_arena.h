@@ -68,7 +68,7 @@ class MarkdownArena {
   // Freed small pieces by size class (capacity / kGrain), linked through their first bytes.
   std::array<void*, kLargestSmall / kGrain + 1> m_free{};
   LargePiece* m_large = nullptr;  // pieces above kLargestSmall, each from the system
-  std::size_t m_taken = 0;         // bytes of blocks and large pieces
+  std::size_t m_taken = 0;        // bytes of blocks and large pieces
   cmark_mem m_mem{calloc_piece, realloc_piece, free_piece};
 };
 

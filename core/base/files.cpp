@@ -28,20 +28,20 @@ bool write_all(int fd, const char* data, std::size_t size) {
 }
 
 void make_private_file(const QString& path) {
+  // The file may be a database this process holds open: closing any descriptor of it would drop
+  // the process's locks on it, so an existing file is changed by its path, never opened.
   const QByteArray native = QFile::encodeName(path);
-  int fd = ::open(native.constData(), O_RDONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-  if (fd < 0 && errno == EEXIST) {
-    fd = ::open(native.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0 && errno == ELOOP) return;
-  }
-  if (fd < 0) throw Error(os_error_text(errno));
   struct stat info {};
-  const bool ok =
-      ::fstat(fd, &info) == 0 &&
-      (!S_ISREG(info.st_mode) || (info.st_mode & 0777) == 0600 || ::fchmod(fd, 0600) == 0);
-  const int error = errno;
-  ::close(fd);
-  if (!ok) throw Error(os_error_text(error));
+  if (::lstat(native.constData(), &info) != 0) {
+    if (errno != ENOENT) throw Error(os_error_text(errno));
+    const int fd =
+        ::open(native.constData(), O_RDONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0 && errno != EEXIST) throw Error(os_error_text(errno));
+    if (fd >= 0) ::close(fd);
+    return;
+  }
+  if (!S_ISREG(info.st_mode) || (info.st_mode & 0777) == 0600) return;
+  if (::chmod(native.constData(), 0600) != 0) throw Error(os_error_text(errno));
 }
 
 void write_file(const QString& path, const QByteArray& bytes, mode_t mode) {

@@ -46,15 +46,16 @@ FoundReplacer::FoundReplacer(const Mapping& mapping, LetterCase letter_case) {
   const bool any_case = letter_case == LetterCase::Any;
   // Stand-ins are recognised by their exact spelling whatever case the values are found in.
   QString pattern = "((?-i:" + ascii_pattern(QStringView(STAND_IN_PATTERN)) + "))";
+  const Qt::CaseSensitivity sensitivity = any_case ? Qt::CaseInsensitive : Qt::CaseSensitive;
   std::vector<QString> values;
-  for (const auto& [value, replacement] : ordered) {
-    const Qt::CaseSensitivity sensitivity = any_case ? Qt::CaseInsensitive : Qt::CaseSensitive;
+  for (const auto& entry : ordered) {
+    const QString& value = entry.first;
     const bool repeated = std::any_of(values.begin(), values.end(), [&](const QString& v) {
       return v.compare(value, sensitivity) == 0;
     });
     if (value.isEmpty() || repeated) continue;
     values.push_back(value);
-    m_replacements.push_back(replacement);
+    m_replacements.push_back(entry.second);
     pattern += "|(";
     if (is_word_like(code_point_at(value, 0))) pattern += "(?<![\\p{L}\\p{N}_])";
     pattern += QRegularExpression::escape(value);

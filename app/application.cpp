@@ -67,14 +67,15 @@ void Application::on_shortcut(const QString& action) {
 }
 
 void Application::build() {
-  windows = std::make_unique<Windows>(
-      commands, WebHostSetup{[this] { return screenshot_response(capture_state); },
-                             [](const QUrl& url) {
-                               try {
-                                 open_url(url.toString());
-                               } catch (...) {
-                               }
-                             }});
+  windows =
+      std::make_unique<Windows>(commands, handed_files,
+                                WebHostSetup{[this] { return screenshot_response(capture_state); },
+                                             [](const QUrl& url) {
+                                               try {
+                                                 open_url(url.toString());
+                                               } catch (...) {
+                                               }
+                                             }});
   capture = std::make_unique<Capture>(capture_state, *windows);
   facility = make_shortcut_facility();
   shortcuts = std::make_unique<Shortcuts>(
@@ -86,7 +87,7 @@ void Application::build() {
   services = std::make_unique<AppServices>(
       AppServices{capture_state, *capture, *windows, *shortcuts, clipboard, db});
   add_app_commands(commands, *services);
-  add_engine_commands(commands, db, clipboard);
+  add_engine_commands(commands, db, clipboard, handed_files);
   tray = std::make_unique<Tray>(tray_state, [this](const QString& id) { on_tray_choice(id); });
   engine = std::make_unique<Engine>(db, *shortcuts, *windows, [] { return llm::model_status(); });
 }

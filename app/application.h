@@ -24,6 +24,7 @@ struct Application {
   CaptureState capture_state;
   TrayState tray_state;
   CommandTable commands;
+  HandedFiles handed_files;
   store::Database db{store::Database::default_path()};
   SystemClipboard clipboard;
   std::unique_ptr<Windows> windows;

@@ -6,6 +6,7 @@
 
 #include "app/app_state.h"
 #include "app/bridge/command_table.h"
+#include "app/handed_files.h"
 
 namespace vantu::store {
 class Clipboard;
@@ -34,11 +35,13 @@ struct AppServices {
 void add_app_commands(CommandTable& table, AppServices& app);
 
 // The engine commands over the store, structuring, rendering and cleaning; copies go to
-// `clipboard`.
-void add_engine_commands(CommandTable& table, store::Database& db, store::Clipboard& clipboard);
+// `clipboard`; documents are read only when they are `handed` to the calling page.
+void add_engine_commands(CommandTable& table, store::Database& db, store::Clipboard& clipboard,
+                         HandedFiles& handed);
 
 // `read_document_file`: a document read and structured from its path, as a job of kind "reading",
-// held for its window; `save_document`: that document saved as a capture in `db`.
-void add_document_commands(CommandTable& table, store::Database& db);
+// held for its window, refused unless the file was handed to that window's page; `save_document`:
+// that document saved as a capture in `db`.
+void add_document_commands(CommandTable& table, store::Database& db, HandedFiles& handed);
 
 }  // namespace vantu::app

@@ -1,7 +1,8 @@
-// The documents window's reading: the page names a file by its path (the window took it from a
-// drop or its file chooser), and the file is read, structured and answered as one capture part
-// here, on a worker thread. The file's bytes never cross the channel; progress goes to the
-// window that started the reading, and `cancel_job` stops it at the next page or chunk.
+// The documents window's reading: the page names a file by its path, which must be one the
+// window took from a drop or its file chooser and handed to the page, and the file is read,
+// structured and answered as one capture part here, on a worker thread. The file's bytes never
+// cross the channel; progress goes to the window that started the reading, and `cancel_job` stops
+// it at the next page or chunk.
 //
 // The part read is held for the window (ReadDocuments) and the reading answers only the
 // document's source; the window saves the part by the reading's job id. So a long document never
@@ -29,6 +30,9 @@
 namespace vantu::app {
 namespace {
 
+constexpr char kNotHandedMessage[] =
+    "Only a file dropped on this window or chosen in it can be read.";
+
 // What the documents window shows of a saved document: the record's view without its parts and
 // plain texts, which are most of a long document's record and of which the window draws nothing.
 json::Json document_view(const store::CaptureRecord& record) {
@@ -51,25 +55,28 @@ json::Json document_view(const store::CaptureRecord& record) {
 
 }  // namespace
 
-void add_document_commands(CommandTable& table, store::Database& db) {
+void add_document_commands(CommandTable& table, store::Database& db, HandedFiles& handed) {
   auto held = std::make_shared<ReadDocuments>();
-  table.on_page_gone([held](const QString& window) { held->drop(window); });
+  table.on_page_gone([held, &handed](const QString& window) {
+    held->drop(window);
+    handed.drop(window);
+  });
 
   // A window reads one document at a time: a second reading stops the first.
   table.add_job(
       "read_document_file",
-      [held](const Args& args) -> JobWork {
-        return [held, path = args.string("path")](const JobContext& job) {
+      [held, &handed](const Args& args) -> JobWork {
+        return [held, &handed, path = args.string("path")](const JobContext& job) {
+          if (!handed.was_handed(job.window, path)) throw Error(kNotHandedMessage);
           held->begin(job.window, job.id);
-          const documents::DocumentFile file(path);
+          const QByteArray bytes = documents::read_document_bytes(path);
           const auto report = [&job](const documents::ReadingProgress& progress) {
             job.progress(QString::fromLatin1(events::kReadingProgress),
                          documents::to_json(progress));
           };
           const QString name = QFileInfo(path).fileName();
-          structure::CapturePart part =
-              documents::readDocumentFile(name, file.bytes(), QString::fromLatin1(kOsName),
-                                          llm::model_status(), job.stop, report);
+          structure::CapturePart part = documents::readDocumentFile(
+              name, bytes, QString::fromLatin1(kOsName), llm::model_status(), job.stop, report);
           json::Json source = part.meta.source.value_or(nullptr);
           held->keep(job.window, job.id, {name, std::move(part)});
           return source;

@@ -35,11 +35,13 @@ class ReadDocumentFile : public ::testing::Test {
  protected:
   ReadDocumentFile() {
     vantu::testing::install_fake_model();
-    add_document_commands(m_table, m_db);
+    add_document_commands(m_table, m_db, m_handed);
   }
 
-  // Starts `read_document_file` on `path` as call `id` of the window "documents".
-  std::shared_ptr<Reading> start(const QString& path, std::int64_t id = 7) {
+  // Starts `read_document_file` on `path` as call `id` of the window "documents", which was
+  // handed the file unless told otherwise.
+  std::shared_ptr<Reading> start(const QString& path, std::int64_t id = 7, bool handed = true) {
+    if (handed) m_handed.hand("documents", path);
     auto reading = std::make_shared<Reading>();
     const Caller caller{"documents", id, [reading](const QString& event, const QString& payload) {
                           EXPECT_EQ(event, "reading-progress");
@@ -52,8 +54,8 @@ class ReadDocumentFile : public ::testing::Test {
     return reading;
   }
 
-  std::shared_ptr<Reading> read(const QString& path, std::int64_t id = 7) {
-    auto reading = start(path, id);
+  std::shared_ptr<Reading> read(const QString& path, std::int64_t id = 7, bool handed = true) {
+    auto reading = start(path, id, handed);
     EXPECT_TRUE(testing::turn_until([&] { return reading->answer.has_value(); }));
     // Progress is delivered on the GUI thread in the order it was sent, before the answer.
     QCoreApplication::processEvents();
@@ -80,11 +82,31 @@ class ReadDocumentFile : public ::testing::Test {
   vantu::testing::StandinRunner m_runner;
   QTemporaryDir m_dir;
   store::Database m_db{store::Database::default_path()};
+  HandedFiles m_handed;
   CommandTable m_table;
 };
 
 Json progress(const char* phase, int done, int total) {
   return Json{{"phase", phase}, {"done", done}, {"total", total}, {"ocrPages", 0}, {"jobId", 7}};
+}
+
+// A page names a file by its path: only one the window handed to it is read, and only while that
+// page lives.
+TEST_F(ReadDocumentFile, ReadsOnlyAFileHandedToTheWindow) {
+  const QString notes = write("notes.md", "# Notes\n\nSecret plans.\n");
+  const std::string refused = "\"Only a file dropped on this window or chosen in it can be read.\"";
+  const auto unhanded = read(notes, 7, false);
+  ASSERT_TRUE(unhanded->answer);
+  EXPECT_FALSE(unhanded->answer->ok);
+  EXPECT_EQ(unhanded->answer->json, refused);
+  EXPECT_TRUE(unhanded->events.empty());
+
+  m_handed.hand("collect", notes);  // another window's file
+  EXPECT_EQ(read(notes, 8, false)->answer->json, refused);
+
+  EXPECT_TRUE(read(notes, 9)->answer->ok);
+  m_table.abandon_jobs("documents");  // the page goes, and what it was handed with it
+  EXPECT_EQ(read(notes, 10, false)->answer->json, refused);
 }
 
 TEST_F(ReadDocumentFile, AnswersTheSourceWithProgressAndHoldsThePartForSaving) {

@@ -342,12 +342,13 @@ void add_cleaning_commands(CommandTable& table, store::Database& db) {
 
 }  // namespace
 
-void add_engine_commands(CommandTable& table, store::Database& db, store::Clipboard& clipboard) {
+void add_engine_commands(CommandTable& table, store::Database& db, store::Clipboard& clipboard,
+                         HandedFiles& handed) {
   add_settings_commands(table, db);
   add_capture_store_commands(table, db);
   add_structure_commands(table, db, clipboard);
   add_cleaning_commands(table, db);
-  add_document_commands(table, db);
+  add_document_commands(table, db, handed);
 }
 
 }  // namespace vantu::app

@@ -35,8 +35,9 @@ struct Engine {
   vantu::testing::XdgSandbox sandbox;
   store::Database db{store::Database::default_path()};
   RecordingClipboard clipboard;
+  HandedFiles handed;
   CommandTable table;
-  Engine() { add_engine_commands(table, db, clipboard); }
+  Engine() { add_engine_commands(table, db, clipboard, handed); }
   Json run(const std::string& name, const Json& args = Json::object()) {
     return testing::result(table, name, args);
   }

@@ -126,53 +126,50 @@ int document_command(const QStringList& args) {
     }
     view.show(p);
   };
-  // A signal during a reading that reports no pages (Markdown, Word, ...) stops the command here.
+  // A signal as a reading ends stops the command here.
   const auto stop_if_signalled = [&interrupt] {
     interrupt.poll();
     if (interrupt.token().stop_requested()) throw documents::stopped_error();
   };
   const QString name = QFileInfo(options.file).fileName();
-  try {
-    const documents::DocumentFile file(options.file);
-    const QByteArray& bytes = file.bytes();
-    if (options.pages) {
-      documents::ReadOptions read;
-      read.ocr = [](const QString& png_path) { return ocr::recognise(png_path); };
-      read.onProgress = on_progress;
-      read.signal = interrupt.token();
-      const documents::ReadDocument document = documents::readDocument(name, bytes, read);
-      stop_if_signalled();
-      print_line(documents::to_json_text(document));
-      return 0;
-    }
-    const llm::ModelStatus model = llm::model_status();
-    structure::CapturePart part = documents::readDocumentFile(
-        name, bytes, QString::fromLatin1(kOsName), model, interrupt.token(), on_progress);
+  const QByteArray bytes = documents::read_document_bytes(options.file);
+  // A PDF is read page by page, and on_progress turns a signal into the stop between pages;
+  // every other reader looks at the token as it goes, which the signal must reach at once.
+  if (documents::sniff_file(name, bytes) != documents::DocumentKind::Pdf) interrupt.watch();
+  if (options.pages) {
+    documents::ReadOptions read;
+    read.ocr = [](const QString& png_path) { return ocr::recognise(png_path); };
+    read.onProgress = on_progress;
+    read.signal = interrupt.token();
+    const documents::ReadDocument document = documents::readDocument(name, bytes, read);
     stop_if_signalled();
-    std::optional<structure::CleanedVersion> cleaned;
-    if (!options.cleaners.isEmpty()) {
-      interrupt.watch();
-      cleaned = clean_document(part, options.cleaners, interrupt.token());
-    }
-    // The part itself is shown when nothing cleaned it: a 200-page tree is not copied for that.
-    std::vector<structure::CapturePart> parts;
-    parts.push_back(std::move(part));
-    const std::vector<structure::CapturePart>& shown = cleaned ? cleaned->parts : parts;
-    if (options.json) {
-      print_line(json::dump(structure::to_json(shown.front())));
-    } else {
-      const auto rendered = structure::renderParts(shown, options.format);
-      print_line(rendered.html.value_or(rendered.text));
-    }
-    if (options.save) {
-      std::fprintf(stderr, "saved document %lld\n",
-                   static_cast<long long>(save_document(parts.front(), name, cleaned)));
-    }
+    print_line(documents::to_json_text(document));
     return 0;
-  } catch (const documents::DocumentError& e) {
-    if (e.code() != "structure_failed" || !e.cause()) return fail(e.message());
-    return fail(e.message() + "\n" + message_of(e.cause()));
   }
+  const llm::ModelStatus model = llm::model_status();
+  structure::CapturePart part = documents::readDocumentFile(
+      name, bytes, QString::fromLatin1(kOsName), model, interrupt.token(), on_progress);
+  stop_if_signalled();
+  std::optional<structure::CleanedVersion> cleaned;
+  if (!options.cleaners.isEmpty()) {
+    interrupt.watch();
+    cleaned = clean_document(part, options.cleaners, interrupt.token());
+  }
+  // The part itself is shown when nothing cleaned it: a 200-page tree is not copied for that.
+  std::vector<structure::CapturePart> parts;
+  parts.push_back(std::move(part));
+  const std::vector<structure::CapturePart>& shown = cleaned ? cleaned->parts : parts;
+  if (options.json) {
+    print_line(structure::to_json_text(shown.front()));
+  } else {
+    const auto rendered = structure::renderParts(shown, options.format);
+    print_line(rendered.html.value_or(rendered.text));
+  }
+  if (options.save) {
+    std::fprintf(stderr, "saved document %lld\n",
+                 static_cast<long long>(save_document(parts.front(), name, cleaned)));
+  }
+  return 0;
 }
 
 }  // namespace vantu::cli

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
@@ -11,6 +12,7 @@
 #include "tests/support/test_files.h"
 #include "tests/support/vantu_cli.h"
 #include "tests/support/xdg_sandbox.h"
+#include "tests/support/zip_archive.h"
 
 namespace vantu::cli {
 namespace {
@@ -81,6 +83,12 @@ TEST_F(DocumentCommand, FailuresPrintTheMessageAndExitOne) {
       {{"document", write("README", "hello")},
        "Vantu reads PDF, Word, PowerPoint, Markdown, Plain text, Rich text files. This one isn't "
        "one of those.\n"},
+      {{"document", write("wide.md", "| a " + QByteArray(1001, '|') + "\n"), "--pages"},
+       "This document holds more than can be read at once. Split it into smaller files and drop "
+       "them one at a time.\n"},
+      {{"document", write("lines.txt", QByteArray("x\n").repeated(500001)), "--pages"},
+       "This document holds more than can be read at once. Split it into smaller files and drop "
+       "them one at a time.\n"},
   };
   for (const auto& c : cases) {
     const auto result = vantu_cli(c.args);
@@ -118,6 +126,41 @@ TEST_F(DocumentCommand, InterruptStopsCleanlyAndSavesNothing) {
   EXPECT_TRUE(err.endsWith("Stopped. Nothing was copied.\n")) << err.toStdString();
   const auto list = json::parse(vantu_cli({"captures", "list", "--json"}).out.toStdString());
   EXPECT_TRUE(list.empty());
+}
+
+// Whether the process has its own handler for SIGTERM (its status lists the caught signals).
+bool catches_sigterm(qint64 pid) {
+  QFile status(QString("/proc/%1/status").arg(pid));
+  if (!status.open(QIODevice::ReadOnly)) return false;
+  for (const QByteArray& line : status.readAll().split('\n')) {
+    if (!line.startsWith("SigCgt:")) continue;
+    return (line.mid(7).trimmed().toULongLong(nullptr, 16) >> (SIGTERM - 1)) & 1;
+  }
+  return false;
+}
+
+// A Word file of a million blank paragraphs takes the better part of a second to read and holds
+// no text: a reading that went on past the signal would end in "No text was found".
+TEST_F(DocumentCommand, ATerminationStopsAReadingWhileItRuns) {
+  const QString body = QString("<w:p><w:r><w:t> </w:t></w:r></w:p>").repeated(1'200'000);
+  const QString file = write(
+      "blank.docx",
+      testing::make_zip(
+          {{"word/document.xml",
+            ("<w:document xmlns:w=\"w\"><w:body>" + body + "</w:body></w:document>").toUtf8()}}));
+  QProcess cli;
+  cli.start(VANTU_BIN_DIR "/vantu-cli", {"document", file, "--pages"});
+  ASSERT_TRUE(cli.waitForStarted());
+  while (!catches_sigterm(cli.processId()) && cli.state() == QProcess::Running) {
+    QThread::msleep(5);
+  }
+  QThread::msleep(100);  // into the reading
+  ::kill(pid_t(cli.processId()), SIGTERM);
+  ASSERT_TRUE(cli.waitForFinished(20000));
+  EXPECT_EQ(cli.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(cli.exitCode(), 1);
+  EXPECT_EQ(cli.readAllStandardError(), "Stopped. Nothing was copied.\n");
+  EXPECT_TRUE(cli.readAllStandardOutput().isEmpty());
 }
 
 // poppler comes from a module beside the program, loaded with the first PDF: a program without it

@@ -76,20 +76,26 @@ int captures_list_command(const QStringList& args) {
                         ? parse_positive_count("limit", arguments.value("limit"))
                         : store::kDefaultListLimit;
   store::Database db(store::Database::default_path());
-  const std::vector<store::CaptureRecord> records =
-      store::listCaptures(db, arguments.value("search"), arguments.is_set("pinned"), limit);
+  std::vector<store::UnreadableCapture> unreadable;
+  const std::vector<store::CaptureRecord> records = store::listCaptures(
+      db, arguments.value("search"), arguments.is_set("pinned"), limit, &unreadable);
   if (arguments.is_set("json")) {
     json::Json list = json::Json::array();
     for (const store::CaptureRecord& record : records) list.push_back(store::to_json(record));
     print_line(json::dump(list));
-    return 0;
+  } else {
+    for (const store::CaptureRecord& record : records) {
+      print_line(QStringLiteral("%1\t%2\t%3\t%4")
+                     .arg(record.id)
+                     .arg(record.createdAt, record.kind, one_line(store::captureTitle(record))));
+    }
   }
-  for (const store::CaptureRecord& record : records) {
-    print_line(QStringLiteral("%1\t%2\t%3\t%4")
-                   .arg(record.id)
-                   .arg(record.createdAt, record.kind, one_line(store::captureTitle(record))));
+  // The rest is listed; each row that does not read is named, and the status says so.
+  for (const store::UnreadableCapture& row : unreadable) {
+    std::fprintf(stderr, "capture %lld cannot be read: %s\n", static_cast<long long>(row.id),
+                 row.reason.c_str());
   }
-  return 0;
+  return unreadable.empty() ? 0 : 1;
 }
 
 int captures_show_command(const QStringList& args) {

@@ -111,6 +111,9 @@ TEST_F(StructureCommands, RenderNamesTheFileInEveryReadError) {
       {write("broken.json", "[{\"blocks\":"), "parse error at line 1, column 12: syntax error"},
       {write("number.json", "42"), "parts is not an array"},
       {write("no_blocks.json", "{\"meta\":{}}"), "parts[0].blocks is missing"},
+      {write("deep.json", "[{\"blocks\":[],\"meta\":" + QByteArray(100000, '[') +
+                              QByteArray(100000, ']') + "}]"),
+       "nesting too deep: more than 512 levels of arrays and objects at byte 532"},
   };
   for (const auto& c : cases) {
     const auto result = vantu_cli({"render", c.file});

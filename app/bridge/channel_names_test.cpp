@@ -49,7 +49,8 @@ TEST(ChannelNames, TheTypedChannelNamesEveryNativeCommandAndEvent) {
   vantu::testing::XdgSandbox sandbox;
   CommandTable table;
   CaptureState capture_state;
-  Windows windows(table, WebHostSetup{});
+  HandedFiles handed;
+  Windows windows(table, handed, WebHostSetup{});
   Capture capture(capture_state, windows);
   NoShortcuts facility;
   Shortcuts shortcuts(
@@ -58,7 +59,7 @@ TEST(ChannelNames, TheTypedChannelNamesEveryNativeCommandAndEvent) {
   store::Database db(store::Database::default_path());
   AppServices services{capture_state, capture, windows, shortcuts, clipboard, db};
   add_app_commands(table, services);
-  add_engine_commands(table, db, clipboard);
+  add_engine_commands(table, db, clipboard, handed);
 
   const std::vector<std::string> native = table.names();
   EXPECT_EQ(std::set<std::string>(native.begin(), native.end()), typescript_members("Commands"));

@@ -22,6 +22,8 @@ class NativeBridge : public QObject {
   ~NativeBridge() override;
 
   const QString& label() const { return m_label; }
+  // The label made unique to this bridge, as in Caller: whose jobs and handed files these are.
+  const QString& owner() const { return m_jobs_owner; }
 
   // Stops the jobs the window's page started: the page is gone or starts afresh, and the new
   // page numbers its jobs from 1 again.

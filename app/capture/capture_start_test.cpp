@@ -143,8 +143,9 @@ void turn_for(std::chrono::milliseconds time) {
 TEST(CaptureStart, SparesGoOnceNoCaptureWindowWasOpenForTheirLifetime) {
   vantu::testing::XdgSandbox sandbox;
   CommandTable commands;
+  HandedFiles handed;
   constexpr std::chrono::milliseconds kLifetime{300};
-  Windows windows(commands, WebHostSetup{[] { return WebResponse{}; }, [](const QUrl&) {}},
+  Windows windows(commands, handed, WebHostSetup{[] { return WebResponse{}; }, [](const QUrl&) {}},
                   kLifetime);
   QScreen* screen = QGuiApplication::primaryScreen();
   const QString address = "index.html#/overlay?mode=single";

@@ -101,9 +101,9 @@ constexpr std::chrono::milliseconds kRetireDelay{1000};
 
 }  // namespace
 
-Windows::Windows(CommandTable& commands, WebHostSetup web_setup,
+Windows::Windows(CommandTable& commands, HandedFiles& handed, WebHostSetup web_setup,
                  std::chrono::milliseconds spare_lifetime)
-    : m_commands(commands), m_web_setup(std::move(web_setup)) {
+    : m_commands(commands), m_handed(handed), m_web_setup(std::move(web_setup)) {
   m_spare_timer.setSingleShot(true);
   m_spare_timer.setInterval(kSpareDelay);
   QObject::connect(&m_spare_timer, &QTimer::timeout, [this] { prepare_spares(); });
@@ -184,7 +184,8 @@ AppWindow* Windows::make(const QString& label, const QString& route, bool hide_o
   const bool transparent = kind.transparent_page;
   TakeFile take_file;
   if (kind.takes_files) {
-    take_file = [bridge](const QString& path) {
+    take_file = [this, bridge](const QString& path) {
+      m_handed.hand(bridge->owner(), path);
       bridge->deliver(QString::fromLatin1(events::kFileChosen),
                       QString::fromStdString(json::dump(chosen_file(path))));
     };

@@ -18,6 +18,7 @@
 #include "app/bridge/args.h"
 #include "app/bridge/command_table.h"
 #include "app/bridge/event_hub.h"
+#include "app/handed_files.h"
 #include "app/web/web_host.h"
 #include "app/windows/app_window.h"
 
@@ -43,8 +44,9 @@ inline constexpr std::chrono::milliseconds kSpareLifetime{30000};
 
 class Windows : public EventHub {
  public:
-  // `spare_lifetime` is kSpareLifetime but for tests.
-  Windows(CommandTable& commands, WebHostSetup web_setup,
+  // Files dropped on a window or chosen in it are `handed` to its page. `spare_lifetime` is
+  // kSpareLifetime but for tests.
+  Windows(CommandTable& commands, HandedFiles& handed, WebHostSetup web_setup,
           std::chrono::milliseconds spare_lifetime = kSpareLifetime);
   ~Windows() override;
 
@@ -115,6 +117,7 @@ class Windows : public EventHub {
   void open_floating(const QString& label, double width, bool restore);
 
   CommandTable& m_commands;
+  HandedFiles& m_handed;
   WebHostSetup m_web_setup;
   std::map<QString, QPointer<AppWindow>> m_windows;
   std::map<QString, QPointer<AppWindow>> m_spares;

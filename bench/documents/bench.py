@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
 """The documents benchmark: each of Vantu's reading paths beside a peer program on the same
-generated file, measured in the same run. Times are CPU seconds (user + system) of the whole
-process, best of the rounds, so a busy machine does not blur the ratios, and a program and its
-peer run in turns, so a slow moment falls on both; wall seconds are shown beside them. Peak
-memory is the largest resident size of the process."""
+generated file, measured in the same run, then the worst cases of every reader against the goals
+of any reading. Times are CPU seconds (user + system) of the whole process, best of the rounds,
+so a busy machine does not blur the ratios, and a program and its peer run in turns, so a slow
+moment falls on both; wall seconds are shown beside them. Peak memory is the largest resident
+size of the process."""
 import argparse
 import os
 import resource
@@ -104,9 +105,46 @@ def main():
     print(f"{'Structuring, text of 200 pages':<34} {small[1]:8.1f} s wall ({small[0]:.1f} s cpu)")
     print(f"{'Structuring, text of 2,000 pages':<34} {big[1]:8.1f} s wall ({big[0]:.1f} s cpu)   "
           f"ratio {big[1] / small[1]:5.2f}  (goal <= 11)")
+    worst_cases(cli, here, work, env)
     shutil.rmtree(sandbox, ignore_errors=True)
     if not args.keep:
         shutil.rmtree(work, ignore_errors=True)
+
+
+def attempt(command, env=None):
+    """Like run, but a refusal (status 1) is an outcome too: its last line of standard error."""
+    start = time.perf_counter()
+    process = subprocess.Popen(command, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, env=env)
+    err = process.stderr.read().decode(errors="replace").strip().splitlines()
+    _, status, usage = os.wait4(process.pid, 0)
+    wall = time.perf_counter() - start
+    code = os.waitstatus_to_exitcode(status)
+    if code not in (0, 1):
+        sys.exit(f"failed ({code}): {' '.join(command)}\n" + "\n".join(err[-5:]))
+    outcome = "read" if code == 0 else "refused: " + (err[-1] if err else "?")
+    return usage.ru_utime + usage.ru_stime, wall, usage.ru_maxrss / 1024, outcome
+
+
+def worst_cases(cli, here, work, env):
+    """Files that ask a reader for as much as they can (make_hostile.py says what each holds),
+    read as the documents window reads them (the reading phase, --pages), once each; the Word
+    file at the reading limits also read and saved in full. No peer reads these as a reader of
+    the window must: the figures stand against the goals of every reading."""
+    hostile = os.path.join(work, "hostile")
+    subprocess.run([sys.executable, os.path.join(here, "make_hostile.py"), hostile], check=True)
+    print(f"\nworst cases, each read once (goal: every reading under 30 s and 1536 MiB)")
+    worst = (0.0, 0.0, 0.0)
+    readings = [([cli, "document", os.path.join(hostile, name), "--pages"], name)
+                for name in sorted(os.listdir(hostile))]
+    readings.append(([cli, "document", os.path.join(hostile, "limit-lines.docx"), "--format",
+                      "markdown"], "limit-lines.docx, read and saved"))
+    for command, label in readings:
+        cpu, wall, peak, outcome = attempt(command, env)
+        worst = (max(worst[0], cpu), max(worst[1], wall), max(worst[2], peak))
+        print(f"  {label:<34} {cpu:6.2f} s cpu {wall:6.2f} s wall {peak:6.0f} MiB   "
+              f"{outcome[:70]}")
+    print(f"{'Worst case of all':<36} {worst[0]:6.2f} s cpu {worst[1]:6.2f} s wall "
+          f"{worst[2]:6.0f} MiB   (goal < 30 s, < 1536 MiB)")
 
 
 if __name__ == "__main__":

@@ -16,4 +16,20 @@ std::string message_of(const std::exception_ptr& error) {
   }
 }
 
+std::string root_message_of(const std::exception_ptr& error) {
+  std::exception_ptr root = error;
+  for (;;) {
+    try {
+      if (root) std::rethrow_exception(root);
+    } catch (const Error& e) {
+      if (e.cause()) {
+        root = e.cause();
+        continue;
+      }
+    } catch (...) {
+    }
+    return message_of(root);
+  }
+}
+
 }  // namespace vantu

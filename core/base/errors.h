@@ -32,4 +32,7 @@ class Error : public std::exception {
 // The message of any exception: an Error's message, what() of anything else.
 std::string message_of(const std::exception_ptr& error);
 
+// message_of the error at the root of the chain of causes: what went wrong in the first place.
+std::string root_message_of(const std::exception_ptr& error);
+
 }  // namespace vantu

@@ -1,6 +1,7 @@
 #include "core/base/files.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QFile>
@@ -24,6 +25,23 @@ bool write_all(int fd, const char* data, std::size_t size) {
     size -= static_cast<std::size_t>(written);
   }
   return true;
+}
+
+void make_private_file(const QString& path) {
+  // The file may be a database this process holds open: closing any descriptor of it would drop
+  // the process's locks on it, so an existing file is changed by its path, never opened.
+  const QByteArray native = QFile::encodeName(path);
+  struct stat info {};
+  if (::lstat(native.constData(), &info) != 0) {
+    if (errno != ENOENT) throw Error(os_error_text(errno));
+    const int fd =
+        ::open(native.constData(), O_RDONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0 && errno != EEXIST) throw Error(os_error_text(errno));
+    if (fd >= 0) ::close(fd);
+    return;
+  }
+  if (!S_ISREG(info.st_mode) || (info.st_mode & 0777) == 0600) return;
+  if (::chmod(native.constData(), 0600) != 0) throw Error(os_error_text(errno));
 }
 
 void write_file(const QString& path, const QByteArray& bytes, mode_t mode) {

@@ -142,7 +142,34 @@ void append_number(std::string& out, double value) {
   out.append(buffer, result.ptr);
 }
 
+void check_depth(std::string_view text) {
+  int depth = 0;
+  bool in_string = false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (in_string) {
+      if (c == '\\') {
+        ++i;
+      } else if (c == '"') {
+        in_string = false;
+      }
+      continue;
+    }
+    if (c == '"') {
+      in_string = true;
+    } else if (c == '[' || c == '{') {
+      if (++depth > kMaxDepth) {
+        throw Error("nesting too deep: more than " + std::to_string(kMaxDepth) +
+                    " levels of arrays and objects at byte " + std::to_string(i + 1));
+      }
+    } else if (c == ']' || c == '}') {
+      --depth;
+    }
+  }
+}
+
 Json parse(std::string_view text) {
+  check_depth(text);
   try {
     return Json::parse(text);
   } catch (const nlohmann::json::exception& e) {
@@ -171,6 +198,7 @@ Json parse_unique_keys(std::string_view text) {
     }
     return true;
   };
+  check_depth(text);
   Json value;
   try {
     value = Json::parse(text, check);

@@ -84,5 +84,31 @@ TEST(JsonParse, LastDuplicateWinsUnlessUniqueKeysAreRequired) {
   EXPECT_NO_THROW(parse_unique_keys(R"({"a":{"k":1},"b":{"k":2}})"));
 }
 
+TEST(JsonParse, NestingIsBoundedBeforeAnythingIsBuilt) {
+  const auto nested = [](int depth, const std::string& open, const std::string& close) {
+    std::string text;
+    for (int i = 0; i < depth; ++i) text += open;
+    text += "1";
+    for (int i = 0; i < depth; ++i) text += close;
+    return text;
+  };
+  EXPECT_NO_THROW(parse(nested(kMaxDepth, "[", "]")));
+  EXPECT_NO_THROW(parse(nested(kMaxDepth, "{\"a\":", "}")));
+  // Brackets inside strings, escaped quotes among them, are text.
+  EXPECT_NO_THROW(parse("[\"" + std::string(100000, '[') + "\\\"[\"]"));
+  const std::string message =
+      "nesting too deep: more than 512 levels of arrays and objects at byte 513";
+  for (const std::string& text :
+       {nested(kMaxDepth + 1, "[", "]"), nested(100000, "[", "]"), std::string(100000, '[')}) {
+    try {
+      parse(text);
+      FAIL() << "no error at " << text.size() << " bytes";
+    } catch (const Error& e) {
+      EXPECT_EQ(e.message(), message);
+    }
+    EXPECT_THROW(parse_unique_keys(text), Error);
+  }
+}
+
 }  // namespace
 }  // namespace vantu::json

@@ -1,9 +1,16 @@
 #include "core/base/paths.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QDir>
+#include <QFile>
+#include <cerrno>
 #include <filesystem>
 
 #include "core/base/errors.h"
+#include "core/base/files.h"
 
 namespace vantu::paths {
 namespace {
@@ -34,6 +41,40 @@ QString executable_dir() {
 }
 
 QString beside_executable(const QString& name) { return executable_dir() + "/" + name; }
+
+void make_private_dir(const QString& dir) {
+  constexpr mode_t kPrivate = 0700;
+  QString so_far;
+  for (const QString& part : QDir::cleanPath(dir).split('/', Qt::SkipEmptyParts)) {
+    so_far += '/' + part;
+    if (::mkdir(QFile::encodeName(so_far).constData(), kPrivate) != 0 && errno != EEXIST) {
+      throw Error(files::os_error_text(errno));
+    }
+  }
+  // The folder is opened without following a link, so the mode is set on the folder itself and
+  // never on whatever a planted link points at.
+  const QByteArray native = QFile::encodeName(QDir::cleanPath(dir));
+  const int fd = ::open(native.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) {
+    const int error = errno;
+    struct stat link {};
+    if (::lstat(native.constData(), &link) == 0 && S_ISLNK(link.st_mode)) {
+      throw Error(dir.toStdString() + " is a symbolic link, not a folder of Vantu's own");
+    }
+    throw Error(files::os_error_text(error));
+  }
+  struct stat info {};
+  std::string problem;
+  if (::fstat(fd, &info) != 0) {
+    problem = files::os_error_text(errno);
+  } else if (info.st_uid != ::geteuid()) {
+    problem = dir.toStdString() + " belongs to another user";
+  } else if ((info.st_mode & 07777) != kPrivate && ::fchmod(fd, kPrivate) != 0) {
+    problem = files::os_error_text(errno);
+  }
+  ::close(fd);
+  if (!problem.empty()) throw Error(problem);
+}
 
 void make_dirs(const QString& path) {
   std::error_code error;

@@ -26,4 +26,12 @@ QString beside_executable(const QString& name);
 // Creates a directory and its missing parents. Throws Error with the operating system's text.
 void make_dirs(const QString& path);
 
+// Makes `dir`, a folder of the application's own (its data or cache folder, or one in them),
+// private: missing folders of the path are created with mode 0700, as the XDG rules ask of the
+// base folders themselves, and `dir` must be a real folder of this user, never a symbolic link
+// to somewhere else; it is set to mode 0700 where an earlier version left it open. Throws Error
+// with the operating system's text, or "{dir} is a symbolic link, not a folder of Vantu's own",
+// or "{dir} belongs to another user". Thread-safe.
+void make_private_dir(const QString& dir);
+
 }  // namespace vantu::paths

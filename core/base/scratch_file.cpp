@@ -1,14 +1,12 @@
 #include "core/base/scratch_file.h"
 
 #include <signal.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
-#include <QStringList>
 #include <cerrno>
 #include <cstdlib>
 
@@ -18,27 +16,6 @@
 
 namespace vantu {
 namespace {
-
-constexpr mode_t kPrivateDir = 0700;
-
-// Creates each missing directory of the absolute path with mode 0700, as the XDG base directory
-// rules ask of the cache home itself.
-void make_private_dirs(const QString& path) {
-  QString so_far;
-  for (const QString& part : QDir::cleanPath(path).split('/', Qt::SkipEmptyParts)) {
-    so_far += '/' + part;
-    if (::mkdir(QFile::encodeName(so_far).constData(), kPrivateDir) != 0 && errno != EEXIST) {
-      throw Error(files::os_error_text(errno));
-    }
-  }
-}
-
-// Our own directories may have been made by an earlier version with the default mode.
-void make_private(const QString& dir) {
-  if (::chmod(QFile::encodeName(dir).constData(), kPrivateDir) != 0) {
-    throw Error(files::os_error_text(errno));
-  }
-}
 
 // Whether a process of that id exists; one we may not signal exists too.
 bool process_exists(qint64 pid) {
@@ -64,9 +41,8 @@ void remove_abandoned_scratch_files(const QString& dir) {
 QString scratch_dir(const QString& subdir) {
   const QString app_dir = paths::cache_dir();
   const QString dir = app_dir + '/' + subdir;
-  make_private_dirs(dir);
-  make_private(app_dir);
-  make_private(dir);
+  paths::make_private_dir(app_dir);
+  paths::make_private_dir(dir);
   return dir;
 }
 

@@ -9,9 +9,8 @@
 
 namespace vantu {
 
-// Gives <cache dir>/<subdir>, creating what is missing of it with mode 0700 and setting the
-// application's own cache directory and `subdir` to that mode. Throws Error with the operating
-// system's text. Thread-safe.
+// Gives <cache dir>/<subdir>, the application's cache folder and `subdir` made private with
+// paths::make_private_dir (mode 0700, never a symbolic link). Throws as that. Thread-safe.
 QString scratch_dir(const QString& subdir);
 
 // Removes the scratch files in `dir` that a process no longer running left behind (one killed

@@ -120,5 +120,33 @@ TEST(ScratchFile, FilesOfEndedProcessesAreRemovedAndNoOthers) {
   }
 }
 
+// A link planted in place of one of the application's folders is refused, and whatever it
+// points at keeps its mode and gets no file.
+TEST(ScratchFile, RefusesALinkInPlaceOfItsFolders) {
+  testing::XdgSandbox sandbox;
+  const QString elsewhere = sandbox.root() + "/elsewhere";
+  ASSERT_TRUE(QDir().mkpath(elsewhere));
+  ASSERT_EQ(::chmod(QFile::encodeName(elsewhere).constData(), 0755), 0);
+  ASSERT_TRUE(QDir().mkpath(sandbox.cache_dir()));
+  ASSERT_TRUE(QFile::link(elsewhere, sandbox.cache_dir() + "/llama"));
+  try {
+    scratch_dir("llama");
+    ADD_FAILURE() << "the link was followed";
+  } catch (const Error& e) {
+    EXPECT_EQ(e.message(),
+              (sandbox.cache_dir() + "/llama is a symbolic link, not a folder of Vantu's own")
+                  .toStdString());
+  }
+  EXPECT_EQ(mode_of(elsewhere), 0755u);
+  EXPECT_TRUE(QDir(elsewhere).isEmpty());
+
+  // The application's own folder as a link is refused too: only the base folder, the user's, may
+  // lead elsewhere.
+  ASSERT_TRUE(QDir(sandbox.cache_dir()).removeRecursively());
+  ASSERT_TRUE(QFile::link(elsewhere, sandbox.cache_dir()));
+  EXPECT_THROW(scratch_dir("captures"), Error);
+  EXPECT_EQ(mode_of(elsewhere), 0755u);
+}
+
 }  // namespace
 }  // namespace vantu

@@ -51,11 +51,22 @@ PassageTexts CleaningRun::changed_texts() const {
   return changed;
 }
 
+void CleaningRun::hide(const Mapping& mapping) {
+  m_hidden = FoundReplacer(mapping, LetterCase::Any);
+  for (QString& text : m_texts) text = matchCapitalisation(text, m_hidden.replace(text));
+}
+
 QString CleaningRun::guarded_run(const structure::LayoutRequest& request) const {
   if (m_stop.stop_requested()) throw CleanAbortedError();
   QString answer;
   try {
-    answer = m_run(request);
+    if (m_hidden.occurs_in(request.prompt)) {
+      structure::LayoutRequest masked = request;
+      masked.prompt = m_hidden.replace(request.prompt);
+      answer = m_run(masked);
+    } else {
+      answer = m_run(request);
+    }
   } catch (...) {
     // A runner killed because of the stop fails; the stop is what the caller asked for.
     if (m_stop.stop_requested()) throw CleanAbortedError();

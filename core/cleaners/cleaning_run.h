@@ -11,6 +11,7 @@
 
 #include "core/cleaners/cleaning_report.h"
 #include "core/cleaners/passages.h"
+#include "core/cleaners/stand_ins.h"
 #include "core/structure/layout_request.h"
 
 namespace vantu::cleaners {
@@ -29,7 +30,14 @@ class CleaningRun {
 
   const Passages& passages() const { return m_passages; }
   const QString& text(int id) const { return m_texts[std::size_t(id)]; }
-  void set_text(int id, QString text) { m_texts[std::size_t(id)] = std::move(text); }
+  // A new current text, with every hidden value in it hidden again.
+  void set_text(int id, const QString& text) { m_texts[std::size_t(id)] = m_hidden.replace(text); }
+
+  // Hides the mapping's values, in any letter case, in every current text and in every text and
+  // prompt from now on: once hidden, a value never comes back, whatever a later answer holds.
+  void hide(const Mapping& mapping);
+  // What finds the hidden values (nothing before hide).
+  const FoundReplacer& hidden() const { return m_hidden; }
   // Every passage with its current text.
   Passages current() const;
   // The current passages whose text holds a Unicode letter or number.
@@ -39,9 +47,9 @@ class CleaningRun {
   // New texts of the passages whose current text differs from the collected one.
   PassageTexts changed_texts() const;
 
-  // Runs one request unless the stop was asked for before or during it; then throws
-  // CleanAbortedError (an answer that arrives after the stop is thrown away). Failures of the
-  // run itself pass through unchanged.
+  // Runs one request, its prompt without hidden values, unless the stop was asked for before or
+  // during it; then throws CleanAbortedError (an answer that arrives after the stop is thrown
+  // away). Failures of the run itself pass through unchanged.
   QString guarded_run(const structure::LayoutRequest& request) const;
 
   void set_cleaner(const QString& cleaner) { m_cleaner = cleaner; }
@@ -55,6 +63,7 @@ class CleaningRun {
  private:
   Passages m_passages;
   std::vector<QString> m_texts;
+  FoundReplacer m_hidden;
   QStringList m_cleaners;
   ModelRun m_run;
   ProgressCallback m_on_progress;

@@ -39,14 +39,15 @@ std::vector<CopiedItem> ask_for_copies(const CopyRequest& request, const Passage
     const QString answer = run(structure::buildModelRequest(options));
 
     Json parsed;
+    const Json* list = nullptr;
     try {
       parsed = parseModelJson(answer);
+      list = list_member(parsed, request.list);
     } catch (const Error& error) {
       last_error = QString::fromStdString(error.message());
       continue;
     }
-    const auto list = parsed.is_object() ? parsed.find(request.list) : parsed.end();
-    if (!parsed.is_object() || list == parsed.end() || !list->is_array()) {
+    if (list == nullptr) {
       last_error = request.no_list;
       continue;
     }

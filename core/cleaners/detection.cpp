@@ -130,16 +130,17 @@ QSet<QString> confirmDetails(const Passages& batch, const std::vector<Detail>& i
   const QString answer = run(structure::buildModelRequest(options));
 
   Json parsed;
+  const Json* list = nullptr;
   try {
     parsed = parseModelJson(answer);
+    list = list_member(parsed, "answers");
   } catch (const Error& error) {
     throw CleanerError(kPersonal, "Couldn't check this for personal details: " +
                                       QString::fromStdString(error.message()) +
                                       ". Nothing was copied.");
   }
   QSet<QString> confirmed;
-  const auto list = parsed.is_object() ? parsed.find("answers") : parsed.end();
-  if (!parsed.is_object() || list == parsed.end() || !list->is_array()) return confirmed;
+  if (list == nullptr) return confirmed;
   for (const Json& entry : *list) {
     const auto n = int_member(entry, "n");
     const auto yes = entry.is_object() ? entry.find("yes") : entry.end();
@@ -192,11 +193,7 @@ void run_detection_stage(CleaningRun& run) {
   for (const auto& passage : run.passages()) texts.append(run.text(passage.id));
   const QString joined = texts.join(u'\n');
   const Mapping mapping = found.map(joined);
-  const FoundReplacer replacer(mapping);
-  for (const auto& passage : run.passages()) {
-    const QString& text = run.text(passage.id);
-    run.set_text(passage.id, matchCapitalisation(text, replacer.replace(text)));
-  }
+  run.hide(mapping);
   run.report.replaced = found.counts_of(mapping);
 }
 

@@ -34,7 +34,7 @@ std::vector<Labelled> label(const std::vector<Detail>& chosen) {
       int next = 0;
       for (const auto& value : values) {
         const auto earlier = std::find_if(named.begin(), named.end(), [&](const Labelled& l) {
-          return structure::splitWords(l.value).contains(value.value);
+          return structure::splitWords(l.value).contains(value.value, Qt::CaseInsensitive);
         });
         named.push_back(
             {value.value, kind, earlier != named.end() ? earlier->stand_in : personLabel(next++)});
@@ -56,8 +56,9 @@ std::vector<Labelled> label(const std::vector<Detail>& chosen) {
 void FoundSet::add(const QString& value, const QString& kind) {
   const QString trimmed = text::trimmed(value);
   if (trimmed.size() < 2 || isStandIn(trimmed)) return;
-  if (std::any_of(m_items.begin(), m_items.end(),
-                  [&trimmed](const Detail& d) { return d.value == trimmed; })) {
+  if (std::any_of(m_items.begin(), m_items.end(), [&trimmed](const Detail& d) {
+        return d.value.compare(trimmed, Qt::CaseInsensitive) == 0;
+      })) {
     return;
   }
   m_items.push_back(Detail{trimmed, kind});
@@ -74,8 +75,10 @@ Mapping FoundSet::map(const std::optional<QString>& text) const {
     QString copy = *text;
     QSet<QString> occurring;
     for (const Detail* item : longest_first) {
-      if (!copy.contains(item->value)) continue;  // cannot occur; spares compiling a pattern
-      const QString replaced = replaceFound(copy, {{item->value, QString(QChar(0))}});
+      // cannot occur; spares compiling a pattern
+      if (!copy.contains(item->value, Qt::CaseInsensitive)) continue;
+      const QString replaced =
+          replaceFound(copy, {{item->value, QString(QChar(0))}}, LetterCase::Any);
       if (replaced != copy) occurring.insert(item->value);
       copy = replaced;
     }
@@ -114,6 +117,8 @@ std::vector<std::pair<QString, int>> FoundSet::counts_of(const Mapping& mapping)
   return per_kind;
 }
 
-QString FoundSet::apply(const QString& text) const { return replaceFound(text, map()); }
+QString FoundSet::apply(const QString& text) const {
+  return replaceFound(text, map(), LetterCase::Any);
+}
 
 }  // namespace vantu::cleaners

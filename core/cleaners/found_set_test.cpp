@@ -38,6 +38,21 @@ TEST(FoundSetTest, NamesShareTheFullNamesStandInAndBlanksAreNumberedPerKind) {
             "Person A wrote to [email 2]; Person A and Person B agreed.");
 }
 
+TEST(FoundSetTest, EverySpellingOfAValueIsTheSameValue) {
+  FoundSet set;
+  set.add("Tom Reed", "name");
+  set.add("pink-Meadow4", "password");
+  set.add("PINK-MEADOW4", "token");
+  set.add("REED", "name");
+  EXPECT_EQ(set.size(), 3u);
+  const QString text = "TOM REED: pink-meadow4. REED again: PINK-MEADOW4.";
+  EXPECT_EQ(
+      set.map(text),
+      (Mapping{{"Tom Reed", "Person A"}, {"REED", "Person A"}, {"pink-Meadow4", "[password]"}}));
+  EXPECT_EQ(set.counts(text), (std::vector<std::pair<QString, int>>{{"name", 1}, {"password", 1}}));
+  EXPECT_EQ(set.apply(text), "Person A: [password]. Person A again: [password].");
+}
+
 TEST(FoundSetTest, AMappingForATextCountsOnlyValuesThatOccurOnTheirOwn) {
   FoundSet set;
   set.add("ana@globex.com", "email");

@@ -28,6 +28,17 @@ std::optional<QString> findInPassages(const Passages& batch, const QString& text
   return std::nullopt;
 }
 
+const json::Json* list_member(const json::Json& answer, const char* key) {
+  if (!answer.is_object()) return nullptr;
+  const auto found = answer.find(key);
+  if (found == answer.end() || !found->is_array()) return nullptr;
+  if (found->size() > kMaxAnswerItems) {
+    throw Error("The model's answer listed more than " + std::to_string(kMaxAnswerItems) + " items",
+                "too_many_items");
+  }
+  return &*found;
+}
+
 std::optional<QString> string_member(const json::Json& object, const char* key) {
   if (!object.is_object()) return std::nullopt;
   const auto found = object.find(key);

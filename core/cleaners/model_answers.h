@@ -20,6 +20,14 @@ json::Json parseModelJson(const QString& answer);
 // a stand-in) spells it; nothing when no passage holds it or the text is empty.
 std::optional<QString> findInPassages(const Passages& batch, const QString& text);
 
+// Items of one list of an answer that are read at most. The token limits of the requests leave
+// room for about a hundred; an answer that lists more is not one to work through item by item.
+inline constexpr std::size_t kMaxAnswerItems = 256;
+
+// The member `key` of an answer when it is an object holding a list there; null otherwise.
+// Throws Error "The model's answer listed more than 256 items" for a longer list.
+const json::Json* list_member(const json::Json& answer, const char* key);
+
 // The member `key` of an object when it is a string, with the control markers that the prompt had
 // neutralised spelt as in the passages again; nothing otherwise.
 std::optional<QString> string_member(const json::Json& object, const char* key);

@@ -120,6 +120,65 @@ TEST(PipelineTest, DetectionHidesEverythingOnceAndLaterPromptsNeverSeeIt) {
   EXPECT_EQ(progress.back(), (CleaningProgress{"tone", 5, 5}));
 }
 
+// The model names one spelling of each detail; every other letter case of it is hidden too, a
+// rewrite that brings any spelling back is sent back, and neither the final texts nor any prompt
+// after detection holds one.
+TEST(PipelineTest, AHiddenValueStaysHiddenInEveryLetterCase) {
+  FakeModel model;
+  model.detect = [](const Seen& seen) {
+    if (seen.user.startsWith("List every person's name")) {
+      return QString::fromStdString(json::dump(found({{0, "Tom Reed", "name"}})));
+    }
+    if (seen.user.startsWith("List every secret")) {
+      return QString::fromStdString(json::dump(found({{0, "pink-Meadow4", "password"}})));
+    }
+    return QString(R"({"found":[]})");
+  };
+  // The company stage's generic holds the secret: it is hidden as it goes in.
+  model.company = [](const Seen& seen) {
+    if (!seen.user.startsWith("Imagine this text leaked")) return QString(R"({"terms":[]})");
+    return QString(R"({"terms":[{"id":1,"text":"Globex","generic":"the Pink-meadow4 firm"}]})");
+  };
+  // The first rewrite puts the secret back in place of its blank; the next keeps the passages.
+  int rewrites = 0;
+  const auto keep = model.rewrite;
+  model.rewrite = [&rewrites, keep](const Seen& seen) {
+    if (rewrites++ > 0) return keep(seen);
+    json::Json list = json::Json::array();
+    for (const auto& [id, text] : seen.passages) {
+      QString back = text;
+      back.replace("[password]", "PINK-MEADOW4");
+      list.push_back({{"id", id}, {"text", back.toStdString()}});
+    }
+    return QString::fromStdString(json::dump({{"passages", list}}));
+  };
+  const std::vector<CapturePart> parts = {part_of(
+      {{BlockType::Paragraph, {"Tom Reed logs in with the password pink-Meadow4 every day."}},
+       {BlockType::Paragraph, {"TOM REED wrote PINK-MEADOW4 on a note for Globex staff."}},
+       {BlockType::Paragraph, {"Later tom reed changed pink-meadow4 to something else."}}})};
+
+  const auto result = cleanParts(parts, {{"secrets", "personal", "company"}, model.run(), {}, {}});
+
+  EXPECT_EQ(texts_of(result.parts),
+            (QStringList{"Person A logs in with the password [password] every day.",
+                         "Person A wrote [password] on a note for the [password] firm staff.",
+                         "Later Person A changed [password] to something else."}));
+  EXPECT_EQ(describeReport(result.report), "2 details hidden · 1 company specific made generic");
+  ASSERT_EQ(rewrites, 2);
+  bool past_detection = false;
+  for (const auto& seen : model.requests) {
+    past_detection = past_detection || seen.system != kDetectionSystemPrompt;
+    if (!past_detection) continue;
+    for (const char* hidden : {"pink-meadow4", "tom reed"}) {
+      EXPECT_FALSE(seen.user.toLower().contains(hidden)) << hidden << "\n"
+                                                         << seen.user.toStdString();
+    }
+  }
+  EXPECT_TRUE(model.requests.back().user.contains(
+      "earlier tries: It brought back a hidden detail. Keep anything in square brackets, and "
+      "names like \"Person A\", exactly as written."));
+}
+
 TEST(PipelineTest, ExtractionRetriesOnceWithTheNoteThenFails) {
   FakeModel model;
   model.detect = [](const Seen& seen) {
@@ -148,6 +207,8 @@ TEST(PipelineTest, ExtractionRetriesOnceWithTheNoteThenFails) {
 // added; an unusable answer ends in the cleaner's own message.
 TEST(PipelineTest, AnyDetectionAnswerIsHandled) {
   const QString huge = QString(200000, u'x');
+  QStringList many;
+  for (int i = 0; i < 100000; ++i) many << R"({"id":0,"text":"Deploy","kind":"password"})";
   struct Case {
     const char* name;
     QString answer;
@@ -173,6 +234,13 @@ TEST(PipelineTest, AnyDetectionAnswerIsHandled) {
       {"huge text", R"({"found":[{"id":0,"text":")" + huge + R"(","kind":"token"}]})",
        "CleanerError: Couldn't check this for secrets: 1 item(s) were not in their passage as "
        "written. Nothing was copied."},
+      {"nested 100,000 deep", R"({"found":)" + QString(100000, '[') + QString(100000, ']') + "}",
+       "CleanerError: Couldn't check this for secrets: The model's answer was not valid JSON: "
+       "nesting too deep: more than 512 levels of arrays and objects at byte 521. Nothing was "
+       "copied."},
+      {"a hundred thousand items", R"({"found":[)" + many.join(',') + "]}",
+       "CleanerError: Couldn't check this for secrets: The model's answer listed more than 256 "
+       "items. Nothing was copied."},
       {"id out of range and unknown kind",
        R"({"found":[{"id":99,"text":"deploy","kind":"spaceship"}]})", ""},
       {"implausible value", R"({"found":[{"id":-1,"text":"Deploy the","kind":"IP address"}]})", ""},
@@ -242,6 +310,16 @@ TEST(PipelineTest, AnyLaterAnswerIsHandled) {
          };
        },
        unfinished + "It has 1 words but the original has 11."},
+      {"rewrite of a thousand passages",
+       {"tone"},
+       [](FakeModel& m) {
+         m.rewrite = [](const Seen&) {
+           QStringList many;
+           for (int i = 0; i < 1000; ++i) many << R"({"id":0,"text":"Ana joined."})";
+           return R"({"passages":[)" + many.join(',') + "]}";
+         };
+       },
+       unfinished + "The model's answer listed more than 256 items Nothing was copied."},
       {"rewrite with another id",
        {"tone"},
        [](FakeModel& m) {

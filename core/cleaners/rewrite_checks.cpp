@@ -233,6 +233,13 @@ QStringList checkRewrite(const QString& original, const QString& rewritten, Pass
     }
     problems.append("It dropped or changed " + quoted(specific) + ". Keep it exactly as written.");
   }
+  // A blank may be let through above when its kind word stays, but never with its value back in
+  // its place; the message does not name the value, since problems go into the next prompt.
+  if (options.hidden.occurs_in(rewritten)) {
+    problems.append(QStringLiteral(
+        "It brought back a hidden detail. Keep anything in square brackets, and names like "
+        "\"Person A\", exactly as written."));
+  }
   if (options.tone) {
     for (const auto& phrase : stockPhrases()) {
       if (!phrase_found(rewritten, phrase)) continue;

@@ -1,6 +1,7 @@
 // The mechanical tests of the rewriting stage and the word operations they stand on: a rewrite is
 // accepted only when it keeps its length, every protected specific and every stand-in, avoids
-// stock phrases, changes enough words for "reword" and does not bring back a company detail.
+// stock phrases, changes enough words for "reword" and brings back no company detail and no
+// hidden detail.
 // Pure functions; thread-safe.
 #pragma once
 
@@ -8,15 +9,18 @@
 #include <QStringList>
 
 #include "core/cleaners/passages.h"
+#include "core/cleaners/stand_ins.h"
 
 namespace vantu::cleaners {
 
-// Which rewriting cleaners are chosen, and the company details that must not come back.
+// Which rewriting cleaners are chosen, the company details that must not come back, and the
+// details the detection stage hid, which must not come back in any letter case.
 struct RewriteOptions {
   bool company = false;
   bool tone = false;
   bool reword = false;
   QStringList banned;
+  FoundReplacer hidden;
 };
 
 // Phrases that make text sound machine-written, in their fixed order (42).

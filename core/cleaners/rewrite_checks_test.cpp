@@ -7,9 +7,11 @@
 namespace vantu::cleaners {
 namespace {
 
-const RewriteOptions kTone{false, true, false, {}};
-const RewriteOptions kReword{false, false, true, {}};
-const RewriteOptions kCompanyTone{true, true, false, {"Globex", "Project Falcon"}};
+const RewriteOptions kTone{false, true, false, {}, {}};
+const RewriteOptions kReword{false, false, true, {}, {}};
+const RewriteOptions kCompanyTone{true, true, false, {"Globex", "Project Falcon"}, {}};
+const RewriteOptions kToneHiding{
+    false, true, false, {}, FoundReplacer({{"pink-Meadow4", "[password]"}}, LetterCase::Any)};
 
 TEST(RewriteChecksTest, ProblemsInTheirOrderWithTheirTexts) {
   struct Case {
@@ -67,6 +69,19 @@ TEST(RewriteChecksTest, ProblemsInTheirOrderWithTheirTexts) {
        "Mail them about the email today please",
        PassageKind::Paragraph,
        kTone,
+       {}},
+      {"hidden value back in place of its blank",
+       "Log in with password: [password] today",
+       "Log in with password: PINK-meadow4 today",
+       PassageKind::Paragraph,
+       kToneHiding,
+       {"It brought back a hidden detail. Keep anything in square brackets, and names like "
+        "\"Person A\", exactly as written."}},
+      {"hidden value only inside a longer word",
+       "Log in with password: [password] today",
+       "Log in with password: [password] or xpink-meadow4 today",
+       PassageKind::Paragraph,
+       kToneHiding,
        {}},
       {"stand-in dropped",
        "Send it to [email] now or later today",

@@ -146,14 +146,15 @@ RewriteAnswer requestRewrite(const Passages& group, const RewriteOptions& option
 
   RewriteAnswer result;
   Json parsed;
+  const Json* passages = nullptr;
   try {
     parsed = parseModelJson(answer);
+    passages = list_member(parsed, "passages");
   } catch (const Error& error) {
     result.error = QString::fromStdString(error.message());
     return result;
   }
-  const auto passages = parsed.is_object() ? parsed.find("passages") : parsed.end();
-  if (!parsed.is_object() || passages == parsed.end() || !passages->is_array()) return result;
+  if (passages == nullptr) return result;
   for (const Json& entry : *passages) {
     const auto id = int_member(entry, "id");
     if (!id) continue;
@@ -276,13 +277,14 @@ std::optional<QString> forceWordSwaps(const Passage& passage, const RewriteOptio
   const QString answer = run(structure::buildModelRequest(request));
 
   Json parsed;
+  const Json* list = nullptr;
   try {
     parsed = parseModelJson(answer);
+    list = list_member(parsed, "swaps");
   } catch (const Error&) {
     return std::nullopt;
   }
-  const auto list = parsed.is_object() ? parsed.find("swaps") : parsed.end();
-  if (!parsed.is_object() || list == parsed.end() || !list->is_array()) return std::nullopt;
+  if (list == nullptr) return std::nullopt;
 
   QString working = passage.text;
   QSet<QString> swapped;
@@ -310,7 +312,8 @@ std::optional<QString> forceWordSwaps(const Passage& passage, const RewriteOptio
 }
 
 void run_rewriting_stage(CleaningRun& run, const QStringList& banned) {
-  RewriteOptions options{run.chosen(kCompany), run.chosen(kTone), run.chosen(kReword), banned};
+  RewriteOptions options{run.chosen(kCompany), run.chosen(kTone), run.chosen(kReword), banned,
+                         run.hidden()};
   if (!options.company) options.banned.clear();
   run.set_cleaner(reported_cleaner(options));
   run.report_progress();

@@ -58,7 +58,7 @@ TEST(RewritingTest, RetriesTheFailingPassagesInTheBatchThenOneByOne) {
   };
   Counted counted;
   const auto accepted =
-      rewriteBatch(batch, {false, true, false, {}}, with_args, counted.progress());
+      rewriteBatch(batch, {false, true, false, {}, {}}, with_args, counted.progress());
   EXPECT_EQ(accepted,
             (std::map<int, QString>{{0, "We ship the new build on the first day of spring, early."},
                                     {1, "Check with the team before you merge anything into main."},
@@ -90,7 +90,7 @@ TEST(RewritingTest, APassageThatNeverPassesStopsWithItsExcerpt) {
   model.rewrite = [](const Seen& seen) { return answer_of({{4, seen.passages.at(4)}}); };
   Counted counted;
   try {
-    rewriteBatch(batch, {false, true, false, {}}, guarded(model), counted.progress());
+    rewriteBatch(batch, {false, true, false, {}, {}}, guarded(model), counted.progress());
     FAIL() << "no error";
   } catch (const CleanerError& error) {
     EXPECT_EQ(error.cleaner(), "tone");
@@ -111,7 +111,7 @@ TEST(RewritingTest, UnreadableAnswersAreRetriedWithTheParseMessage) {
   };
   Counted counted;
   const auto accepted =
-      rewriteBatch(batch, {false, true, false, {}}, guarded(model), counted.progress());
+      rewriteBatch(batch, {false, true, false, {}, {}}, guarded(model), counted.progress());
   EXPECT_EQ(accepted.at(0), "Ship it Monday morning.");
   EXPECT_TRUE(model.requests[1].user.contains(
       "Passage [0] earlier tries: The model's answer was not valid JSON: "));
@@ -136,7 +136,7 @@ TEST(RewritingTest, RewordFallsBackToWordSwaps) {
   };
   Counted counted;
   const auto accepted =
-      rewriteBatch({passage}, {false, false, true, {}}, guarded(model), counted.progress());
+      rewriteBatch({passage}, {false, false, true, {}, {}}, guarded(model), counted.progress());
   EXPECT_EQ(accepted.at(0),
             "Our crew checked every change before the release and agreed that the final build "
             "would ship after lunch today.");
@@ -160,7 +160,7 @@ TEST(RewritingTest, RewordFallsBackToWordSwaps) {
 TEST(RewritingTest, NoSwapRequestWithTooFewCandidates) {
   FakeModel model;
   const Passage passage{0, PassageKind::Paragraph, "API at 10:30.", {}};
-  EXPECT_EQ(forceWordSwaps(passage, {false, false, true, {}}, guarded(model)), std::nullopt);
+  EXPECT_EQ(forceWordSwaps(passage, {false, false, true, {}, {}}, guarded(model)), std::nullopt);
   EXPECT_TRUE(model.requests.empty());
 }
 

@@ -38,53 +38,71 @@ QString mask_stand_ins(const QString& text) {
   return masked;
 }
 
-FoundReplacer::FoundReplacer(const Mapping& mapping) {
+FoundReplacer::FoundReplacer(const Mapping& mapping, LetterCase letter_case) {
   if (mapping.empty()) return;
   std::vector<std::pair<QString, QString>> ordered = mapping;
   std::stable_sort(ordered.begin(), ordered.end(),
                    [](const auto& a, const auto& b) { return a.first.size() > b.first.size(); });
-  QString pattern = "(" + ascii_pattern(QStringView(STAND_IN_PATTERN)) + ")";
-  for (const auto& [value, replacement] : ordered) {
-    if (value.isEmpty() || m_by_value.end() != std::find_if(m_by_value.begin(), m_by_value.end(),
-                                                            [&v = value](const auto& entry) {
-                                                              return entry.first == v;
-                                                            })) {
-      continue;
-    }
-    m_by_value.emplace_back(value, replacement);
-    pattern += u'|';
+  const bool any_case = letter_case == LetterCase::Any;
+  // Stand-ins are recognised by their exact spelling whatever case the values are found in.
+  QString pattern = "((?-i:" + ascii_pattern(QStringView(STAND_IN_PATTERN)) + "))";
+  const Qt::CaseSensitivity sensitivity = any_case ? Qt::CaseInsensitive : Qt::CaseSensitive;
+  std::vector<QString> values;
+  for (const auto& entry : ordered) {
+    const QString& value = entry.first;
+    const bool repeated = std::any_of(values.begin(), values.end(), [&](const QString& v) {
+      return v.compare(value, sensitivity) == 0;
+    });
+    if (value.isEmpty() || repeated) continue;
+    values.push_back(value);
+    m_replacements.push_back(entry.second);
+    pattern += "|(";
     if (is_word_like(code_point_at(value, 0))) pattern += "(?<![\\p{L}\\p{N}_])";
     pattern += QRegularExpression::escape(value);
     if (is_word_like(code_point_before(value, value.size()))) pattern += "(?![\\p{L}\\p{N}_])";
+    pattern += u')';
   }
-  m_regex = QRegularExpression(pattern, QRegularExpression::UseUnicodePropertiesOption);
+  QRegularExpression::PatternOptions options = QRegularExpression::UseUnicodePropertiesOption;
+  if (any_case) options |= QRegularExpression::CaseInsensitiveOption;
+  m_regex = QRegularExpression(pattern, options);
   m_regex.optimize();
 }
 
 QString FoundReplacer::replace(const QString& text) const {
-  if (m_by_value.empty()) return text;
+  if (m_replacements.empty()) return text;
   QString out;
   qsizetype last = 0;
+  bool replaced = false;
   auto matches = m_regex.globalMatch(text);
   while (matches.hasNext()) {
     const auto match = matches.next();
     if (match.capturedStart(1) >= 0) continue;  // a stand-in stays as it is
-    const QString value = match.captured(0);
-    const auto entry = std::find_if(m_by_value.begin(), m_by_value.end(),
-                                    [&](const auto& e) { return e.first == value; });
-    if (entry == m_by_value.end()) continue;
-    out += QStringView(text).mid(last, match.capturedStart() - last);
-    out += entry->second;
-    last = match.capturedEnd();
+    for (std::size_t i = 0; i < m_replacements.size(); ++i) {
+      if (match.capturedStart(int(i) + 2) < 0) continue;
+      out += QStringView(text).mid(last, match.capturedStart() - last);
+      out += m_replacements[i];
+      last = match.capturedEnd();
+      replaced = true;
+      break;
+    }
   }
-  if (last == 0 && out.isEmpty()) return text;
+  if (!replaced) return text;
   out += QStringView(text).mid(last);
   return out;
 }
 
-QString replaceFound(const QString& text, const Mapping& mapping) {
+bool FoundReplacer::occurs_in(const QString& text) const {
+  if (m_replacements.empty()) return false;
+  auto matches = m_regex.globalMatch(text);
+  while (matches.hasNext()) {
+    if (matches.next().capturedStart(1) < 0) return true;
+  }
+  return false;
+}
+
+QString replaceFound(const QString& text, const Mapping& mapping, LetterCase letter_case) {
   if (mapping.empty()) return text;
-  return FoundReplacer(mapping).replace(text);
+  return FoundReplacer(mapping, letter_case).replace(text);
 }
 
 QString matchCapitalisation(const QString& original, const QString& changed) {

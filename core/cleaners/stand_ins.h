@@ -28,21 +28,30 @@ QString mask_stand_ins(const QString& text);
 // Exact values and what each becomes, in the order they were given.
 using Mapping = std::vector<std::pair<QString, QString>>;
 
-// replaceFound with one mapping compiled once, for replacing in many texts.
+// How a value is found: spelt exactly (company details, whose other spellings may be ordinary
+// words), or in any letter case (hidden details: "PINK-MEADOW4" gives away "pink-Meadow4").
+enum class LetterCase { Exact, Any };
+
+// replaceFound with one mapping compiled once, for replacing in many texts. Copies share the
+// compiled pattern.
 class FoundReplacer {
  public:
-  explicit FoundReplacer(const Mapping& mapping);
+  FoundReplacer() = default;
+  explicit FoundReplacer(const Mapping& mapping, LetterCase letter_case = LetterCase::Exact);
   // Every value (longest first where values overlap) replaced by its mapped text, never inside a
   // longer word and never inside a stand-in.
   QString replace(const QString& text) const;
+  // Whether any value occurs in the text, as replace would find it.
+  bool occurs_in(const QString& text) const;
 
  private:
-  std::vector<std::pair<QString, QString>> m_by_value;
-  QRegularExpression m_regex;
+  std::vector<QString> m_replacements;  // by value, longest value first
+  QRegularExpression m_regex;           // the stand-in pattern, then one group per value
 };
 
-// FoundReplacer(mapping).replace(text); the text itself for an empty mapping.
-QString replaceFound(const QString& text, const Mapping& mapping);
+// FoundReplacer(mapping, letter_case).replace(text); the text itself for an empty mapping.
+QString replaceFound(const QString& text, const Mapping& mapping,
+                     LetterCase letter_case = LetterCase::Exact);
 
 // The changed text with its first letter upper-cased when the original begins with an upper-case
 // letter and the changed text with a lower-case one.

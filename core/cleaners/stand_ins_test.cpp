@@ -41,6 +41,15 @@ TEST(StandInsTest, ReplaceFoundPrefersLongerValuesAndKeepsWordsAndStandIns) {
   EXPECT_EQ(replaceFound("Reed", {}), "Reed");
   // A value inside a stand-in is never replaced.
   EXPECT_EQ(replaceFound("[email] and email", {{"email", "[x]"}}), "[email] and [x]");
+  // In any letter case every spelling is found, but stand-ins only as they are spelt.
+  const FoundReplacer any_case(mapping, LetterCase::Any);
+  EXPECT_EQ(any_case.replace("TOM REED met reed, not Reeds, in [NAME]"),
+            "Person B met Person A, not Reeds, in [NAME]");
+  EXPECT_EQ(replaceFound("TOM REED", mapping), "TOM REED");
+  EXPECT_EQ(replaceFound("a person a", {{"person a", "[x]"}}, LetterCase::Any), "a [x]");
+  EXPECT_TRUE(any_case.occurs_in("ask c++ first"));
+  EXPECT_FALSE(any_case.occurs_in("Person A and [reed]"));
+  EXPECT_FALSE(FoundReplacer().occurs_in("Reed"));
 }
 
 TEST(StandInsTest, MatchCapitalisationAndPersonLabels) {

@@ -20,6 +20,7 @@ constexpr double kLineHeight = 0.01;
 }  // namespace
 
 BlockLine BlockBuilder::next_line(const QString& text, const QString& raw, double x) {
+  m_budget.add_line(text.size());
   m_y += kLineStep;
   const QString normalised = structure::normaliseText(text);
   const double width = kCharWidth * double(std::max<qsizetype>(1, normalised.size()));
@@ -27,10 +28,12 @@ BlockLine BlockBuilder::next_line(const QString& text, const QString& raw, doubl
 }
 
 BlockLine BlockBuilder::line(const QString& text, int indent) {
+  m_budget.check_room(1, text.size());  // before trimming copies a text too long to keep
   return next_line(text, structure::trim_end(text), kLeft + indent * kIndentStep);
 }
 
 BlockLine BlockBuilder::code(const QString& text) {
+  m_budget.check_room(1, text.size());
   int columns = 0;
   for (const QChar c : text) {
     if (c == '\t') {
@@ -67,6 +70,8 @@ Block BlockBuilder::list(bool ordered, const std::vector<ListItem>& items) {
 Block BlockBuilder::table(const std::vector<QStringList>& rows) {
   qsizetype columns = 0;
   for (const auto& row : rows) columns = std::max(columns, row.size());
+  // Padding makes rows x columns cells of a few long rows among many short ones.
+  m_budget.check_room(std::int64_t(rows.size()) * columns, 0);
   Block result;
   result.type = structure::BlockType::Table;
   result.rows.emplace();

@@ -8,6 +8,7 @@
 #include <optional>
 #include <vector>
 
+#include "core/documents/reading_budget.h"
 #include "core/structure/block_tree.h"
 
 namespace vantu::documents {
@@ -18,9 +19,16 @@ struct ListItem {
   int level = 0;
 };
 
-// One builder serves one document, so its line ids are unique within it. Not thread-safe.
+// One builder serves one document, so its line ids are unique within it, and it counts the
+// document's lines in its budget: every method throws as ReadingBudget::add_line. Not
+// thread-safe.
 class BlockBuilder {
  public:
+  explicit BlockBuilder(std::stop_token stop = {}) : m_budget(std::move(stop)) {}
+
+  // The reading's budget, for what a reader counts besides the lines made here.
+  ReadingBudget& budget() { return m_budget; }
+
   // The text normalised; raw keeps it without trailing whitespace; x steps 0.024 per level.
   structure::BlockLine line(const QString& text, int indent = 0);
   // Like line, but raw keeps the leading whitespace and x follows it (a tab counts 4 spaces).
@@ -37,6 +45,7 @@ class BlockBuilder {
  private:
   structure::BlockLine next_line(const QString& text, const QString& raw, double x);
 
+  ReadingBudget m_budget;
   std::int64_t m_counter = 0;
   double m_y = 0;
 };
@@ -50,7 +59,8 @@ struct TextEntry {
 };
 
 // Lines with ids 0.. for the entries; y advances 1 per entry (2 after a gap) and is rescaled
-// later by chunking; heights follow the sizes relative to their median.
+// later by chunking; heights follow the sizes relative to their median. The readers count the
+// entries in their budget as they make them.
 std::vector<structure::InputLine> layoutTextLines(const std::vector<TextEntry>& entries);
 
 // The middle value (the mean of the two middle ones for an even count); 0 for no values.

@@ -1,5 +1,6 @@
 #include "core/documents/document_file.h"
 
+#include <QFile>
 #include <QFileInfo>
 
 #include "core/base/errors.h"
@@ -14,17 +15,19 @@ Error unreadable(const QString& reason) {
 
 }  // namespace
 
-DocumentFile::DocumentFile(const QString& path) : m_file(path) {
+QByteArray read_document_bytes(const QString& path) {
   const QFileInfo info(path);
   if (info.isDir()) throw unreadable(QStringLiteral("it is a folder"));
   if (info.exists() && !info.isFile()) throw unreadable(QStringLiteral("it is not a regular file"));
-  if (!m_file.open(QIODevice::ReadOnly)) throw unreadable(m_file.errorString());
-  const qint64 size = m_file.size();
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) throw unreadable(file.errorString());
+  const qint64 size = file.size();
   if (size > kMaxDocumentBytes) throw too_large_error(size);
-  if (size == 0) return;
-  const uchar* data = m_file.map(0, size);
-  if (data == nullptr) throw unreadable(m_file.errorString());
-  m_bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(data), qsizetype(size));
+  // A file that shrinks meanwhile gives what it still holds; one that grows, its first `size`
+  // bytes.
+  QByteArray bytes = file.read(size);
+  if (file.error() != QFileDevice::NoError) throw unreadable(file.errorString());
+  return bytes;
 }
 
 }  // namespace vantu::documents

@@ -1,29 +1,18 @@
-// A document file opened for reading: mapped into memory rather than copied, so a 200 MB PDF
-// costs no second copy and only the pages that are read are ever loaded from disk.
+// Reading a document file from disk. The bytes are read into memory, not mapped: a mapped file
+// that another program truncates while a reader parses it kills the process (SIGBUS) at the first
+// page that is gone, and the intake limit keeps the copy within 200 MB.
 #pragma once
 
 #include <QByteArray>
-#include <QFile>
 #include <QString>
 
 namespace vantu::documents {
 
-class DocumentFile {
- public:
-  // Throws Error "The file couldn't be read: {reason}" for a path that is not a regular file
-  // (checked before opening, so a pipe or a device never blocks the reading thread) or that
-  // cannot be opened or mapped, and DocumentError "too_large" for a file over 200 MB (before
-  // reading anything). Blocks only as long as the file system takes to open the file.
-  explicit DocumentFile(const QString& path);
-  DocumentFile(const DocumentFile&) = delete;
-  DocumentFile& operator=(const DocumentFile&) = delete;
-
-  // The file's bytes, valid while this object lives; the file must not change meanwhile.
-  const QByteArray& bytes() const { return m_bytes; }
-
- private:
-  QFile m_file;
-  QByteArray m_bytes;
-};
+// The file's bytes as they were when it was opened. Throws Error "The file couldn't be read:
+// {reason}" for a path that is not a regular file (checked before opening, so a pipe or a device
+// never blocks the reading thread) or that cannot be opened or read, and DocumentError
+// "too_large" for a file over 200 MB (before reading anything). Blocks for as long as the read
+// takes; thread-safe.
+QByteArray read_document_bytes(const QString& path);
 
 }  // namespace vantu::documents

@@ -5,6 +5,8 @@
 #include <exception>
 #include <limits>
 
+#include "core/base/errors.h"
+#include "core/base/text.h"
 #include "core/documents/block_builder.h"
 #include "core/documents/document_error.h"
 #include "core/documents/document_json.h"
@@ -341,10 +343,16 @@ structure::CapturePart structureDocument(ReadDocument document, const StructureO
     } catch (const DocumentError&) {
       throw;
     } catch (...) {
+      // The reason (no model, a runner that failed, an answer that never checked out, a full
+      // cache) is part of the message: the window shows nothing else.
       const QString where = document.pages.size() == 1 ? QString() : " (" + item.label + ")";
+      QString reason =
+          text::trimmed(QString::fromStdString(root_message_of(std::current_exception())));
+      if (!reason.isEmpty() && !QStringLiteral(".!?").contains(reason.back())) reason += u'.';
       throw DocumentError(
           "structure_failed",
-          QString("Couldn't structure part of this document%1. Nothing was copied.").arg(where),
+          QString("Couldn't structure part of this document%1. %2 Nothing was copied.")
+              .arg(where, reason),
           std::current_exception());
     }
     for (Block& block : chunk) block = joinWrappedItems(std::move(block));

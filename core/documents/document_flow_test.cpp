@@ -226,19 +226,33 @@ TEST_F(DocumentFlow, AFailingChunkIsHalvedAndItsHalvesJoined) {
   EXPECT_EQ(texts.join(' ').count("paragraph"), 20);
 }
 
-TEST_F(DocumentFlow, APieceTooSmallToHalveFailsTheDocumentNamingItsPages) {
-  runner.set_script(failing_steps(4));
-  DocumentPages pages = readPlainText(paragraphs_text(1, 11));
-  pages.push_back({"Page 2", {}});
-  pages[0].label = "Page 1";
-  try {
-    structureDocument(document_of(pages, DocumentKind::Pdf), options());
-    FAIL();
-  } catch (const DocumentError& e) {
-    EXPECT_EQ(e.code(), "structure_failed");
-    EXPECT_EQ(e.message(),
-              "Couldn't structure part of this document (Page 1). Nothing was copied.");
-    EXPECT_NE(e.cause(), nullptr);
+// The message names the part and the reason, which is all the documents window shows.
+TEST_F(DocumentFlow, APieceTooSmallToHalveFailsTheDocumentNamingItsPagesAndTheReason) {
+  json::Json runner_fails = json::Json::array();
+  for (int i = 0; i < 4; ++i) runner_fails.push_back({{"stderr", "out of memory\n"}, {"exit", 1}});
+  const struct {
+    json::Json steps;
+    std::string reason;
+  } cases[] = {
+      {failing_steps(4),
+       "Model output was not valid JSON: parse error at line 1, column 2: syntax error while "
+       "parsing value - invalid literal; last read: 'no'."},
+      {runner_fails, "The model runtime stopped: out of memory."},
+  };
+  for (const auto& c : cases) {
+    runner.set_script(c.steps);
+    DocumentPages pages = readPlainText(paragraphs_text(1, 11));
+    pages.push_back({"Page 2", {}});
+    pages[0].label = "Page 1";
+    try {
+      structureDocument(document_of(pages, DocumentKind::Pdf), options());
+      ADD_FAILURE() << c.reason;
+    } catch (const DocumentError& e) {
+      EXPECT_EQ(e.code(), "structure_failed");
+      EXPECT_EQ(e.message(), "Couldn't structure part of this document (Page 1). " + c.reason +
+                                 " Nothing was copied.");
+      EXPECT_NE(e.cause(), nullptr);
+    }
   }
 }
 

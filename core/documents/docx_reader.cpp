@@ -3,6 +3,8 @@
 #include <QRegularExpression>
 #include <map>
 #include <optional>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "core/base/text.h"
@@ -30,6 +32,8 @@ constexpr int kMaxStyleChain = 10;
 constexpr int kMaxNesting = 32;
 // Word itself never spans more columns than this; a larger span is a hostile file.
 constexpr int kMaxColumnSpan = 63;
+// Styles, and numbering definitions, read at most: Word itself keeps at most 4,079 styles.
+constexpr std::size_t kMaxDefinitions = 100'000;
 
 const QRegularExpression& monospace_fonts() {
   static const QRegularExpression pattern(
@@ -91,15 +95,54 @@ std::optional<int> to_int(const std::optional<QString>& value) {
   return ok ? std::optional<int>(number) : std::nullopt;
 }
 
-bool font_is_mono(const xml_node& node) {
-  const auto font = attribute(first_descendant(node, "rFonts"), "ascii");
+bool font_is_mono(const xml_node& fonts) {
+  const auto font = attribute(fonts, "ascii");
   return font && font->contains(monospace_fonts());
 }
 
-Styles readStyles(const xml::Part* part) {
+using MonospaceRuns = std::unordered_set<pugi::xml_node_struct*>;
+
+// The runs below `top` whose font is monospace: the ascii font of the first rFonts below a run's
+// properties, or below the run itself when it has none. Found in one walk, since runs nested in
+// runs share their first rFonts and a search from each run would walk the same subtree again.
+MonospaceRuns monospace_runs(const xml_node& top, const ReadingBudget& budget) {
+  MonospaceRuns mono;
+  struct Seeker {
+    xml_node seeker;  // a run without properties, or a run's properties
+    xml_node run;
+  };
+  std::vector<Seeker> pending;  // each an ancestor of the node entered, outermost first
+  std::unordered_map<pugi::xml_node_struct*, xml_node> run_of_properties;
+  xml::walk(
+      top,
+      [&](const xml_node& node) {
+        budget.check_stop();
+        if (is(node, "rFonts")) {
+          if (font_is_mono(node)) {
+            for (const Seeker& s : pending) mono.insert(s.run.internal_object());
+          }
+          pending.clear();
+        } else if (is(node, "r")) {
+          if (const xml_node properties = child(node, "rPr")) {
+            run_of_properties[properties.internal_object()] = node;
+          } else {
+            pending.push_back({node, node});
+          }
+        } else if (const auto run = run_of_properties.find(node.internal_object());
+                   run != run_of_properties.end()) {
+          pending.push_back({node, run->second});
+          run_of_properties.erase(run);
+        }
+      },
+      [&](const xml_node& node) {
+        if (!pending.empty() && pending.back().seeker == node) pending.pop_back();
+      });
+  return mono;
+}
+
+Styles readStyles(const xml::Part& part) {
   Styles styles;
-  if (part == nullptr) return styles;
-  for (xml_node node = part->root.first_child(); node; node = node.next_sibling()) {
+  for (xml_node node = part.root.first_child(); node; node = node.next_sibling()) {
     if (!is(node, "style")) continue;
     const auto id = attribute(node, "styleId");
     if (!id) continue;
@@ -110,20 +153,23 @@ Styles readStyles(const xml::Part* part) {
     style.outline = to_int(child_val(properties, "outlineLvl"));
     style.numId = attribute(first_descendant(properties, "numId"), "val");
     const xml_node run_properties = child(node, "rPr");
-    style.mono = font_is_mono(run_properties ? run_properties : node);
+    style.mono = font_is_mono(first_descendant(run_properties ? run_properties : node, "rFonts"));
     styles[*id] = std::move(style);
+    if (styles.size() > kMaxDefinitions) throw too_much_to_read_error();
   }
   return styles;
 }
 
-Numbering readNumbering(const xml::Part* part) {
+Numbering readNumbering(const xml::Part& part) {
   Numbering numbering;
-  if (part == nullptr) return numbering;
-  for (xml_node node = part->root.first_child(); node; node = node.next_sibling()) {
+  std::size_t definitions = 0;
+  for (xml_node node = part.root.first_child(); node; node = node.next_sibling()) {
+    if (++definitions > kMaxDefinitions) throw too_much_to_read_error();
     if (is(node, "abstractNum")) {
       auto& levels = numbering.formats[attribute(node, "abstractNumId").value_or(QString())];
       for (xml_node level = node.first_child(); level; level = level.next_sibling()) {
         if (!is(level, "lvl")) continue;
+        if (++definitions > kMaxDefinitions) throw too_much_to_read_error();
         levels[to_int(attribute(level, "ilvl")).value_or(0)] =
             child_val(level, "numFmt").value_or("bullet");
       }
@@ -146,81 +192,6 @@ bool is_skipped(const xml_node& node) {
   return false;
 }
 
-Paragraph readParagraph(const xml_node& paragraph, const Styles& styles, int depth = 0) {
-  Paragraph record;
-  int runs = 0;
-  int mono_runs = 0;
-  for (xml_node at = paragraph.first_child(); at;) {
-    bool skip_children = false;
-    if (at.type() != pugi::node_element) {
-      skip_children = true;
-    } else if (is_skipped(at)) {
-      skip_children = true;
-    } else if (is(at, "t")) {
-      record.text += xml::text_of(at);
-      skip_children = true;
-    } else if (is(at, "tab")) {
-      record.text += '\t';
-    } else if (is(at, "br") || is(at, "cr")) {
-      record.text += '\n';
-    } else if (is(at, "noBreakHyphen")) {
-      record.text += '-';
-    } else if (is(at, "sym")) {
-      skip_children = true;
-    } else if (is(at, "txbxContent")) {
-      skip_children = true;
-      if (depth < kMaxNesting) {
-        for (xml_node p = at.first_child(); p; p = p.next_sibling()) {
-          if (is(p, "p")) record.boxes.push_back(readParagraph(p, styles, depth + 1));
-        }
-      }
-    } else if (is(at, "r")) {
-      ++runs;
-      const xml_node run_properties = child(at, "rPr");
-      if (font_is_mono(run_properties ? run_properties : at)) ++mono_runs;
-    }
-    at = xml::next_in_walk(at, paragraph, skip_children);
-  }
-
-  const xml_node properties = child(paragraph, "pPr");
-  if (properties) {
-    std::optional<QString> id = child_val(properties, "pStyle");
-    while (id && record.style.size() < kMaxStyleChain) {
-      const auto found = styles.find(*id);
-      if (found == styles.end()) break;
-      record.style.push_back(&found->second);
-      id = found->second.basedOn;
-    }
-  }
-
-  record.outline = to_int(child_val(properties, "outlineLvl"));
-  for (const Style* style : record.style) {
-    if (record.outline) break;
-    record.outline = style->outline;
-  }
-
-  std::optional<QString> num_id;
-  int level = 0;
-  if (const xml_node numbering = child(properties, "numPr")) {
-    num_id = child_val(numbering, "numId");
-    level = to_int(child_val(numbering, "ilvl")).value_or(0);
-  } else {
-    for (const Style* style : record.style) {
-      if (style->numId) {
-        num_id = style->numId;
-        break;
-      }
-    }
-  }
-  if (num_id && *num_id != "0") record.list = ListRef{*num_id, level};
-
-  for (const Style* style : record.style) {
-    if (style->mono || style->name.contains(code_style_name())) record.mono = true;
-  }
-  if (runs > 0 && runs == mono_runs) record.mono = true;
-  return record;
-}
-
 std::optional<int> headingLevel(const Paragraph& paragraph) {
   static const QRegularExpression heading("^heading\\s*(\\d)$",
                                           QRegularExpression::CaseInsensitiveOption);
@@ -241,8 +212,9 @@ std::optional<int> headingLevel(const Paragraph& paragraph) {
 
 class BodyWalker {
  public:
-  BodyWalker(const Styles& styles, const Numbering& numbering)
-      : m_styles(styles), m_numbering(numbering) {}
+  BodyWalker(const Styles& styles, const Numbering& numbering, const MonospaceRuns& mono,
+             std::stop_token stop)
+      : m_styles(styles), m_numbering(numbering), m_mono(mono), m_builder(std::move(stop)) {}
 
   void walk(const xml_node& container) {
     // Containers (sdt, customXml, ...) are entered through an explicit stack: nesting is the
@@ -253,8 +225,9 @@ class BodyWalker {
       pending.pop_back();
       if (!node) continue;
       pending.push_back(node.next_sibling());
+      m_builder.budget().check_stop();
       if (is(node, "p")) {
-        handle(readParagraph(node, m_styles));
+        handle(readParagraph(node));
       } else if (is(node, "tbl")) {
         flush();
         std::vector<QStringList> rows;
@@ -279,6 +252,83 @@ class BodyWalker {
   }
 
  private:
+  // The paragraph's record; text boxes nested in text boxes are read kMaxNesting deep.
+  Paragraph readParagraph(const xml_node& paragraph, int depth = 0) {
+    Paragraph record;
+    int runs = 0;
+    int mono_runs = 0;
+    for (xml_node at = paragraph.first_child(); at;) {
+      bool skip_children = false;
+      if (at.type() != pugi::node_element) {
+        skip_children = true;
+      } else if (is_skipped(at)) {
+        skip_children = true;
+      } else if (is(at, "t")) {
+        record.text += xml::text_of(at);
+        m_builder.budget().check_room(1, record.text.size());
+        skip_children = true;
+      } else if (is(at, "tab")) {
+        record.text += '\t';
+      } else if (is(at, "br") || is(at, "cr")) {
+        record.text += '\n';
+      } else if (is(at, "noBreakHyphen")) {
+        record.text += '-';
+      } else if (is(at, "sym")) {
+        skip_children = true;
+      } else if (is(at, "txbxContent")) {
+        skip_children = true;
+        if (depth < kMaxNesting) {
+          for (xml_node p = at.first_child(); p; p = p.next_sibling()) {
+            if (is(p, "p")) record.boxes.push_back(readParagraph(p, depth + 1));
+          }
+        }
+      } else if (is(at, "r")) {
+        ++runs;
+        if (m_mono.contains(at.internal_object())) ++mono_runs;
+      }
+      m_builder.budget().check_stop();
+      at = xml::next_in_walk(at, paragraph, skip_children);
+    }
+
+    const xml_node properties = child(paragraph, "pPr");
+    if (properties) {
+      std::optional<QString> id = child_val(properties, "pStyle");
+      while (id && record.style.size() < kMaxStyleChain) {
+        const auto found = m_styles.find(*id);
+        if (found == m_styles.end()) break;
+        record.style.push_back(&found->second);
+        id = found->second.basedOn;
+      }
+    }
+
+    record.outline = to_int(child_val(properties, "outlineLvl"));
+    for (const Style* style : record.style) {
+      if (record.outline) break;
+      record.outline = style->outline;
+    }
+
+    std::optional<QString> num_id;
+    int level = 0;
+    if (const xml_node numbering = child(properties, "numPr")) {
+      num_id = child_val(numbering, "numId");
+      level = to_int(child_val(numbering, "ilvl")).value_or(0);
+    } else {
+      for (const Style* style : record.style) {
+        if (style->numId) {
+          num_id = style->numId;
+          break;
+        }
+      }
+    }
+    if (num_id && *num_id != "0") record.list = ListRef{*num_id, level};
+
+    for (const Style* style : record.style) {
+      if (style->mono || style->name.contains(code_style_name())) record.mono = true;
+    }
+    if (runs > 0 && runs == mono_runs) record.mono = true;
+    return record;
+  }
+
   void flush() {
     if (m_list) {
       m_blocks.push_back(m_builder.list(m_list->ordered, m_list->items));
@@ -330,6 +380,7 @@ class BodyWalker {
 
   std::vector<QStringList> table_rows(const xml_node& table, int depth) {
     std::vector<QStringList> rows;
+    std::int64_t cell_count = 0;
     for (xml_node row = table.first_child(); row; row = row.next_sibling()) {
       if (!is(row, "tr")) continue;
       QStringList cells;
@@ -346,7 +397,9 @@ class BodyWalker {
           cells << cell_text(cell, depth);
         }
         for (int i = 1; i < span; ++i) cells << QString();
+        m_builder.budget().check_room(cell_count + cells.size(), 0);
       }
+      cell_count += cells.size();
       rows.push_back(std::move(cells));
     }
     return rows;
@@ -356,7 +409,7 @@ class BodyWalker {
     QStringList parts;
     for (xml_node c = cell.first_child(); c; c = c.next_sibling()) {
       if (is(c, "p")) {
-        parts << readParagraph(c, m_styles).text;
+        parts << readParagraph(c).text;
       } else if (is(c, "tbl") && depth < kMaxNesting) {
         QStringList nested;
         for (const QStringList& row : table_rows(c, depth + 1)) nested << row.join(' ');
@@ -374,6 +427,7 @@ class BodyWalker {
 
   const Styles& m_styles;
   const Numbering& m_numbering;
+  const MonospaceRuns& m_mono;
   BlockBuilder m_builder;
   structure::BlockTree m_blocks;
   std::optional<OpenList> m_list;
@@ -382,31 +436,36 @@ class BodyWalker {
 
 }  // namespace
 
-DocumentPages readDocx(const QByteArray& bytes) {
-  const auto parts = unzipParts(bytes, [](const QString& name) {
+DocumentPages readDocx(const QByteArray& bytes, std::stop_token stop) {
+  auto parts = unzipParts(bytes, [](const QString& name) {
     return name == "word/document.xml" || name == "word/styles.xml" || name == "word/numbering.xml";
   });
   const auto body_part = parts.find("word/document.xml");
   if (body_part == parts.end()) {
     throw DocumentError("damaged", "This Word file has no document body.");
   }
+  // Styles and numbering are read into records first, so their parsed parts are gone before the
+  // body is parsed.
+  Styles styles;
+  if (auto found = parts.find("word/styles.xml"); found != parts.end()) {
+    xml::Part part;
+    xml::parseXml(part, std::move(found->second), "styles");
+    styles = readStyles(part);
+  }
+  Numbering numbering;
+  if (auto found = parts.find("word/numbering.xml"); found != parts.end()) {
+    xml::Part part;
+    xml::parseXml(part, std::move(found->second), "numbering");
+    numbering = readNumbering(part);
+  }
   xml::Part document;
-  xml::parseXml(document, body_part->second, "the document body");
+  xml::parseXml(document, std::move(body_part->second), "the document body");
   const xml_node body = first_descendant(document.root, "body");
   if (!body) throw DocumentError("damaged", "This Word file has no document body.");
 
-  std::optional<xml::Part> styles_part;
-  if (auto found = parts.find("word/styles.xml"); found != parts.end()) {
-    xml::parseXml(styles_part.emplace(), found->second, "styles");
-  }
-  std::optional<xml::Part> numbering_part;
-  if (auto found = parts.find("word/numbering.xml"); found != parts.end()) {
-    xml::parseXml(numbering_part.emplace(), found->second, "numbering");
-  }
-  const Styles styles = readStyles(styles_part ? &*styles_part : nullptr);
-  const Numbering numbering = readNumbering(numbering_part ? &*numbering_part : nullptr);
-
-  BodyWalker walker(styles, numbering);
+  const ReadingBudget budget(stop);
+  const MonospaceRuns mono = monospace_runs(body, budget);
+  BodyWalker walker(styles, numbering, mono, std::move(stop));
   walker.walk(body);
   return whole_document(blocks_segment(walker.finish()));
 }

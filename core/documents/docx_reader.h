@@ -3,13 +3,15 @@
 #pragma once
 
 #include <QByteArray>
+#include <stop_token>
 
 #include "core/documents/document.h"
 
 namespace vantu::documents {
 
 // One page "Document" with one blocks segment. Throws DocumentError: "damaged" (archive, XML,
-// "This Word file has no document body."), "too_large" (unpacking limits).
-DocumentPages readDocx(const QByteArray& bytes);
+// "This Word file has no document body."), "too_large" (unpacking and reading limits),
+// "stopped" (the stop token, looked at throughout).
+DocumentPages readDocx(const QByteArray& bytes, std::stop_token stop = {});
 
 }  // namespace vantu::documents

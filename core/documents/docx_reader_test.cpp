@@ -149,5 +149,22 @@ TEST(DocxReader, DeeplyNestedXmlIsReadWithoutRecursion) {
   EXPECT_THAT(summary(readDocx(make_docx(nested))), ElementsAre("paragraph: Deep"));
 }
 
+// A run's font is the first rFonts below its properties, or below the run when it has none: runs
+// nested in runs share the innermost one, found in one walk however deep they nest.
+TEST(DocxReader, NestedRunsShareTheirFirstFont) {
+  const auto nested = [](const QString& innermost) {
+    return "<w:p>" + QString("<w:r>").repeated(100000) + innermost + "<w:t>x = 1</w:t>" +
+           QString("</w:r>").repeated(100000) + "</w:p>";
+  };
+  const QString courier = "<w:r><w:rPr><w:rFonts w:ascii=\"Courier New\"/></w:rPr></w:r>";
+  EXPECT_THAT(summary(readDocx(make_docx(nested(courier)))), ElementsAre("code: x = 1"));
+  EXPECT_THAT(summary(readDocx(make_docx(nested("")))), ElementsAre("paragraph: x = 1"));
+  // Properties nested in properties: only the outer run's own count, once.
+  const QString properties = QString("<w:r><w:rPr>").repeated(50000) +
+                             QString("</w:rPr></w:r>").repeated(50000) + run("plain");
+  EXPECT_THAT(summary(readDocx(make_docx("<w:p>" + properties + "</w:p>"))),
+              ElementsAre("paragraph: plain"));
+}
+
 }  // namespace
 }  // namespace vantu::documents

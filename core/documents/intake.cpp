@@ -39,7 +39,8 @@ DocumentKind sniffDocument(const QString& name, const QByteArray& bytes,
   const QString extension = extension_of(name);
   if (bytes.isEmpty()) throw DocumentError("empty", kEmptyMessage);
   if (bytes.size() > kMaxDocumentBytes) throw too_large_error(bytes.size());
-  if (bytes.left(1024).contains("%PDF-")) return DocumentKind::Pdf;
+  // What a file begins with names its kind before a marker further in: a Word archive or an RTF
+  // file may well hold "%PDF-" in its first kilobyte.
   if (starts_with(bytes, "\xD0\xCF\x11\xE0", 4)) throw legacy_format_error(extension);
   if (starts_with(bytes, "PK\x03\x04", 4)) {
     const QStringList entries = zip_entries.value_or(QStringList());
@@ -48,17 +49,30 @@ DocumentKind sniffDocument(const QString& name, const QByteArray& bytes,
     throw DocumentError("unsupported", kNotOfficeZipMessage);
   }
   if (starts_with(bytes, "{\\rtf", 5)) return DocumentKind::Rtf;
+  const bool text_name = kind_has_extension(DocumentKind::Md, extension) ||
+                         kind_has_extension(DocumentKind::Txt, extension);
+  if (bytes.left(1024).contains("%PDF-")) {
+    // A text that only mentions the marker is text: a PDF behind a few bytes of something else
+    // still ends with its trailer.
+    if (!text_name || bytes.startsWith("%PDF-") || bytes.right(1024).contains("%%EOF")) {
+      return DocumentKind::Pdf;
+    }
+  }
   if (kind_has_extension(DocumentKind::Md, extension)) return DocumentKind::Md;
   if (kind_has_extension(DocumentKind::Txt, extension)) return DocumentKind::Txt;
   throw unsupported_kind_error();
 }
 
-ReadDocument readDocument(const QString& name, const QByteArray& bytes,
-                          const ReadOptions& options) {
+DocumentKind sniff_file(const QString& name, const QByteArray& bytes) {
   std::optional<QStringList> entries;
   if (!bytes.isEmpty() && bytes.front() == 'P') entries = listZipEntries(bytes);
+  return sniffDocument(name, bytes, entries);
+}
+
+ReadDocument readDocument(const QString& name, const QByteArray& bytes,
+                          const ReadOptions& options) {
   ReadDocument document;
-  document.kind = sniffDocument(name, bytes, entries);
+  document.kind = sniff_file(name, bytes);
   document.name = name;
   switch (document.kind) {
     case DocumentKind::Pdf: {
@@ -74,19 +88,19 @@ ReadDocument readDocument(const QString& name, const QByteArray& bytes,
       break;
     }
     case DocumentKind::Docx:
-      document.pages = readDocx(bytes);
+      document.pages = readDocx(bytes, options.signal);
       break;
     case DocumentKind::Pptx:
-      document.pages = readPptx(bytes);
+      document.pages = readPptx(bytes, options.signal);
       break;
     case DocumentKind::Md:
-      document.pages = read_markdown_file(bytes);
+      document.pages = read_markdown_file(bytes, options.signal);
       break;
     case DocumentKind::Txt:
-      document.pages = readPlainText(decodeText(bytes));
+      document.pages = readPlainText(decodeText(bytes), options.signal);
       break;
     case DocumentKind::Rtf:
-      document.pages = readRtf(decode_windows_1252(bytes));
+      document.pages = readRtf(decode_windows_1252(bytes), options.signal);
       break;
   }
   for (const auto& page : document.pages) {

@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/documents/reading_budget.h"
+
 namespace vantu::documents {
 namespace {
 
@@ -117,6 +119,7 @@ void* MarkdownArena::allocate(std::size_t size, bool zeroed) {
   }
   if (std::size_t(m_end - m_next) < kHeader + capacity) {
     const std::size_t block_size = m_blocks.empty() ? kFirstBlockSize : kHugePage;
+    take(block_size);
     std::byte* block = map_block(block_size);
     poison(block, block_size);
     m_blocks.push_back({block, block_size});
@@ -130,8 +133,14 @@ void* MarkdownArena::allocate(std::size_t size, bool zeroed) {
   return piece;
 }
 
+void MarkdownArena::take(std::size_t size) {
+  if (size > kMaxBytes - m_taken) throw too_much_to_read_error();
+  m_taken += size;
+}
+
 void* MarkdownArena::allocate_large(std::size_t size, bool zeroed) {
   if (size > SIZE_MAX - sizeof(LargePiece)) out_of_memory();
+  take(size);
   void* memory =
       zeroed ? std::calloc(1, sizeof(LargePiece) + size) : std::malloc(sizeof(LargePiece) + size);
   if (memory == nullptr) out_of_memory();
@@ -145,6 +154,7 @@ void* MarkdownArena::allocate_large(std::size_t size, bool zeroed) {
 }
 
 void MarkdownArena::release_large(LargePiece* large) {
+  m_taken -= large->capacity;
   if (large->previous != nullptr) {
     large->previous->next = large->next;
   } else {

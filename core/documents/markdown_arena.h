@@ -28,8 +28,15 @@ class MarkdownArena {
   MarkdownArena& operator=(const MarkdownArena&) = delete;
 
   // The allocator to hand to cmark_parser_new_with_mem. Its functions abort the process when
-  // memory runs out, as cmark's own allocator does.
+  // memory runs out, as cmark's own allocator does, and throw too_much_to_read_error once the
+  // arena would hold more than kMaxBytes: the parse ends there, and what it allocated goes with
+  // the arena. (The exception passes through the parser's own C frames, which hold nothing but
+  // arena memory.)
   cmark_mem* mem();
+
+  // A parse makes a node for about every byte of some texts (a quote mark, a list item, an
+  // emphasis mark), some 170 bytes each: 8 MB of list items would take 1.7 GB.
+  static constexpr std::size_t kMaxBytes = 384 << 20;
 
   // Pieces up to this size are cut from the arena's blocks in steps of kGrain; larger ones are
   // the system's.
@@ -48,6 +55,8 @@ class MarkdownArena {
   void release(void* piece);
   void* allocate_large(std::size_t size, bool zeroed);
   void release_large(LargePiece* large);
+  // Counts `size` more bytes of blocks and large pieces; throws past kMaxBytes.
+  void take(std::size_t size);
 
   struct Block {
     std::byte* start;
@@ -59,6 +68,7 @@ class MarkdownArena {
   // Freed small pieces by size class (capacity / kGrain), linked through their first bytes.
   std::array<void*, kLargestSmall / kGrain + 1> m_free{};
   LargePiece* m_large = nullptr;  // pieces above kLargestSmall, each from the system
+  std::size_t m_taken = 0;        // bytes of blocks and large pieces
   cmark_mem m_mem{calloc_piece, realloc_piece, free_piece};
 };
 

@@ -11,6 +11,7 @@
 
 #include "core/documents/block_builder.h"
 #include "core/documents/markdown_arena.h"
+#include "core/documents/reading_budget.h"
 #include "core/documents/text_decoding.h"
 #include "core/structure/text_utils.h"
 
@@ -180,8 +181,28 @@ void add_block(cmark_node* node, BlockBuilder& builder, structure::BlockTree& bl
   }
 }
 
+// The parser's table extension appends each cell of a row to a list that it walks to the end
+// every time, so a row costs the square of its cells: 64,000 cells take 3 s. Lines with more
+// separators than this are refused before the parse.
+constexpr qsizetype kMaxTableCells = 1000;
+// The text goes to the parser in pieces of this size, the stop looked at between them.
+constexpr qsizetype kFeedPiece = 1 << 20;
+
+void check_table_widths(QByteArrayView utf8) {
+  qsizetype pipes = 0;
+  for (const char c : utf8) {
+    if (c == '\n') {
+      pipes = 0;
+    } else if (c == '|' && ++pipes > kMaxTableCells) {
+      throw too_much_to_read_error();
+    }
+  }
+}
+
 // The document in `utf8`, front matter already gone.
-DocumentPages parse_markdown(QByteArrayView utf8) {
+DocumentPages parse_markdown(QByteArrayView utf8, std::stop_token stop) {
+  check_table_widths(utf8);
+  BlockBuilder builder(std::move(stop));
   cmark_gfm_core_extensions_ensure_registered();
   // The parser, the tree and all they hold go with the arena.
   MarkdownArena arena;
@@ -189,10 +210,13 @@ DocumentPages parse_markdown(QByteArrayView utf8) {
   for (const char* name : {"table", "tasklist", "strikethrough"}) {
     cmark_parser_attach_syntax_extension(parser, cmark_find_syntax_extension(name));
   }
-  cmark_parser_feed(parser, utf8.data(), std::size_t(utf8.size()));
+  for (qsizetype at = 0; at < utf8.size(); at += kFeedPiece) {
+    builder.budget().check_stop();
+    const QByteArrayView piece = utf8.sliced(at, std::min(kFeedPiece, utf8.size() - at));
+    cmark_parser_feed(parser, piece.data(), std::size_t(piece.size()));
+  }
   cmark_node* document = cmark_parser_finish(parser);
 
-  BlockBuilder builder;
   structure::BlockTree blocks;
   // Block quotes are walked in place: their blocks join the document's own.
   std::vector<cmark_node*> pending = {cmark_node_first_child(document)};
@@ -200,6 +224,7 @@ DocumentPages parse_markdown(QByteArrayView utf8) {
     cmark_node* node = pending.back();
     pending.pop_back();
     if (node == nullptr) continue;
+    builder.budget().check_stop();
     pending.push_back(cmark_node_next(node));
     if (cmark_node_get_type(node) == CMARK_NODE_BLOCK_QUOTE) {
       pending.push_back(cmark_node_first_child(node));
@@ -220,18 +245,18 @@ QString decodeEntities(QString text) {
       .replace("&amp;", "&");
 }
 
-DocumentPages readMarkdown(const QString& text) {
-  return parse_markdown(without_front_matter(text).toUtf8());
+DocumentPages readMarkdown(const QString& text, std::stop_token stop) {
+  return parse_markdown(without_front_matter(text).toUtf8(), std::move(stop));
 }
 
-DocumentPages read_markdown_file(const QByteArray& bytes) {
+DocumentPages read_markdown_file(const QByteArray& bytes, std::stop_token stop) {
   // UTF-8, nearly every Markdown file, goes to the parser as it is: decoding it to text and back
   // would only copy it twice.
   const std::optional<QByteArrayView> utf8 = utf8_as_is(bytes);
   if (!utf8 || utf8->startsWith("\xEF\xBB\xBF") || utf8->startsWith("---")) {
-    return readMarkdown(decodeText(bytes));
+    return readMarkdown(decodeText(bytes), std::move(stop));
   }
-  return parse_markdown(*utf8);
+  return parse_markdown(*utf8, std::move(stop));
 }
 
 }  // namespace vantu::documents

@@ -7,6 +7,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -41,8 +42,9 @@ class PdfFile {
   virtual int page_count() const = 0;
   // The page's size in drawing units; none when the page cannot be made.
   virtual std::optional<PdfPageSize> page_size(int number) = 0;
-  // The page's text items in reading order.
-  virtual std::vector<PdfTextItem> page_items(int number) = 0;
+  // The page's text items in reading order. `stop` is asked every few drawing operations of the
+  // page; once it answers true the page is left, with the items found so far.
+  virtual std::vector<PdfTextItem> page_items(int number, const std::function<bool()>& stop) = 0;
   // Whether anything at all is painted on the page.
   virtual bool page_paints(int number) = 0;
   // Draws the page in gray at `scale` pixels per drawing unit into the PNG file at `png_path`.

@@ -8,10 +8,20 @@
 #include "core/base/scratch_file.h"
 #include "core/base/text.h"
 #include "core/documents/document_error.h"
+#include "core/documents/reading_budget.h"
 
 namespace vantu::documents {
 namespace {
 
+// poppler keeps what it learnt of every page it opened, some 4 KB each: a million tiny pages
+// would take 4 GB and half a minute.
+constexpr int kMaxPages = 100'000;
+// The text of a page comes from running its drawing operations, whose stream may unpack to
+// gigabytes of them. poppler asks whether to stop after every piece of text it shows and every
+// ten other operations; a page, and the whole document, get so many asks at most (a dense page
+// of text takes a few hundred; ten million take some ten seconds).
+constexpr std::int64_t kMaxAsksPerPage = 1'000'000;
+constexpr std::int64_t kMaxAsks = 10'000'000;
 constexpr double kDrawingDpi = 200;
 constexpr double kMaxImageSide = 4000;
 constexpr double kGarbageLimit = 0.1;
@@ -145,11 +155,23 @@ PdfResult readPdf(const QByteArray& bytes, const PdfOptions& options) {
 
   PdfResult result;
   const int count = file->page_count();
+  if (count > kMaxPages) throw too_much_to_read_error();
+  ReadingBudget budget(options.signal);
+  std::int64_t asks = 0;
   for (int number = 1; number <= count; ++number) {
-    if (options.signal.stop_requested()) throw stopped_error();
+    budget.add_line(0);  // the page; looks at the stop as well
     DocumentPage page{QString("Page %1").arg(number), {}};
     if (const std::optional<PdfPageSize> size = file->page_size(number)) {
-      auto lines = pageTextLines(file->page_items(number), size->width, size->height);
+      const std::int64_t page_start = asks;
+      bool too_much = false;
+      const std::function<bool()> stop = [&] {
+        too_much = ++asks - page_start > kMaxAsksPerPage || asks > kMaxAsks;
+        return too_much || options.signal.stop_requested();
+      };
+      std::vector<PdfTextItem> items = file->page_items(number, stop);
+      budget.check_stop();
+      if (too_much) throw too_much_to_read_error();
+      auto lines = pageTextLines(items, size->width, size->height);
       QString source = "text";
       // A page with no readable text that paints anything is taken for an image of text.
       if (!hasReadableText(lines)) {
@@ -170,7 +192,10 @@ PdfResult readPdf(const QByteArray& bytes, const PdfOptions& options) {
           lines.clear();
         }
       }
-      for (std::size_t i = 0; i < lines.size(); ++i) lines[i].id = std::int64_t(i);
+      for (std::size_t i = 0; i < lines.size(); ++i) {
+        budget.add_line(lines[i].text.size());
+        lines[i].id = std::int64_t(i);
+      }
       if (!lines.empty()) page.segments.push_back(lines_segment(std::move(lines), source));
     }
     if (options.onPage) options.onPage(number, count, result.ocrPages);

@@ -32,7 +32,8 @@ struct PdfResult {
 
 // Reads every page in order, looking at the stop token before each. Throws DocumentError:
 // "encrypted", "damaged" ("This PDF could not be opened. It may be damaged."), "ocr_unavailable",
-// "stopped", "no_text" ("No text was found in this PDF."); a failure of `ocr` passes through.
+// "stopped", "no_text" ("No text was found in this PDF."), "too_large" (more than 100,000 pages,
+// or past the reading limits); a failure of `ocr` passes through.
 // Blocks; the page image of a recognised page exists only while `ocr` runs.
 PdfResult readPdf(const QByteArray& bytes, const PdfOptions& options);
 

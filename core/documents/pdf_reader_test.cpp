@@ -11,6 +11,7 @@
 
 #include "core/documents/document_error.h"
 #include "core/documents/documents_testing.h"
+#include "core/documents/reading_budget.h"
 #include "core/ocr/recognise.h"
 #include "core/structure/qstring_printer.h"
 #include "tests/support/xdg_sandbox.h"
@@ -98,20 +99,22 @@ TEST(RecognitionScale, TwoHundredDotsPerInchAtMost4000Pixels) {
   EXPECT_DOUBLE_EQ(recognition_scale(3000, 3000), 4000.0 / 3000);
 }
 
-// A PDF of `pages` pages of the size given, each painting `content`.
+// A PDF of `pages` pages of the size given, each painting `content` (with the font F1 at hand).
 QByteArray make_pdf(double width, double height, const QByteArray& content, int pages = 1) {
   QList<QByteArray> objects;
   QByteArray kids;
   for (int i = 0; i < pages; ++i) kids += QByteArray::number(3 + 2 * i) + " 0 R ";
   objects << "<< /Type /Catalog /Pages 2 0 R >>";
   objects << "<< /Type /Pages /Kids [" + kids + "] /Count " + QByteArray::number(pages) + " >>";
+  const QByteArray font = QByteArray::number(3 + 2 * pages) + " 0 R";
   for (int i = 0; i < pages; ++i) {
     objects << "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 " + QByteArray::number(width) + " " +
-                   QByteArray::number(height) + "] /Contents " + QByteArray::number(4 + 2 * i) +
-                   " 0 R >>";
+                   QByteArray::number(height) + "] /Resources << /Font << /F1 " + font +
+                   " >> >> /Contents " + QByteArray::number(4 + 2 * i) + " 0 R >>";
     objects << "<< /Length " + QByteArray::number(content.size()) + " >>\nstream\n" + content +
                    "\nendstream";
   }
+  objects << "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>";
   QByteArray pdf = "%PDF-1.4\n";
   QList<qsizetype> offsets;
   for (qsizetype i = 0; i < objects.size(); ++i) {
@@ -239,6 +242,24 @@ TEST(ReadPdf, DamagedAndProtectedFiles) {
   const QByteArray text = testing::fixture("text.pdf");
   expect_pdf_error(text.left(text.size() / 3), {}, "damaged",
                    "This PDF could not be opened. It may be damaged.");
+}
+
+// A page's drawing may unpack to more than any reading can run through: it is asked along the
+// way whether to go on, and a reading stops past its limit.
+TEST(ReadPdf, APageIsLeftWhenItsReadingIsToStopAndTooLongAPageIsTooMuch) {
+  const QByteArray shows =
+      "BT /F1 10 Tf 20 700 Td " + QByteArray("(ab) Tj ").repeated(1'100'000) + "ET";
+  const QByteArray pdf = make_pdf(600, 800, shows);
+  const std::unique_ptr<PdfFile> file = open_pdf(pdf);
+  ASSERT_TRUE(file);
+  int asks = 0;
+  file->page_items(1, [&asks] { return ++asks == 100; });
+  EXPECT_EQ(asks, 100);
+  expect_pdf_error(pdf, {}, "too_large", kTooMuchToReadMessage);
+}
+
+TEST(ReadPdf, MoreThan100000PagesAreTooManyToRead) {
+  expect_pdf_error(make_pdf(200, 200, "", 100001), {}, "too_large", kTooMuchToReadMessage);
 }
 
 TEST(ReadPdf, StopTakesEffectBeforeTheNextPage) {

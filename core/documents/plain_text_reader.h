@@ -3,13 +3,16 @@
 #pragma once
 
 #include <QString>
+#include <stop_token>
 
 #include "core/documents/document.h"
 
 namespace vantu::documents {
 
-// One page "Document" with one lines segment (source "text"). Throws DocumentError "no_text"
-// ("This file has no text in it.") when no line has text.
-DocumentPages readPlainText(const QString& text);
+// One page "Document" with one lines segment (source "text"). A NUL character is no text and is
+// left out. Throws DocumentError "no_text" ("This file has no text in it.") when no line has
+// text, "too_large" past the reading limits and "stopped" when the stop token asks, looked at
+// throughout.
+DocumentPages readPlainText(const QString& text, std::stop_token stop = {});
 
 }  // namespace vantu::documents

@@ -80,8 +80,12 @@ class PopplerPdfFile final : public PdfFile {
   // for every page, which made reading several times slower. A space poppler saw after a word
   // becomes a whitespace item reaching to the next word, so a wide one still splits columns. A
   // word's size is the height of its box.
-  std::vector<PdfTextItem> page_items(int number) override {
-    m_text_document.displayPage(&m_text_device, number, 72, 72, 0, false, false, false);
+  std::vector<PdfTextItem> page_items(int number, const std::function<bool()>& stop) override {
+    const auto ask = [](void* data) {
+      return (*static_cast<const std::function<bool()>*>(data))();
+    };
+    m_text_document.displayPage(&m_text_device, number, 72, 72, 0, false, false, false, ask,
+                                const_cast<std::function<bool()>*>(&stop));
     const std::unique_ptr<TextWordList> words = m_text_device.makeWordList();
     std::vector<PdfTextItem> items;
     if (!words) return items;

@@ -1,6 +1,7 @@
 #include "core/documents/pptx_reader.h"
 
 #include <QRegularExpression>
+#include <QSet>
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -227,17 +228,79 @@ void add_shape_blocks(const Shape& shape, bool first_slide, BlockBuilder& builde
   close_list();
 }
 
-QString notes_text(const xml::Part& notes) {
-  for (xml_node at = notes.root.first_child(); at; at = xml::next_in_walk(at, notes.root)) {
-    if (!is(at, "sp")) continue;
-    if (attribute(first_descendant(at, "ph"), "type") != "body") continue;
+// The body placeholder's text of the notes: the first sp whose first ph has the type "body".
+// One walk finds every sp's first ph, however deep shapes nest in shapes.
+QString notes_text(const xml::Part& notes, const ReadingBudget& budget) {
+  std::vector<xml_node> shapes;              // every sp, in document order
+  std::vector<std::size_t> open;             // those still waiting for their first ph
+  std::map<std::size_t, xml_node> first_ph;  // by position in `shapes`
+  xml::walk(
+      notes.root,
+      [&](const xml_node& node) {
+        budget.check_stop();
+        if (is(node, "ph")) {
+          for (const std::size_t shape : open) first_ph[shape] = node;
+          open.clear();
+        } else if (is(node, "sp")) {
+          open.push_back(shapes.size());
+          shapes.push_back(node);
+        }
+      },
+      [&](const xml_node& node) {
+        if (!open.empty() && shapes[open.back()] == node) open.pop_back();
+      });
+  for (std::size_t i = 0; i < shapes.size(); ++i) {
+    const auto ph = first_ph.find(i);
+    if (ph == first_ph.end() || attribute(ph->second, "type") != "body") continue;
     QStringList texts;
-    for (const auto& paragraph : shapeParagraphs(child(at, "txBody"))) {
+    for (const auto& paragraph : shapeParagraphs(child(shapes[i], "txBody"))) {
       if (QString text = text::trimmed(paragraph.text); !text.isEmpty()) texts << text;
     }
     return texts.join(' ');
   }
   return {};
+}
+
+// The relationship ids of the presentation's slides, in document order: each sldId's id
+// attribute in the relationships namespace, or its attribute written r:id. The namespaces in
+// scope are kept while walking, so a deep nesting costs no search up its ancestors.
+QStringList slide_ids(const xml::Part& presentation, const ReadingBudget& budget) {
+  QStringList ids;
+  std::map<std::string, std::vector<std::string_view>> scopes;  // prefix -> URIs, innermost last
+  std::vector<std::pair<xml_node, std::vector<std::string>>> declared;
+  xml::walk(
+      presentation.root,
+      [&](const xml_node& node) {
+        budget.check_stop();
+        std::vector<std::string> prefixes;
+        for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute()) {
+          const std::string_view name = a.name();
+          if (!name.starts_with("xmlns:")) continue;
+          prefixes.emplace_back(name.substr(6));
+          scopes[prefixes.back()].push_back(a.value());
+        }
+        if (!prefixes.empty()) declared.emplace_back(node, std::move(prefixes));
+        if (!is(node, "sldId")) return;
+        std::optional<QString> id;
+        for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute()) {
+          const std::string_view name = a.name();
+          const auto colon = name.find(':');
+          if (colon == std::string_view::npos || name.substr(colon + 1) != "id") continue;
+          const auto scope = scopes.find(std::string(name.substr(0, colon)));
+          if (scope == scopes.end() || scope->second.empty()) continue;
+          if (scope->second.back() == kRelationshipsNamespace) id = a.value();
+        }
+        if (!id) {
+          if (const pugi::xml_attribute r_id = node.attribute("r:id")) id = r_id.value();
+        }
+        if (id) ids << *id;
+      },
+      [&](const xml_node& node) {
+        if (declared.empty() || declared.back().first != node) return;
+        for (const std::string& prefix : declared.back().second) scopes[prefix].pop_back();
+        declared.pop_back();
+      });
+  return ids;
 }
 
 const QByteArray* find_part(const std::map<QString, QByteArray>& parts, const QString& name) {
@@ -260,7 +323,7 @@ QString resolvePartPath(const QString& base, const QString& target) {
   return segments.join('/');
 }
 
-DocumentPages readPptx(const QByteArray& bytes) {
+DocumentPages readPptx(const QByteArray& bytes, std::stop_token stop) {
   static const QRegularExpression slide_parts(
       "^ppt\\/(slides|notesSlides)\\/(_rels\\/)?[^/]+\\.xml(\\.rels)?$");
   const auto parts = unzipParts(bytes, [](const QString& name) {
@@ -271,6 +334,7 @@ DocumentPages readPptx(const QByteArray& bytes) {
   if (!presentation_bytes) {
     throw DocumentError("damaged", "This PowerPoint file has no presentation part.");
   }
+  BlockBuilder builder(std::move(stop));
   xml::Part presentation;
   xml::parseXml(presentation, *presentation_bytes, "the presentation");
   std::optional<xml::Part> relationships_part;
@@ -283,36 +347,22 @@ DocumentPages readPptx(const QByteArray& bytes) {
   for (const auto& relationship : relationships)
     targets.emplace(relationship.id, relationship.target);
 
+  // A slide part listed again is a repeat of the same slide: it is read once, where it first
+  // comes.
   QStringList slides;
-  for (xml_node at = presentation.root.first_child(); at;
-       at = xml::next_in_walk(at, presentation.root)) {
-    if (!is(at, "sldId")) continue;
-    std::optional<QString> id;
-    for (pugi::xml_attribute a = at.first_attribute(); a; a = a.next_attribute()) {
-      const std::string_view name = a.name();
-      const auto colon = name.find(':');
-      if (colon == std::string_view::npos || name.substr(colon + 1) != "id") continue;
-      const std::string prefix_attribute = "xmlns:" + std::string(name.substr(0, colon));
-      for (xml_node scope = at; scope; scope = scope.parent()) {
-        const pugi::xml_attribute ns = scope.attribute(prefix_attribute.c_str());
-        if (!ns) continue;
-        if (std::string_view(ns.value()) == kRelationshipsNamespace) id = a.value();
-        break;
-      }
-    }
-    if (!id) {
-      if (const pugi::xml_attribute r_id = at.attribute("r:id")) id = r_id.value();
-    }
-    if (!id) continue;
-    const auto target = targets.find(*id);
-    if (target != targets.end() && parts.count(target->second)) slides << target->second;
+  QSet<QString> listed;
+  for (const QString& id : slide_ids(presentation, builder.budget())) {
+    const auto target = targets.find(id);
+    if (target == targets.end() || !parts.count(target->second)) continue;
+    if (!listed.contains(target->second)) slides << target->second;
+    listed.insert(target->second);
   }
   if (slides.isEmpty()) throw DocumentError("no_text", kNoSlidesMessage);
 
-  BlockBuilder builder;
   DocumentPages pages;
   for (qsizetype n = 1; n <= slides.size(); ++n) {
     const QString& path = slides[n - 1];
+    builder.budget().add_line(0);  // the page
     xml::Part slide;
     xml::parseXml(slide, parts.at(path), QString("slide %1").arg(n));
     std::vector<Shape> shapes;
@@ -334,7 +384,7 @@ DocumentPages readPptx(const QByteArray& bytes) {
       if (const auto* notes_bytes = find_part(parts, relationship.target)) {
         xml::Part notes;
         xml::parseXml(notes, *notes_bytes, QString("notes for slide %1").arg(n));
-        if (const QString text = notes_text(notes); !text.isEmpty()) {
+        if (const QString text = notes_text(notes, builder.budget()); !text.isEmpty()) {
           blocks.push_back(builder.block(BlockType::Caption, {text}));
         }
       }

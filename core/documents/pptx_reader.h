@@ -5,15 +5,18 @@
 
 #include <QByteArray>
 #include <QString>
+#include <stop_token>
 
 #include "core/documents/document.h"
 
 namespace vantu::documents {
 
-// One page per slide, "Slide {n}", each with one blocks segment (possibly empty). Throws
-// DocumentError: "damaged" (archive, XML, "This PowerPoint file has no presentation part."),
-// "too_large" (unpacking limits), "no_text" ("This presentation has no slides.").
-DocumentPages readPptx(const QByteArray& bytes);
+// One page per slide, "Slide {n}", each with one blocks segment (possibly empty); a slide listed
+// more than once is read where it first comes. Throws DocumentError: "damaged" (archive, XML,
+// "This PowerPoint file has no presentation part."), "too_large" (unpacking and reading
+// limits), "no_text" ("This presentation has no slides."), "stopped" (the stop token, looked at
+// throughout).
+DocumentPages readPptx(const QByteArray& bytes, std::stop_token stop = {});
 
 // A relationship target resolved against a base folder of the archive ("ppt", "../media/a.png"
 // gives "media/a.png"); a target starting with "/" is taken from the archive root.

@@ -147,6 +147,53 @@ TEST(PptxReader, FailuresCarryTheirMessages) {
   }
 }
 
+// A presentation whose slide list holds `list` (its inner XML), with the slides rId1, rId2, ...
+QByteArray listing_pptx(const QString& list, const QList<QByteArray>& slides) {
+  QString rels;
+  std::vector<std::pair<QString, QByteArray>> entries;
+  for (qsizetype n = 1; n <= slides.size(); ++n) {
+    rels += QString(
+                "<Relationship Id=\"rId%1\" Type=\"http://x/slide\" "
+                "Target=\"slides/slide%1.xml\"/>")
+                .arg(n);
+    entries.push_back({QString("ppt/slides/slide%1.xml").arg(n), slides[n - 1]});
+  }
+  entries.push_back({"ppt/presentation.xml",
+                     QString("<p:presentation %1><p:sldIdLst>%2</p:sldIdLst></p:presentation>")
+                         .arg(kNamespaces, list)
+                         .toUtf8()});
+  entries.push_back({"ppt/_rels/presentation.xml.rels",
+                     ("<Relationships>" + rels + "</Relationships>").toUtf8()});
+  return make_zip(entries);
+}
+
+TEST(PptxReader, ASlideListedAgainIsReadOnce) {
+  const QString once = "<p:sldId id=\"256\" r:id=\"rId1\"/>";
+  const QString then = "<p:sldId id=\"257\" r:id=\"rId2\"/>";
+  const DocumentPages pages = readPptx(
+      listing_pptx(once.repeated(10000) + then + once,
+                   {slide(shape("", 0, 0, para("Once"))), slide(shape("", 0, 0, para("Then")))}));
+  ASSERT_EQ(pages.size(), 2u);
+  EXPECT_EQ(pages[1].label, "Slide 2");
+  EXPECT_THAT(summary(pages), ElementsAre("paragraph: Once", "paragraph: Then"));
+}
+
+// Slide ids and notes shapes nested tens of thousands deep are found in one walk each.
+TEST(PptxReader, DeepNestingCostsOneWalk) {
+  const QByteArray notes =
+      QString("<p:notes %1><p:cSld><p:spTree>%2%3%4</p:spTree></p:cSld></p:notes>")
+          .arg(kNamespaces, QString("<p:sp>").repeated(50000), QString("</p:sp>").repeated(50000),
+               shape("body", 0, 0, para("Say hello")))
+          .toUtf8();
+  EXPECT_THAT(summary(readPptx(make_pptx({{1, slide(shape("", 0, 0, para("Hi")))}}, notes))),
+              ElementsAre("paragraph: Hi", "caption: Say hello"));
+
+  const QString nested = QString("<p:sldId id=\"256\" r:id=\"rId1\">").repeated(50000) +
+                         QString("</p:sldId>").repeated(50000);
+  EXPECT_THAT(summary(readPptx(listing_pptx(nested, {slide(shape("", 0, 0, para("Deep")))}))),
+              ElementsAre("paragraph: Deep"));
+}
+
 TEST(PptxReader, ResolvesRelationshipTargets) {
   EXPECT_EQ(resolvePartPath("ppt", "slides/slide1.xml"), "ppt/slides/slide1.xml");
   EXPECT_EQ(resolvePartPath("ppt/slides", "../notesSlides/n.xml"), "ppt/notesSlides/n.xml");

@@ -68,14 +68,22 @@ struct GroupState {
   bool list_text = false;
 };
 
+// The stop is looked at after this many characters of the file.
+constexpr qsizetype kStopLookStep = 1 << 16;
+
 class Parser {
  public:
-  explicit Parser(const QString& text) : m_text(text) {}
+  Parser(const QString& text, ReadingBudget& budget) : m_text(text), m_budget(budget) {}
 
   std::vector<RtfRecord> run() {
     const qsizetype n = m_text.size();
     qsizetype i = 0;
+    qsizetype next_look = kStopLookStep;
     while (i < n) {
+      if (i >= next_look) {
+        m_budget.check_stop();
+        next_look = i + kStopLookStep;
+      }
       const QChar c = m_text[i];
       if (c == '{') {
         flush_bytes();
@@ -178,6 +186,7 @@ class Parser {
     } else if (word == "cell" || word == "nestcell") {
       end_paragraph();
       m_row << text::trimmed(m_cell);
+      m_budget.add_line(m_row.back().size());
       m_cell.clear();
     } else if (word == "row" || word == "nestrow") {
       if (!m_row.isEmpty()) m_rows.push_back(m_row);
@@ -249,8 +258,10 @@ class Parser {
     emit(m_decoder(bytes));
   }
 
-  void emit(const QString& text) {
+  void emit(QString text) {
     if (m_state.skip) return;
+    text.remove(QChar(0));
+    m_budget.check_room(1, m_paragraph.size() + m_list_text.size() + m_cell.size() + text.size());
     if (m_state.list_text) {
       m_list_text += text;
       return;
@@ -295,12 +306,14 @@ class Parser {
       record.listMarker = text::trimmed(m_list_text);
       record.list = m_list || !record.listMarker.isEmpty();
       record.indent = m_indent;
+      m_budget.add_line(record.text.size());
       m_records.push_back({std::move(record), {}});
     }
     reset_paragraph();
   }
 
   const QString& m_text;
+  ReadingBudget& m_budget;
   std::vector<GroupState> m_stack;
   std::size_t m_unsaved_depth = 0;
   GroupState m_state;
@@ -332,6 +345,8 @@ bool ordered_marker(const QString& marker) {
 
 class RtfPageBuilder {
  public:
+  explicit RtfPageBuilder(std::stop_token stop) : m_builder(std::move(stop)) {}
+
   void table(const std::vector<QStringList>& rows) {
     flush_body();
     flush_list();
@@ -410,17 +425,20 @@ class RtfPageBuilder {
 
 }  // namespace
 
-std::vector<RtfRecord> parseRtf(const QString& text) {
+std::vector<RtfRecord> parseRtf(const QString& text, ReadingBudget& budget) {
   if (!text.startsWith("{\\rtf")) {
     throw DocumentError("damaged", "This RTF file does not start the way RTF does.");
   }
-  return Parser(text).run();
+  return Parser(text, budget).run();
 }
 
-DocumentPages readRtf(const QString& text) {
-  const auto records = parseRtf(text);
+DocumentPages readRtf(const QString& text, std::stop_token stop) {
+  // The records count in a budget of their own: the page builder counts the lines it makes of
+  // them again.
+  ReadingBudget budget(stop);
+  const auto records = parseRtf(text, budget);
   if (records.empty()) throw DocumentError("no_text", kNoTextInFileMessage);
-  RtfPageBuilder builder;
+  RtfPageBuilder builder(std::move(stop));
   for (const auto& record : records) {
     if (record.paragraph) {
       builder.paragraph(*record.paragraph);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/documents/document.h"
+#include "core/documents/reading_budget.h"
 
 namespace vantu::documents {
 
@@ -28,13 +29,16 @@ struct RtfRecord {
   std::vector<QStringList> rows;          // a table record
 };
 
-// The text must be the file's bytes decoded as Windows-1252, one character per byte. Throws
-// DocumentError "damaged" when it does not begin with "{\rtf".
-std::vector<RtfRecord> parseRtf(const QString& text);
+// The text must be the file's bytes decoded as Windows-1252, one character per byte. A NUL
+// character (an escaped zero byte, \u0) is no text and is left out. Throws DocumentError
+// "damaged" when it does not begin with "{\rtf", and as ReadingBudget::add_line for each record
+// and cell.
+std::vector<RtfRecord> parseRtf(const QString& text, ReadingBudget& budget);
 
 // One page "Document" whose segments keep headings, lists and tables as blocks in their place
 // between runs of body lines. Throws DocumentError: "damaged" as parseRtf, "no_text" ("This file
-// has no text in it.").
-DocumentPages readRtf(const QString& text);
+// has no text in it."), "too_large" past the reading limits, "stopped" when the stop token asks,
+// looked at throughout.
+DocumentPages readRtf(const QString& text, std::stop_token stop = {});
 
 }  // namespace vantu::documents

@@ -168,11 +168,14 @@ TEST(Rtf, BoldLargerParagraphGetsATallerLine) {
 }
 
 TEST(Rtf, EscapesAndCodePages) {
+  ReadingBudget budget;
+  // An escaped zero byte and \u0 are no text: search would stop at them.
   const auto records = parseRtf(
       "{\\rtf1\\ansi\\ansicpg932 \\uc1\\u233\\'e9 \\'82\\'a0\\'82\\'a2 a\\~b\\_c \\{x\\} "
-      "\\emdash\\'zz}");
+      "\\emdash\\'zz n\\'00u\\u0?l}",
+      budget);
   ASSERT_EQ(records.size(), 1u);
-  EXPECT_EQ(records[0].paragraph->text, QString::fromUtf8("é あい a b-c {x} —"));
+  EXPECT_EQ(records[0].paragraph->text, QString::fromUtf8("é あい a b-c {x} — nul"));
 }
 
 TEST(Rtf, HostileInputEndsInBoundedTime) {

@@ -1,14 +1,58 @@
 #include "core/documents/xml_part.h"
 
+#include <atomic>
+#include <cstdlib>
+
 #include "core/documents/document_error.h"
+#include "core/documents/reading_budget.h"
 
 namespace vantu::documents::xml {
+namespace {
 
-void parseXml(Part& part, const QByteArray& text, const QString& description) {
+// Every allocation of the parser goes through these two, which count what is in use across the
+// process. A refused allocation makes the parse fail with status_out_of_memory: the parser is
+// made to survive that.
+std::atomic<std::int64_t> g_in_use = 0;
+constexpr std::size_t kHeader = alignof(std::max_align_t);  // holds the allocation's size
+
+void* allocate(std::size_t size) {
+  const auto total = std::int64_t(size + kHeader);
+  if (g_in_use.fetch_add(total) + total > kMaxXmlMemory) {
+    g_in_use.fetch_sub(total);
+    return nullptr;
+  }
+  auto* block = static_cast<std::byte*>(std::malloc(std::size_t(total)));
+  if (block == nullptr) {
+    g_in_use.fetch_sub(total);
+    return nullptr;
+  }
+  *reinterpret_cast<std::int64_t*>(block) = total;
+  return block + kHeader;
+}
+
+void deallocate(void* piece) {
+  if (piece == nullptr) return;
+  std::byte* block = static_cast<std::byte*>(piece) - kHeader;
+  g_in_use.fetch_sub(*reinterpret_cast<std::int64_t*>(block));
+  std::free(block);
+}
+
+// Installed before main, ahead of any parse, so that every block is freed by the function that
+// allocated it.
+[[maybe_unused]] const bool g_counted = [] {
+  pugi::set_memory_management_functions(allocate, deallocate);
+  return true;
+}();
+
+}  // namespace
+
+void parseXml(Part& part, QByteArray text, const QString& description) {
+  part.text = std::move(text);
   // Whitespace-only text is kept where it is an element's only content: a w:t holding a space.
   const unsigned options = pugi::parse_default | pugi::parse_ws_pcdata_single;
-  const auto result = part.document.load_buffer(text.constData(), std::size_t(text.size()), options,
-                                                pugi::encoding_utf8);
+  const auto result = part.document.load_buffer_inplace(
+      part.text.data(), std::size_t(part.text.size()), options, pugi::encoding_utf8);
+  if (result.status == pugi::status_out_of_memory) throw too_much_to_read_error();
   part.root = part.document.document_element();
   if (!result || !part.root) {
     throw DocumentError(
@@ -64,6 +108,28 @@ std::optional<QString> child_val(const pugi::xml_node& node, std::string_view na
   const pugi::xml_node c = child(node, name);
   if (!c) return std::nullopt;
   return attribute(c, "val");
+}
+
+void walk(const pugi::xml_node& top, const std::function<void(const pugi::xml_node&)>& enter,
+          const std::function<void(const pugi::xml_node&)>& leave) {
+  pugi::xml_node at = top.first_child();
+  while (at) {
+    enter(at);
+    if (at.first_child()) {
+      at = at.first_child();
+      continue;
+    }
+    // Leave the node and every ancestor whose last child it closes, up to the next sibling.
+    while (at) {
+      leave(at);
+      if (at.next_sibling()) {
+        at = at.next_sibling();
+        break;
+      }
+      at = at.parent();
+      if (at == top) at = pugi::xml_node();
+    }
+  }
 }
 
 QString text_of(const pugi::xml_node& node) {

@@ -5,21 +5,30 @@
 
 #include <QByteArray>
 #include <QString>
+#include <functional>
 #include <optional>
 #include <pugixml.hpp>
 #include <string_view>
 
 namespace vantu::documents::xml {
 
-// A parsed part; keeps its own copy of the text.
+// The memory that the parsed parts of the process hold at most at once, beyond their texts.
+// A node costs the parser some 64 bytes however short its markup, so 100 MB of "<a/>" would
+// take 1.6 GB; past this the parse fails as a document too large to read.
+inline constexpr std::int64_t kMaxXmlMemory = 384 << 20;
+
+// A parsed part. The text is parsed in place: the document's strings point into it.
 struct Part {
+  QByteArray text;
   pugi::xml_document document;
   pugi::xml_node root;
 };
 
-// Parses the part. Throws DocumentError "damaged" with "This file looks damaged: {description}
-// is not readable XML." when it is not XML or has no root element.
-void parseXml(Part& part, const QByteArray& text, const QString& description);
+// Parses the part from `text` (moved in: a text still shared with its caller is copied first).
+// Throws DocumentError "damaged" with "This file looks damaged: {description} is not readable
+// XML." when it is not XML or has no root element, and too_much_to_read_error when the parts
+// would take more than kMaxXmlMemory.
+void parseXml(Part& part, QByteArray text, const QString& description);
 
 // The element's name without its prefix.
 std::string_view local_name(const pugi::xml_node& node);
@@ -44,5 +53,12 @@ pugi::xml_node next_in_walk(const pugi::xml_node& node, const pugi::xml_node& to
                             bool skip_children = false);
 
 QString text_of(const pugi::xml_node& node);
+
+// Every node below `top` in document order: `enter` before its children, `leave` after them.
+// For what looks at a node's ancestors or descendants: keeping that state across one walk costs
+// the same at any nesting, where a look from each node at its own ancestors or descendants grows
+// with the square of the nesting.
+void walk(const pugi::xml_node& top, const std::function<void(const pugi::xml_node&)>& enter,
+          const std::function<void(const pugi::xml_node&)>& leave);
 
 }  // namespace vantu::documents::xml

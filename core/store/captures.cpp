@@ -83,15 +83,27 @@ CaptureRecord read_row(const SqliteStatement& row, const Columns& at) {
 }
 
 // Runs a "SELECT * FROM captures" statement and maps its rows. Rows are read through SQLite's own
-// interface: their text arrives as UTF-8 that the tree's reader takes as it is.
+// interface: their text arrives as UTF-8 that the tree's reader takes as it is. A row that does
+// not read goes to `unreadable`, or, without it, fails the whole call naming the row.
 std::vector<CaptureRecord> select_captures(Database& db, const QString& sql,
-                                           const QVariantList& params) {
+                                           const QVariantList& params,
+                                           std::vector<UnreadableCapture>* unreadable = nullptr) {
   SqliteStatement rows(sqlite_handle(db.connection()), sql.toStdString());
   rows.bind(params);
   const Columns columns(rows);
   std::vector<CaptureRecord> records;
   records.reserve(64);
-  while (rows.step()) records.push_back(read_row(rows, columns));
+  while (rows.step()) {
+    try {
+      records.push_back(read_row(rows, columns));
+    } catch (const Error& e) {
+      const std::int64_t id = rows.integer(columns.id);
+      if (!unreadable) {
+        throw Error("capture " + std::to_string(id) + " cannot be read: " + e.message());
+      }
+      unreadable->push_back({id, e.message()});
+    }
+  }
   return records;
 }
 
@@ -199,9 +211,12 @@ Statement timeline_query(const QString& search, bool pinnedOnly, int limit) {
 }
 
 std::vector<CaptureRecord> listCaptures(Database& db, const QString& search, bool pinnedOnly,
-                                        int limit) {
+                                        int limit, std::vector<UnreadableCapture>* unreadable) {
   const Statement timeline = timeline_query(search, pinnedOnly, limit);
-  return select_captures(db, timeline.sql, timeline.params);
+  std::vector<UnreadableCapture> left_out;
+  std::vector<CaptureRecord> records =
+      select_captures(db, timeline.sql, timeline.params, unreadable ? unreadable : &left_out);
+  return records;
 }
 
 std::vector<CaptureRecord> getCaptures(Database& db, const std::vector<std::int64_t>& ids) {

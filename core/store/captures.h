@@ -15,6 +15,7 @@
 #include <QVariantList>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "core/base/json.h"
@@ -54,8 +55,16 @@ std::int64_t saveCapture(Database& db, const std::vector<CapturePart>& parts, Fo
                          const QString& kind = kKindCapture,
                          const std::optional<QString>& sourceName = std::nullopt);
 
-// One capture, or nothing when there is no row with that id.
+// One capture, or nothing when there is no row with that id. Throws Error "capture N cannot be
+// read: <reason>" when its stored tree or cleaned version does not read.
 std::optional<CaptureRecord> getCapture(Database& db, std::int64_t id);
+
+// A stored row whose tree or cleaned version does not read (another program wrote it, the file
+// was damaged): its id and why.
+struct UnreadableCapture {
+  std::int64_t id = 0;
+  std::string reason;
+};
 
 // A statement and its positional parameters.
 struct Statement {
@@ -69,12 +78,15 @@ Statement timeline_query(const QString& search, bool pinnedOnly, int limit);
 
 // The timeline, newest first (the higher id first at equal times). Every whitespace-separated
 // term of the search must occur in the original plain text (LIKE: ASCII letters match either case,
-// '%', '_' and '\' match themselves); a search of only whitespace lists everything.
+// '%', '_' and '\' match themselves); a search of only whitespace lists everything. A row that
+// does not read is left out, and named in `unreadable` when one is given: one bad row never
+// hides the others.
 std::vector<CaptureRecord> listCaptures(Database& db, const QString& search = {},
-                                        bool pinnedOnly = false, int limit = kDefaultListLimit);
+                                        bool pinnedOnly = false, int limit = kDefaultListLimit,
+                                        std::vector<UnreadableCapture>* unreadable = nullptr);
 
 // The captures with these ids, in the order given; ids without a row are left out. No query for
-// an empty list.
+// an empty list. Throws as getCapture for a row that does not read.
 std::vector<CaptureRecord> getCaptures(Database& db, const std::vector<std::int64_t>& ids);
 
 // Stores a cleaned version, or clears it when given none. Gives whether a row was changed.

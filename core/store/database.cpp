@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/base/errors.h"
+#include "core/base/files.h"
 #include "core/base/paths.h"
 #include "core/store/migrations.h"
 
@@ -70,6 +71,25 @@ void use_write_ahead_log(QSqlDatabase& db) {
   }
 }
 
+// A file that a newer version of the app migrated further than this one can has a schema this
+// one does not know; it is refused before anything is written to it.
+void refuse_newer_schema(QSqlDatabase& db) {
+  QSqlQuery query(db);
+  if (!query.exec(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = "
+                                 "'schema_migrations'"))) {
+    throw Error(message_of(query.lastError()));
+  }
+  if (!query.next()) return;
+  if (!query.exec(QStringLiteral("SELECT max(version) FROM schema_migrations"))) {
+    throw Error(message_of(query.lastError()));
+  }
+  const int newest = query.next() ? query.value(0).toInt() : 0;
+  if (newest <= kSchemaVersion) return;
+  throw Error("it was made by a newer version of Vantu (schema version " + std::to_string(newest) +
+              "; this version knows up to " + std::to_string(kSchemaVersion) +
+              "), so it was left as it is. Update Vantu to use it.");
+}
+
 }  // namespace
 
 Database::Database(QString path) : m_path(std::move(path)), m_serial(g_next_database++) {}
@@ -93,7 +113,10 @@ QSqlDatabase Database::connection() {
 QSqlDatabase Database::open_connection(const QString& name) {
   const std::string lead = "cannot open the database " + m_path.toStdString() + ": ";
   try {
-    paths::make_dirs(QFileInfo(m_path).absolutePath());
+    // Captures are private text, as the cache's files are: the folder 0700, the file 0600 (the
+    // log and shared-memory files beside it take the file's mode).
+    paths::make_private_dir(QFileInfo(m_path).absolutePath());
+    files::make_private_file(m_path);
   } catch (const Error& e) {
     throw Error(lead + e.message());
   }
@@ -106,6 +129,7 @@ QSqlDatabase Database::open_connection(const QString& name) {
       problem = message_of(db.lastError());
     } else {
       try {
+        refuse_newer_schema(db);
         // The log keeps readers and the one writer out of each other's way across processes;
         // FULL syncs the log on every commit, so a commit that returned is on the disk.
         use_write_ahead_log(db);

@@ -36,9 +36,11 @@ class Database {
 
   const QString& path() const { return m_path; }
 
-  // The calling thread's open connection. The first use in the process creates the directory and
-  // the file and brings the schema up to date. Throws Error ("cannot open the database ...: ...",
-  // "cannot apply migration ...: ..."). Thread-safe; the connection must stay on this thread.
+  // The calling thread's open connection. The first use in the process creates the directory
+  // (mode 0700) and the file (mode 0600) and brings the schema up to date; a file of a newer
+  // schema than this version knows is refused and left as it is. Throws Error ("cannot open the
+  // database ...: ...", "cannot apply migration ...: ..."). Thread-safe; the connection must stay
+  // on this thread.
   QSqlDatabase connection();
 
   // Prepares and runs one statement with positional parameters on the calling thread's

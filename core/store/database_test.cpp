@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QVariant>
@@ -60,6 +62,55 @@ TEST(Database, FreshFileGetsTheFinalSchemaDurablyJournalled) {
             "CREATE INDEX captures_created_at ON captures (created_at DESC)");
   EXPECT_EQ(first_value(db, "PRAGMA journal_mode"), "wal");
   EXPECT_EQ(first_value(db, "PRAGMA synchronous"), "2");  // FULL
+}
+
+TEST(Database, CapturesAreTheUsersAlone) {
+  testing::XdgSandbox sandbox;
+  {
+    Database db(Database::default_path());
+    db.execute("INSERT INTO settings (key, value) VALUES ('a', 'b')");
+  }
+  const auto mode = [](const QString& path) {
+    return QFileInfo(path).permissions() & (QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup |
+                                            QFile::ReadOther | QFile::WriteOther | QFile::ExeOther);
+  };
+  EXPECT_EQ(mode(sandbox.data_dir()), QFile::Permissions());
+  EXPECT_EQ(mode(sandbox.data_dir() + "/vantu.db"), QFile::Permissions());
+  // A file and folder an earlier version left open are closed.
+  ASSERT_TRUE(QFile::setPermissions(sandbox.data_dir(), QFile::Permissions(0x7755)));
+  ASSERT_TRUE(QFile::setPermissions(sandbox.data_dir() + "/vantu.db", QFile::Permissions(0x6644)));
+  Database again(Database::default_path());
+  EXPECT_EQ(first_value(again, "SELECT value FROM settings"), "b");
+  EXPECT_EQ(mode(sandbox.data_dir()), QFile::Permissions());
+  EXPECT_EQ(mode(sandbox.data_dir() + "/vantu.db"), QFile::Permissions());
+}
+
+// A file a newer version migrated further is refused before anything is written to it.
+TEST(Database, AFileOfANewerSchemaIsRefusedAndLeftAsItIs) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("vantu.db");
+  make_old_database(path, kSchemaVersion, [](QSqlQuery& query) {
+    ASSERT_TRUE(
+        query.exec("INSERT INTO schema_migrations (version, description, applied_at) "
+                   "VALUES (4, 'from the future', 'now')"));
+  });
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QByteArray before = file.readAll();
+  file.close();
+  Database db(path);
+  try {
+    db.connection();
+    ADD_FAILURE() << "opened";
+  } catch (const Error& e) {
+    EXPECT_EQ(e.message(), "cannot open the database " + path.toStdString() +
+                               ": it was made by a newer version of Vantu (schema version 4; "
+                               "this version knows up to 3), so it was left as it is. Update "
+                               "Vantu to use it.");
+  }
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_EQ(file.readAll(), before);
+  EXPECT_FALSE(QFile::exists(path + "-wal"));
 }
 
 TEST(Database, OlderFilesAreBroughtForwardWithEveryRowKept) {

@@ -167,8 +167,10 @@ TEST(RegionFits, SizeWithinTwoPixelsAndRectangleInside) {
 TEST_F(SettingsTest, LastAutoCopyAndOnboarded) {
   EXPECT_EQ(read_last_auto_copy(m_db), std::nullopt);
   EXPECT_FALSE(read_onboarded(m_db));
+  const std::string deep = R"({"id":12,"auto":"copied","message":null,"x":)" +
+                           std::string(100000, '[') + std::string(100000, ']') + "}";
   const struct {
-    const char* stored;
+    std::string stored;
     bool valid;
   } cases[] = {
       {R"({"id":12,"auto":"clipboard","message":"The clipboard refused the copy: busy"})", true},
@@ -177,11 +179,12 @@ TEST_F(SettingsTest, LastAutoCopyAndOnboarded) {
       {R"({"id":"12","auto":"copied","message":null})", false},
       {R"({"id":12,"auto":"error","message":3})", false},
       {"", false},
+      {deep, false},
   };
   for (const auto& c : cases) {
-    store("lastAutoCopy", c.stored);
+    store("lastAutoCopy", c.stored.c_str());
     const std::optional<LastAutoCopy> last = read_last_auto_copy(m_db);
-    ASSERT_EQ(last.has_value(), c.valid) << c.stored;
+    ASSERT_EQ(last.has_value(), c.valid) << c.stored.substr(0, 80);
     if (last) {
       EXPECT_EQ(to_json(*last), Json::parse(c.stored));
     }
@@ -215,11 +218,15 @@ TEST(SettingValueFromText, TypedTextBecomesTheValueThatLoadsBack) {
 }
 
 TEST(SettingValueFromText, RefusesWhatWouldLoadAsSomethingElse) {
+  const std::string deep = R"({"x":1,"y":2,"w":3,"h":4,"viewW":5,"viewH":6,"z":)" +
+                           std::string(100000, '[') + std::string(100000, ']') + "}";
   const struct {
     const char* key;
     const char* text;
     const char* message;
   } cases[] = {
+      {"lastRegion", deep.c_str(),
+       "A region is a JSON object with the numbers x, y, w, h, viewW and viewH."},
       {"defaultFormat", "html", "\"html\" is not a format. Use plain, rich, markdown or visual."},
       {"retentionDays", "14", "\"14\" is not a retention choice. Use 7, 30, 90 or 0 (forever)."},
       {"launchAtLogin", "1", "\"1\" is not a boolean. Use true or false."},

@@ -104,6 +104,10 @@ TEST(BuildTree, RefusesWithTheCodeAndMessageOfTheFirstFailedCheck) {
       {"prose", "Here it is: " + answer(valid_blocks()), "invalid_json", kSyntaxError},
       {"fences", "```json\n" + answer(valid_blocks()) + "\n```", "invalid_json", kSyntaxError},
       {"empty", "", "invalid_json", kSyntaxError},
+      {"nested 100,000 deep", answer(std::string(100000, '[') + std::string(100000, ']')),
+       "invalid_json",
+       "Model output was not valid JSON: nesting too deep: more than 512 levels of arrays and "
+       "objects at byte 522"},
       {"number", "42", "invalid_shape",
        "Model output has the wrong shape: top level is not an object"},
       {"null", "null", "invalid_shape",

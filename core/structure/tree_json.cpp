@@ -8,6 +8,7 @@
 #include <string>
 
 #include "core/base/errors.h"
+#include "core/base/json_text.h"
 
 namespace vantu::structure {
 namespace {
@@ -343,7 +344,13 @@ CleanedVersion read_cleaned(element value) {
 // serve the next text.
 template <typename Read>
 auto read_text(std::string_view text, Read read) -> decltype(read(element())) {
-  thread_local dom::parser parser;
+  // Nesting is bounded as every other JSON read here is: a deeper text goes to the general
+  // parser below, whose message says so.
+  thread_local dom::parser parser = [] {
+    dom::parser made;
+    if (made.allocate(0, json::kMaxDepth)) throw std::bad_alloc();
+    return made;
+  }();
   constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
   const std::string_view body =
       text.starts_with(kByteOrderMark) ? text.substr(kByteOrderMark.size()) : text;
@@ -352,13 +359,89 @@ auto read_text(std::string_view text, Read read) -> decltype(read(element())) {
   if (!error) return read(root);
   // Broken JSON: the general parser's message names the fault, its line and its column.
   const Json value = json::parse(text);
-  // Well-formed all the same. The general parser takes integers beyond 64 bits (as doubles) and
-  // any depth of nesting; its compact text of the value is read instead.
+  // Well-formed all the same. The general parser takes integers beyond 64 bits (as doubles); its
+  // compact text of the value is read instead.
   const std::string compact = json::dump(value);
   if (parser.parse(compact.data(), compact.size()).get(root)) {
     throw Error(simdjson::error_message(error));
   }
   return read(root);
+}
+
+// The text writers: what json::dump writes of the to_json values, written straight out. A
+// stored tree of a long document has a million lines, and its JSON tree cost some 1.3 KB a line.
+void append_text(std::string& out, const QString& text) {
+  const QByteArray bytes = text.toUtf8();
+  json::append_string(out, std::string_view(bytes.constData(), std::size_t(bytes.size())));
+}
+
+void append_line(std::string& out, const BlockLine& line) {
+  out += R"({"id":)";
+  out += std::to_string(line.id);
+  out += R"(,"text":)";
+  append_text(out, line.text);
+  out += R"(,"raw":)";
+  append_text(out, line.raw);
+  const std::pair<const char*, double> box[] = {{R"(,"box":{"x":)", line.box.x},
+                                                {R"(,"y":)", line.box.y},
+                                                {R"(,"w":)", line.box.w},
+                                                {R"(,"h":)", line.box.h}};
+  for (const auto& [key, value] : box) {
+    out += key;
+    json::append_number(out, value);
+  }
+  out += "}}";
+}
+
+template <typename Items, typename AppendItem>
+void append_array(std::string& out, const Items& items, AppendItem append_item) {
+  out += '[';
+  bool first = true;
+  for (const auto& item : items) {
+    if (!first) out += ',';
+    first = false;
+    append_item(out, item);
+  }
+  out += ']';
+}
+
+void append_block(std::string& out, const Block& block) {
+  out += R"({"type":")";
+  out += block_type_name(block.type);
+  out += R"(","lines":)";
+  append_array(out, block.lines, append_line);
+  if (block.level) out += R"(,"level":)" + std::to_string(*block.level);
+  if (block.ordered) out += *block.ordered ? R"(,"ordered":true)" : R"(,"ordered":false)";
+  if (block.rows) {
+    out += R"(,"rows":)";
+    append_array(out, *block.rows, [](std::string& text, const std::vector<BlockLine>& row) {
+      append_array(text, row, append_line);
+    });
+  }
+  out += '}';
+}
+
+void append_part(std::string& out, const CapturePart& part) {
+  out += R"({"blocks":)";
+  append_array(out, part.blocks, append_block);
+  out += R"(,"meta":{"wordCount":)" + std::to_string(part.meta.wordCount);
+  out += R"(,"lineCount":)" + std::to_string(part.meta.lineCount);
+  out += R"(,"blockCount":)" + std::to_string(part.meta.blockCount);
+  const std::pair<const char*, const QString*> texts[] = {
+      {R"(,"capturedAt":)", &part.meta.capturedAt},
+      {R"(,"os":)", &part.meta.os},
+      {R"(,"modelId":)", &part.meta.modelId},
+      {R"(,"modelVersion":)", &part.meta.modelVersion}};
+  for (const auto& [key, text] : texts) {
+    out += key;
+    append_text(out, *text);
+  }
+  if (part.meta.source) out += R"(,"source":)" + json::dump(*part.meta.source);
+  out += "}}";
+}
+
+void append_parts(std::string& out, const std::vector<CapturePart>& parts) {
+  append_array(out, parts, append_part);
 }
 
 }  // namespace
@@ -409,7 +492,15 @@ CleanedVersion cleaned_from_json(const Json& value) {
 }
 
 QString tree_json(const std::vector<CapturePart>& parts) {
-  return QString::fromStdString(json::dump(to_json(parts)));
+  std::string out;
+  append_parts(out, parts);
+  return QString::fromStdString(out);
+}
+
+std::string to_json_text(const CapturePart& part) {
+  std::string out;
+  append_part(out, part);
+  return out;
 }
 
 std::vector<CapturePart> parse_tree_json(const QString& text) {
@@ -421,7 +512,18 @@ std::vector<CapturePart> parse_tree_json_utf8(std::string_view text) {
 }
 
 QString clean_json(const CleanedVersion& cleaned) {
-  return QString::fromStdString(json::dump(to_json(cleaned)));
+  std::string out = R"({"cleaners":)";
+  Json cleaners = Json::array();
+  for (const auto& id : cleaned.cleaners) cleaners.push_back(utf8(id));
+  out += json::dump(cleaners);
+  out += R"(,"parts":)";
+  append_parts(out, cleaned.parts);
+  out += R"(,"report":)";
+  out += json::dump(cleaned.report);
+  out += R"(,"at":)";
+  append_text(out, cleaned.at);
+  out += '}';
+  return QString::fromStdString(out);
 }
 
 CleanedVersion parse_clean_json(const QString& text) {

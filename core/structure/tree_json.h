@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QString>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -29,6 +30,8 @@ CleanedVersion cleaned_from_json(const json::Json& value);
 // parser's message (naming line and column) for broken JSON, otherwise as parts_from_json.
 // The UTF-8 form reads bytes as they are, such as a database row's text, with no copy into UTF-16.
 QString tree_json(const std::vector<CapturePart>& parts);
+// The compact JSON text of one part, as json::dump(to_json(part)) writes it, without the tree.
+std::string to_json_text(const CapturePart& part);
 std::vector<CapturePart> parse_tree_json(const QString& text);
 std::vector<CapturePart> parse_tree_json_utf8(std::string_view text);
 

@@ -43,6 +43,19 @@ TEST(TreeJson, WritesFixedKeysAndLeavesAbsentValuesOut) {
             R"("modelId":"m","modelVersion":"v"}}])");
 }
 
+// The stored text is written straight out, without building the JSON tree, and is exactly the
+// tree's compact text: texts to escape, every kind of block, a document's source.
+TEST(TreeJson, TheWrittenTextIsTheTreesCompactText) {
+  std::vector<CapturePart> parts = sample_parts();
+  const char16_t odd[] = {u'a', u'"', u'\\', u'\n', u'\t', 0x01, 0xD800, u'z', 0};
+  parts[0].blocks[0].lines[0].text = QString::fromUtf16(odd);
+  parts[0].blocks[1].ordered = true;
+  EXPECT_EQ(tree_json(parts).toStdString(), json::dump(to_json(parts)));
+  EXPECT_EQ(to_json_text(parts[1]), json::dump(to_json(parts[1])));
+  const CleanedVersion cleaned{{"tone"}, parts, json::parse(R"({"rewritten":1})"), "t"};
+  EXPECT_EQ(clean_json(cleaned).toStdString(), json::dump(to_json(cleaned)));
+}
+
 TEST(TreeJson, RoundTripKeepsEveryFieldAndEveryAbsence) {
   const auto parts = sample_parts();
   const QString text = tree_json(parts);
@@ -195,7 +208,7 @@ TEST(TreeJson, RefusesBadTextAndWrongShapesByName) {
       {tree("", meta(R"(,"source":[])")), "parts[0].meta.source is not an object"},
       // Deeper than the stored form ever nests.
       {tree("", meta(R"(,"source":{"a":)" + deep + "}")),
-       "The JSON document was too deep (too many nested objects and arrays)"},
+       "nesting too deep: more than 512 levels of arrays and objects at byte 651"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(refusal(parse_tree_json_utf8, c.text), c.message) << c.text;

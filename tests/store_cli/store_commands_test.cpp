@@ -88,6 +88,28 @@ TEST_F(StoreCommands, ListPrintsTheTimelineOrItsRecords) {
   EXPECT_EQ(vantu_cli({"captures", "list", "--limit=1"}).out.count('\n'), 1);
 }
 
+// A row that another program wrote does not hide the others: they are listed, it is named.
+TEST_F(StoreCommands, ListNamesARowItCannotReadAndListsTheRest) {
+  m_db.execute("UPDATE captures SET tree_json = ? WHERE id = ?",
+               {"[{\"meta\":{}}]", qint64(m_note)});
+  m_db.execute("UPDATE captures SET clean_json = ? WHERE id = ?",
+               {"[" + QString(100000, '[') + QString(100000, ']') + "]", qint64(m_document)});
+  const auto result = vantu_cli({"captures", "list"});
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.out,
+            QString("%1\t%2\tcapture\tGrowth of 100% in review\n").arg(m_percent).arg(day(3)));
+  EXPECT_EQ(result.err,
+            QString("capture %1 cannot be read: nesting too deep: more than 512 levels of arrays "
+                    "and objects at byte 513\ncapture %2 cannot be read: parts[0].blocks is "
+                    "missing\n")
+                .arg(m_document)
+                .arg(m_note));
+  const auto shown = vantu_cli({"captures", "show", QString::number(m_note)});
+  EXPECT_EQ(shown.status, 1);
+  EXPECT_EQ(shown.err,
+            QString("capture %1 cannot be read: parts[0].blocks is missing\n").arg(m_note));
+}
+
 TEST_F(StoreCommands, UsageErrorsSayWhatIsWrongAboveTheUsage) {
   const QString list_usage =
       "usage: vantu-cli captures list [--search TEXT] [--pinned] [--limit N] [--json]\n";

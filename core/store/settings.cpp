@@ -49,6 +49,10 @@ QStringList known_cleaners(const QStringList& pieces) {
   return cleaners;
 }
 
+bool is_appearance_choice(const QString& text) {
+  return std::ranges::find(kAppearanceChoices, text.toStdString()) != kAppearanceChoices.end();
+}
+
 std::optional<LastRegion> region_from_json(const Json& value) {
   if (!value.is_object()) return std::nullopt;
   LastRegion region;
@@ -147,6 +151,10 @@ Settings loadSettings(Database& db, std::string_view os) {
   if (const auto cleaners = value(kCleanersKey)) {
     settings.cleaners = known_cleaners(list_pieces(*cleaners));
   }
+  if (const auto appearance = value(kAppearanceKey);
+      appearance && is_appearance_choice(*appearance)) {
+    settings.appearance = *appearance;
+  }
   return settings;
 }
 
@@ -158,7 +166,8 @@ Json to_json(const Settings& settings) {
               {"defaultFormat", structure::format_name(settings.defaultFormat)},
               {"retentionDays", settings.retentionDays},
               {"launchAtLogin", settings.launchAtLogin},
-              {"cleaners", cleaners}};
+              {"cleaners", cleaners},
+              {"appearance", settings.appearance.toStdString()}};
 }
 
 QString encode_setting_value(const Json& value) {
@@ -225,6 +234,12 @@ Json setting_value_from_text(const QString& key, const QString& text) {
     return *days;
   }
   if (key == kLaunchAtLoginKey || key == kOnboardedKey) return boolean_or_refuse(text);
+  if (key == kAppearanceKey) {
+    if (!is_appearance_choice(text)) {
+      throw Error(quoted + " is not an appearance. Use system, light or dark.");
+    }
+    return text.toStdString();
+  }
   if (key == kCleanersKey) {
     const QStringList pieces = list_pieces(text);
     for (const QString& piece : pieces) {

@@ -28,16 +28,17 @@ inline constexpr char kDefaultFormatKey[] = "defaultFormat";
 inline constexpr char kRetentionDaysKey[] = "retentionDays";
 inline constexpr char kLaunchAtLoginKey[] = "launchAtLogin";
 inline constexpr char kCleanersKey[] = "cleaners";
+inline constexpr char kAppearanceKey[] = "appearance";
 // Remembered state.
 inline constexpr char kLastRegionKey[] = "lastRegion";
 inline constexpr char kLastAutoCopyKey[] = "lastAutoCopy";
 inline constexpr char kOnboardedKey[] = "onboarded";
 
 // Every key the system stores, user settings first.
-inline constexpr std::array<std::string_view, 9> kSettingKeys = {
-    kCaptureShortcutKey, kCollectShortcutKey, kDefaultFormatKey,
-    kRetentionDaysKey,   kLaunchAtLoginKey,   kCleanersKey,
-    kLastRegionKey,      kLastAutoCopyKey,    kOnboardedKey};
+inline constexpr std::array<std::string_view, 10> kSettingKeys = {
+    kCaptureShortcutKey, kCollectShortcutKey, kDefaultFormatKey, kRetentionDaysKey,
+    kLaunchAtLoginKey,   kCleanersKey,        kAppearanceKey,    kLastRegionKey,
+    kLastAutoCopyKey,    kOnboardedKey};
 
 // The retention choices in the order the settings screen offers them; 0 keeps captures forever.
 inline constexpr std::array<int, 4> kRetentionChoices = {7, 30, 90, 0};
@@ -50,13 +51,18 @@ void check_retention_days(std::int64_t days);
 inline constexpr std::array<std::string_view, 5> kCleanerIds = {"secrets", "personal", "company",
                                                                 "tone", "reword"};
 
+// The appearance choices in the order the settings screen offers them: follow the desktop's colour
+// scheme, or keep one.
+inline constexpr std::array<std::string_view, 3> kAppearanceChoices = {"system", "light", "dark"};
+
 struct Settings {
   QString captureShortcut;
   QString collectShortcut;
   structure::Format defaultFormat = structure::Format::Plain;
   int retentionDays = 30;
   bool launchAtLogin = false;
-  QStringList cleaners;  // cleaner ids, in catalogue order
+  QStringList cleaners;                           // cleaner ids, in catalogue order
+  QString appearance = QStringLiteral("system");  // one of kAppearanceChoices
 };
 
 // The defaults for an operating-system name: "macos" gets Command shortcuts, any other name
@@ -67,7 +73,7 @@ Settings default_settings(std::string_view os);
 Settings loadSettings(Database& db, std::string_view os);
 
 // {"captureShortcut", "collectShortcut", "defaultFormat", "retentionDays", "launchAtLogin",
-// "cleaners"} in that order.
+// "cleaners", "appearance"} in that order.
 json::Json to_json(const Settings& settings);
 
 // The text a value is stored as: a string as itself, a boolean as "true" or "false", a number in

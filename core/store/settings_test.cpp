@@ -27,7 +27,8 @@ TEST_F(SettingsTest, DefaultsDependOnTheOsName) {
   EXPECT_EQ(to_json(loadSettings(m_db, "macos")),
             Json::parse(R"({"captureShortcut":"Command+Shift+G",
                             "collectShortcut":"Command+Shift+Alt+G","defaultFormat":"plain",
-                            "retentionDays":30,"launchAtLogin":false,"cleaners":[]})"));
+                            "retentionDays":30,"launchAtLogin":false,"cleaners":[],
+                            "appearance":"system"})"));
   for (const char* os : {"linux", "windows", ""}) {
     const Settings settings = loadSettings(m_db, os);
     EXPECT_EQ(settings.captureShortcut, "Control+Shift+G") << os;
@@ -59,6 +60,10 @@ TEST_F(SettingsTest, StoredValuesLoadOnlyWhenTheyPassTheirRule) {
       {"cleaners", " tone,secrets,bogus,tone", Json::array({"secrets", "tone"})},
       {"cleaners", "reword , company,,personal", Json::array({"personal", "company", "reword"})},
       {"cleaners", "", Json::array()},
+      {"appearance", "dark", "dark"},
+      {"appearance", "light", "light"},
+      {"appearance", "Dark", "system"},
+      {"appearance", "auto", "system"},
   };
   for (const auto& c : cases) {
     store(c.key, c.stored);
@@ -194,6 +199,7 @@ TEST(SettingValueFromText, TypedTextBecomesTheValueThatLoadsBack) {
       {"retentionDays", "0", 0},
       {"launchAtLogin", "false", false},
       {"onboarded", "true", true},
+      {"appearance", "dark", "dark"},
       {"cleaners", "tone, secrets,tone", Json::array({"secrets", "tone"})},
       {"cleaners", "", Json::array()},
       {"lastRegion", R"({"viewH":900,"viewW":1440,"h":4,"w":3,"y":2,"x":1})",
@@ -221,9 +227,11 @@ TEST(SettingValueFromText, RefusesWhatWouldLoadAsSomethingElse) {
       {"lastAutoCopy", "nope",
        "An automatic-copy outcome is a JSON object with id (a capture id), auto (copied, "
        "cleaning, clipboard or error) and message (a text or null)."},
+      {"appearance", "auto", "\"auto\" is not an appearance. Use system, light or dark."},
       {"theme", "dark",
        "Unknown setting \"theme\". Settings: captureShortcut, collectShortcut, defaultFormat, "
-       "retentionDays, launchAtLogin, cleaners, lastRegion, lastAutoCopy, onboarded."},
+       "retentionDays, launchAtLogin, cleaners, appearance, lastRegion, lastAutoCopy, "
+       "onboarded."},
   };
   for (const auto& c : cases) {
     try {

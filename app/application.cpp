@@ -68,13 +68,16 @@ void Application::on_shortcut(const QString& action) {
 
 void Application::build() {
   windows = std::make_unique<Windows>(
-      commands, WebHostSetup{[this] { return screenshot_response(capture_state); },
-                             [](const QUrl& url) {
-                               try {
-                                 open_url(url.toString());
-                               } catch (...) {
-                               }
-                             }});
+      commands,
+      WebHostSetup{[this] { return screenshot_response(capture_state); },
+                   [](const QUrl& url) {
+                     try {
+                       open_url(url.toString());
+                     } catch (...) {
+                     }
+                   },
+                   [this] { return QString::fromLatin1(scheme_name(windows->color_scheme())); }});
+  appearance = std::make_unique<Appearance>(db, *windows);
   capture = std::make_unique<Capture>(capture_state, *windows);
   facility = make_shortcut_facility();
   shortcuts = std::make_unique<Shortcuts>(
@@ -84,7 +87,7 @@ void Application::build() {
         update_tray_hints(tray_state, capture_hint, collect_hint);
       });
   services = std::make_unique<AppServices>(
-      AppServices{capture_state, *capture, *windows, *shortcuts, clipboard, db});
+      AppServices{capture_state, *capture, *windows, *shortcuts, clipboard, db, *appearance});
   add_app_commands(commands, *services);
   add_engine_commands(commands, db, clipboard);
   tray = std::make_unique<Tray>(tray_state, [this](const QString& id) { on_tray_choice(id); });

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "app/app_state.h"
+#include "app/appearance.h"
 #include "app/bridge/command_table.h"
 #include "app/capture/capture.h"
 #include "app/commands.h"
@@ -27,6 +28,7 @@ struct Application {
   store::Database db{store::Database::default_path()};
   SystemClipboard clipboard;
   std::unique_ptr<Windows> windows;
+  std::unique_ptr<Appearance> appearance;
   std::unique_ptr<Capture> capture;
   std::unique_ptr<ShortcutFacility> facility;
   std::unique_ptr<Shortcuts> shortcuts;

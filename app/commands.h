@@ -14,6 +14,7 @@ class Database;
 
 namespace vantu::app {
 
+class Appearance;
 class Capture;
 class Shortcuts;
 class SystemClipboard;
@@ -27,6 +28,7 @@ struct AppServices {
   Shortcuts& shortcuts;
   SystemClipboard& clipboard;
   store::Database& db;
+  Appearance& appearance;
 };
 
 // The commands of the application shell, capture, system services, the model and recognition,

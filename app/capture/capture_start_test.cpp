@@ -144,8 +144,10 @@ TEST(CaptureStart, SparesGoOnceNoCaptureWindowWasOpenForTheirLifetime) {
   vantu::testing::XdgSandbox sandbox;
   CommandTable commands;
   constexpr std::chrono::milliseconds kLifetime{300};
-  Windows windows(commands, WebHostSetup{[] { return WebResponse{}; }, [](const QUrl&) {}},
-                  kLifetime);
+  Windows windows(
+      commands,
+      WebHostSetup{[] { return WebResponse{}; }, [](const QUrl&) {}, [] { return QString(); }},
+      kLifetime);
   QScreen* screen = QGuiApplication::primaryScreen();
   const QString address = "index.html#/overlay?mode=single";
 

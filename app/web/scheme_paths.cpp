@@ -12,6 +12,11 @@ std::optional<QString> resource_for_path(const QString& path) {
   return ":/ui" + cleaned;
 }
 
+QByteArray appearance_script(const QString& scheme) {
+  return QByteArray("document.documentElement.dataset.theme = \"") +
+         (scheme == QLatin1String("dark") ? "dark" : "light") + "\";\n";
+}
+
 QByteArray content_type_for(const QString& path) {
   static const std::pair<const char*, const char*> kTypes[] = {
       {".html", "text/html; charset=utf-8"},

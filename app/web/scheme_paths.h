@@ -14,6 +14,11 @@ inline constexpr char kSchemeHost[] = "app";
 // path that leaves the page folder. Pure.
 std::optional<QString> resource_for_path(const QString& path);
 
+// The script that marks a page's document with the colour scheme it starts in:
+// document.documentElement.dataset.theme set to "dark" for "dark" and to "light" for anything else.
+// Pure.
+QByteArray appearance_script(const QString& scheme);
+
 // The content type served for a file name, by its extension. Pure.
 QByteArray content_type_for(const QString& path);
 

@@ -4,7 +4,8 @@
 //
 // Pages are served from the resources embedded in vantu on the application's own scheme:
 // vantu://app/<path> answers :/ui/<path>, vantu://app/qwebchannel.js answers Qt's own channel
-// script, and vantu://app/screenshot.png answers the held screenshot.
+// script, vantu://app/appearance.js the colour scheme pages start in, and
+// vantu://app/screenshot.png answers the held screenshot.
 #pragma once
 
 #include <QByteArray>
@@ -30,6 +31,9 @@ struct WebHostSetup {
   std::function<WebResponse()> screenshot;
   // Addresses of links with target "_blank" that a page hands to the desktop. GUI thread.
   std::function<void(const QUrl&)> open_url;
+  // The colour scheme pages start in, "light" or "dark": vantu://app/appearance.js, which every
+  // page runs before it draws, marks its document with it. GUI thread.
+  std::function<QString()> color_scheme;
 };
 
 // Takes the local path of a file the user dropped on a view or chose in its page's file chooser.

@@ -337,6 +337,17 @@ bool Windows::hide_overlay() {
   return true;
 }
 
+void Windows::set_color_scheme(ColorScheme scheme) {
+  if (scheme == m_color_scheme) return;
+  m_color_scheme = scheme;
+  const QString payload =
+      QString::fromStdString(json::dump(json::Json(std::string(scheme_name(scheme)))));
+  // Spares too: their pages have loaded and would otherwise show the old scheme when taken.
+  for (const QPointer<AppWindow>& made : m_made) {
+    if (made) made->bridge()->deliver(QString::fromLatin1(events::kAppearanceChanged), payload);
+  }
+}
+
 void Windows::emit_all(const QString& event, const QString& payload_json) {
   for (const auto& [label, target] : m_windows) {
     if (target) target->bridge()->deliver(event, payload_json);

@@ -18,6 +18,7 @@
 #include "app/bridge/args.h"
 #include "app/bridge/command_table.h"
 #include "app/bridge/event_hub.h"
+#include "app/system/color_scheme.h"
 #include "app/web/web_host.h"
 #include "app/windows/app_window.h"
 
@@ -91,6 +92,11 @@ class Windows : public EventHub {
   // window cannot be shown the message is lost.
   void report_capture_error(const QString& message) noexcept;
 
+  // Every window draws in this scheme from now on: pages that stand hear "appearance-changed",
+  // pages that load later start in it (WebHostSetup::color_scheme).
+  void set_color_scheme(ColorScheme scheme);
+  ColorScheme color_scheme() const { return m_color_scheme; }
+
   bool is_open(const QString& label) const;
   AppWindow* window(const QString& label) const;
 
@@ -123,6 +129,7 @@ class Windows : public EventHub {
   std::vector<QPointer<AppWindow>> m_made;
   QTimer m_spare_timer;
   QTimer m_spare_release_timer;
+  ColorScheme m_color_scheme = ColorScheme::Light;
 };
 
 }  // namespace vantu::app

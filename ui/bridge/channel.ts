@@ -7,6 +7,7 @@
 import type { CleaningProgress } from "../screens/common/cleaners";
 import type {
   AppInfo,
+  Appearance,
   CapturePart,
   CaptureRecord,
   CleanedVersion,
@@ -120,6 +121,7 @@ export interface Commands {
   autostart_disable: { args: None; result: null };
   autostart_is_enabled: { args: None; result: boolean };
   open_url: { args: { url: string }; result: null };
+  set_appearance: { args: { appearance: Appearance }; result: null };
   load_settings: { args: None; result: Settings };
   save_setting: { args: { key: string; value: unknown }; result: null };
   read_setting: { args: { key: string }; result: string | null };
@@ -191,6 +193,7 @@ export interface Events {
   "cleaning-progress": CleaningProgress & { jobId: number };
   "reading-progress": ReadingProgress & { jobId: number };
   "file-chosen": ChosenFile;
+  "appearance-changed": "light" | "dark";
 }
 
 export type CommandName = keyof Commands;

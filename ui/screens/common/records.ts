@@ -93,7 +93,11 @@ export interface Settings {
   retentionDays: number;
   launchAtLogin: boolean;
   cleaners: string[];
+  appearance: Appearance;
 }
+
+/** How the windows look: as the desktop says, or always light or dark. */
+export type Appearance = "system" | "light" | "dark";
 
 export interface AppInfo {
   version: string;

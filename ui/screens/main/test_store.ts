@@ -37,6 +37,7 @@ export const kSettings = {
   retentionDays: 30,
   launchAtLogin: false,
   cleaners: [],
+  appearance: "system",
 };
 
 export function storeBridge(initial: StoredCapture[], more: Record<string, Handler> = {}) {

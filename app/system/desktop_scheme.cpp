@@ -1,0 +1,68 @@
+#include "app/system/desktop_scheme.h"
+
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
+#include <QDBusVariant>
+#include <QEvent>
+#include <QGuiApplication>
+#include <QPalette>
+
+#include "app/system/color_scheme.h"
+
+namespace vantu::app {
+namespace {
+
+constexpr char kPortalService[] = "org.freedesktop.portal.Desktop";
+constexpr char kPortalPath[] = "/org/freedesktop/portal/desktop";
+constexpr char kSettingsInterface[] = "org.freedesktop.portal.Settings";
+constexpr char kAppearanceNamespace[] = "org.freedesktop.appearance";
+constexpr char kColorSchemeKey[] = "color-scheme";
+
+}  // namespace
+
+DesktopScheme::DesktopScheme(std::function<void()> changed) : m_changed(std::move(changed)) {
+  qApp->installEventFilter(this);
+  QDBusConnection bus = QDBusConnection::sessionBus();
+  if (!bus.isConnected()) return;
+  bus.connect(kPortalService, kPortalPath, kSettingsInterface, QStringLiteral("SettingChanged"),
+              this, SLOT(on_setting_changed(QString, QString, QDBusVariant)));
+  QDBusMessage read = QDBusMessage::createMethodCall(kPortalService, kPortalPath,
+                                                     kSettingsInterface, QStringLiteral("Read"));
+  read << QString::fromLatin1(kAppearanceNamespace) << QString::fromLatin1(kColorSchemeKey);
+  auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(read), this);
+  connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* call) {
+    const QDBusPendingReply<QDBusVariant> reply = *call;
+    // A desktop without the portal, or a portal without the setting, leaves it unknown.
+    if (!reply.isError()) set_portal_value(portal_color_scheme(reply.value().variant()));
+    call->deleteLater();
+  });
+}
+
+bool DesktopScheme::palette_dark() const {
+  // Only a GUI application has a palette.
+  if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return false;
+  return QGuiApplication::palette().color(QPalette::Window).lightness() < 128;
+}
+
+bool DesktopScheme::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == qApp && event->type() == QEvent::ApplicationPaletteChange) m_changed();
+  return false;
+}
+
+void DesktopScheme::on_setting_changed(const QString& name_space, const QString& key,
+                                       const QDBusVariant& value) {
+  if (name_space != QLatin1String(kAppearanceNamespace) || key != QLatin1String(kColorSchemeKey)) {
+    return;
+  }
+  set_portal_value(portal_color_scheme(value.variant()));
+}
+
+void DesktopScheme::set_portal_value(std::optional<std::uint32_t> value) {
+  if (value == m_portal_value) return;
+  m_portal_value = value;
+  m_changed();
+}
+
+}  // namespace vantu::app

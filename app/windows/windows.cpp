@@ -279,6 +279,8 @@ void Windows::open_documents() { open_floating(kDocumentsLabel, kDocumentsWidth,
 
 void Windows::open_overlay(const QString& address, QScreen* screen, const QImage& backdrop) {
   AppWindow* overlay = take_spare_or_create(kOverlayLabel, address);
+  // The windows that stepped out of its screenshot come back once it leaves the screen.
+  QObject::connect(overlay, &AppWindow::hidden, overlay, [this] { step_back_in(); });
   overlay->set_backdrop(backdrop);
   overlay->setScreen(screen);
   overlay->setGeometry(screen->geometry());
@@ -327,6 +329,28 @@ void Windows::report_capture_error(const QString& message) noexcept {
     show_main("timeline?error=" + percent_encode(message));
   } catch (...) {
     // The message is lost when the main window cannot be shown; there is nowhere else to put it.
+  }
+}
+
+bool Windows::step_out(const QScreen* screen) {
+  const QRect display = screen->geometry();
+  bool any = false;
+  for (const auto& [label, target] : m_windows) {
+    if (!target || label == QLatin1String(kOverlayLabel) || !target->isVisible()) continue;
+    if (!target->frameGeometry().intersects(display)) continue;
+    target->hide();
+    m_stepped_out.emplace_back(target);
+    any = true;
+  }
+  return any;
+}
+
+void Windows::step_back_in() {
+  std::vector<QPointer<AppWindow>> back;
+  back.swap(m_stepped_out);
+  // A window closed meanwhile (the panel a new one replaced) stays gone: its label is free.
+  for (const QPointer<AppWindow>& target : back) {
+    if (target && window(target->label()) == target) target->show();
   }
 }
 

@@ -104,6 +104,14 @@ class Windows : public EventHub {
   // repaint what it covered before a new screenshot can be taken.
   bool hide_overlay();
 
+  // Hides every visible window of the application that shows on `screen`, so that a screenshot of
+  // it holds only what the user sees of other programs; true when any did. They come back when the
+  // next overlay leaves the screen (open_overlay), or at once when no overlay opens
+  // (step_back_in). The desktop needs a moment to repaint what they covered.
+  bool step_out(const QScreen* screen);
+  // Shows again the windows step_out hid that still exist.
+  void step_back_in();
+
   void emit_all(const QString& event, const QString& payload_json) override;
   void emit_to(const QString& label, const QString& event, const QString& payload_json) override;
 
@@ -127,6 +135,8 @@ class Windows : public EventHub {
   // Every window made that still exists, closing ones included: their bridges call into the
   // command table, so none may outlive this object.
   std::vector<QPointer<AppWindow>> m_made;
+  // The windows that stepped out of the next screenshot.
+  std::vector<QPointer<AppWindow>> m_stepped_out;
   QTimer m_spare_timer;
   QTimer m_spare_release_timer;
   ColorScheme m_color_scheme = ColorScheme::Light;

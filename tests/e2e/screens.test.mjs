@@ -1,12 +1,13 @@
 // The capture screens in the real app: a capture from the shortcut to the clipboard and the
-// panel, the overlay's other states, and a collect session; every state is checked with axe-core
-// and written as PNGs (light and dark, 1x and 2x) for people to look at.
+// panel, the overlay's other states, and a collect session; every state is checked with axe-core,
+// and the panel's and the collect window's are written as PNGs (light and dark, 1x and 2x) for
+// people to look at. The overlay's pictures are of the display itself (overlay_display.test.mjs).
 import assert from "node:assert/strict";
 import { readFile, rm, writeFile } from "node:fs/promises";
 import { join } from "node:path";
 import { after, before, describe, it } from "node:test";
 import { App, drag, key, moveMouse, run, showText, waitFor } from "./harness.mjs";
-import { look } from "./looks.mjs";
+import { checkAccessibility, look } from "./looks.mjs";
 
 const kLines = ["Quarterly report", "Revenue grew twelve percent this quarter."];
 const kText = { x: 120, y: 160, width: 900, height: 260 };
@@ -23,12 +24,9 @@ async function waitText(page, text, what = text) {
   return waitFor(`the page to show "${what}"`, async () => (await bodyText(page)).includes(text));
 }
 
-// The overlay window paints the held screenshot under its transparent page; a page shot does not
-// see the window, so the page takes the same screenshot as its background while it is shot.
-async function lookOverlay(page, name) {
-  await page.evaluate(`document.body.style.background = "#000 url(screenshot.png) 0 0 / 100% 100%"`);
-  await look(page, name);
-}
+// A page shot of the overlay would show its transparent page alone, not what a person sees over the
+// frozen screen; its pictures are taken from the display by overlay_display.test.mjs.
+const lookOverlay = checkAccessibility;
 
 async function overlayPage(app, pointer) {
   await app.openOverlay(...pointer);

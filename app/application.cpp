@@ -5,6 +5,7 @@
 #include <exception>
 
 #include "app/bridge/events.h"
+#include "app/system/compositing.h"
 #include "core/base/errors.h"
 #include "core/llm/model_status.h"
 
@@ -68,15 +69,18 @@ void Application::on_shortcut(const QString& action) {
 
 void Application::build() {
   windows = std::make_unique<Windows>(
-      commands,
-      WebHostSetup{[this] { return screenshot_response(capture_state); },
-                   [](const QUrl& url) {
-                     try {
-                       open_url(url.toString());
-                     } catch (...) {
-                     }
-                   },
-                   [this] { return QString::fromLatin1(scheme_name(windows->color_scheme())); }});
+      commands, WebHostSetup{[this] { return screenshot_response(capture_state); },
+                             [](const QUrl& url) {
+                               try {
+                                 open_url(url.toString());
+                               } catch (...) {
+                               }
+                             },
+                             [this] {
+                               return PageLook{
+                                   QString::fromLatin1(scheme_name(windows->color_scheme())),
+                                   compositing_manager_running()};
+                             }});
   appearance = std::make_unique<Appearance>(db, *windows);
   capture = std::make_unique<Capture>(capture_state, *windows);
   facility = make_shortcut_facility();

@@ -42,7 +42,7 @@ void SchemeHandler::requestStarted(QWebEngineUrlRequestJob* job) {
     return;
   }
   if (path == kAppearanceScriptPath) {
-    reply(job, content_type_for(path), appearance_script(m_setup.color_scheme()));
+    reply(job, content_type_for(path), appearance_script(m_setup.page_look()));
     return;
   }
   const std::optional<QString> resource = path == kChannelScriptPath

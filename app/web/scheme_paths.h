@@ -5,6 +5,8 @@
 #include <QString>
 #include <optional>
 
+#include "app/web/web_host.h"
+
 namespace vantu::app {
 
 inline constexpr char kScheme[] = "vantu";
@@ -14,10 +16,10 @@ inline constexpr char kSchemeHost[] = "app";
 // path that leaves the page folder. Pure.
 std::optional<QString> resource_for_path(const QString& path);
 
-// The script that marks a page's document with the colour scheme it starts in:
-// document.documentElement.dataset.theme set to "dark" for "dark" and to "light" for anything else.
-// Pure.
-QByteArray appearance_script(const QString& scheme);
+// The script that marks a page's document with how it starts to look: data-theme "dark" for the
+// scheme "dark" and "light" for anything else, and data-translucent "no" when its window cannot be
+// translucent. Pure.
+QByteArray appearance_script(const PageLook& look);
 
 // The content type served for a file name, by its extension. Pure.
 QByteArray content_type_for(const QString& path);

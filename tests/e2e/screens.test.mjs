@@ -89,6 +89,23 @@ describe("capture screens", () => {
     panel.close();
   });
 
+  it("puts the panel under a selection as wide as the display, never over it", async () => {
+    const overlay = await overlayPage(app, [700, 600]);
+    await waitText(overlay, "Drag over the text you want");
+    const selection = { x: 4, y: kText.y + 4, width: 1432, height: 180 };
+    await drag([selection.x, selection.y], [selection.x + selection.width, selection.y + selection.height]);
+    const panel = await app.window("Vantu result");
+    assert.ok(
+      panel.y >= selection.y + selection.height,
+      `the panel at ${JSON.stringify(panel)} covers the selection ${JSON.stringify(selection)}`,
+    );
+    overlay.close();
+    await key("Escape");
+    await waitFor("the panel to close", async () =>
+      (await app.visibleWindows()).every((w) => w.name !== "Vantu result"),
+    );
+  });
+
   it("shows the too-small note, and leaves on Escape", async () => {
     const overlay = await overlayPage(app, [700, 600]);
     await waitText(overlay, "Drag over the text you want");

@@ -14,6 +14,7 @@
 #include "app/windows/windows.h"
 #include "core/base/errors.h"
 #include "core/base/scratch_file.h"
+#include "core/ocr/line_filter.h"
 
 namespace vantu::app {
 
@@ -63,7 +64,9 @@ ocr::SelectionResult capture_selection(CaptureState& state, const SelectionReque
   } catch (const Error& e) {
     throw Error("cannot write the capture: " + e.message());
   }
-  return ocr::SelectionResult{recognise(crop_file->path()), crop.width, crop.height};
+  return ocr::SelectionResult{
+      ocr::lines_of_selection(recognise(crop_file->path()), crop.width, crop.height), crop.width,
+      crop.height};
 }
 
 Capture::Capture(CaptureState& state, Windows& windows) : m_state(state), m_windows(windows) {

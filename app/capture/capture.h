@@ -52,9 +52,10 @@ using Recogniser = std::function<std::vector<ocr::OcrLineOut>(const QString& pat
 // Takes the held screenshot (it is consumed whatever the outcome), crops the selection out of it,
 // writes the crop to a scratch file <cache dir>/captures/region-<pid>-<unique>.png (two selections
 // of two screenshots may be recognised at the same time), recognises it and deletes the file
-// before returning. Throws Error: "No screenshot is held", "The selection is too small", the cache
-// directory's error, "cannot write the capture: …", or the recogniser's message.
-// Thread-safe; runs as a task.
+// before returning. The answer holds the lines that go on to structuring (ocr::lines_of_selection):
+// no line without text, no row cut by the selection's edge. Throws Error: "No screenshot is held",
+// "The selection is too small", the cache directory's error, "cannot write the capture: …", or the
+// recogniser's message. Thread-safe; runs as a task.
 ocr::SelectionResult capture_selection(CaptureState& state, const SelectionRequest& request,
                                        const Recogniser& recognise);
 

@@ -96,6 +96,12 @@ void Application::build() {
   add_engine_commands(commands, db, clipboard);
   tray = std::make_unique<Tray>(tray_state, [this](const QString& id) { on_tray_choice(id); });
   engine = std::make_unique<Engine>(db, *shortcuts, *windows, [] { return llm::model_status(); });
+  // What vantu-cli changes meanwhile reaches every window: the lists reload, the appearance
+  // follows.
+  store_watch = std::make_unique<StoreWatch>(db, [this] {
+    windows->emit_all(QString::fromLatin1(events::kCapturesChanged), QStringLiteral("null"));
+    appearance->reload();
+  });
 }
 
 }  // namespace vantu::app

@@ -14,6 +14,7 @@
 #include "app/engine.h"
 #include "app/shortcuts/shortcut_facility.h"
 #include "app/shortcuts/shortcuts.h"
+#include "app/store_watch.h"
 #include "app/system/desktop.h"
 #include "app/tray/tray.h"
 #include "app/windows/windows.h"
@@ -36,6 +37,7 @@ struct Application {
   std::unique_ptr<AppServices> services;
   std::unique_ptr<Tray> tray;
   std::unique_ptr<Engine> engine;
+  std::unique_ptr<StoreWatch> store_watch;
 
   // Builds the windows, capture, shortcuts, commands, tray icon and engine. Throws Error when a
   // part cannot be built. GUI thread, once.

@@ -6,6 +6,7 @@
 
 #include "app/bridge/events.h"
 #include "app/system/compositing.h"
+#include "app/system/file_chooser.h"
 #include "core/base/errors.h"
 #include "core/llm/model_status.h"
 
@@ -80,6 +81,11 @@ void Application::build() {
                                return PageLook{
                                    QString::fromLatin1(scheme_name(windows->color_scheme())),
                                    compositing_manager_running()};
+                             },
+                             [](QWidget* view, const QStringList& accepted_types) {
+                               return choose_file_to_open(
+                                   view, QStringLiteral("Choose a document"),
+                                   filters_for(QStringLiteral("Documents"), accepted_types));
                              }});
   appearance = std::make_unique<Appearance>(db, *windows);
   capture = std::make_unique<Capture>(capture_state, *windows);

@@ -146,7 +146,7 @@ TEST(CaptureStart, SparesGoOnceNoCaptureWindowWasOpenForTheirLifetime) {
   constexpr std::chrono::milliseconds kLifetime{300};
   Windows windows(
       commands,
-      WebHostSetup{[] { return WebResponse{}; }, [](const QUrl&) {}, [] { return PageLook{}; }},
+      WebHostSetup{[] { return WebResponse{}; }, [](const QUrl&) {}, [] { return PageLook{}; }, {}},
       kLifetime);
   QScreen* screen = QGuiApplication::primaryScreen();
   const QString address = "index.html#/overlay?mode=single";

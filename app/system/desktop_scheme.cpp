@@ -19,6 +19,9 @@ constexpr char kPortalPath[] = "/org/freedesktop/portal/desktop";
 constexpr char kSettingsInterface[] = "org.freedesktop.portal.Settings";
 constexpr char kAppearanceNamespace[] = "org.freedesktop.appearance";
 constexpr char kColorSchemeKey[] = "color-scheme";
+// The slot takes the whole message: Qt D-Bus refuses a slot with a QDBusVariant parameter for a
+// signal, and looks a slot up by its normalised signature, which has no blanks.
+constexpr char kSettingChangedSlot[] = "1on_setting_changed(QDBusMessage)";
 
 }  // namespace
 
@@ -27,7 +30,7 @@ DesktopScheme::DesktopScheme(std::function<void()> changed) : m_changed(std::mov
   QDBusConnection bus = QDBusConnection::sessionBus();
   if (!bus.isConnected()) return;
   bus.connect(kPortalService, kPortalPath, kSettingsInterface, QStringLiteral("SettingChanged"),
-              this, SLOT(on_setting_changed(QString, QString, QDBusVariant)));
+              this, kSettingChangedSlot);
   QDBusMessage read = QDBusMessage::createMethodCall(kPortalService, kPortalPath,
                                                      kSettingsInterface, QStringLiteral("Read"));
   read << QString::fromLatin1(kAppearanceNamespace) << QString::fromLatin1(kColorSchemeKey);
@@ -51,12 +54,13 @@ bool DesktopScheme::eventFilter(QObject* watched, QEvent* event) {
   return false;
 }
 
-void DesktopScheme::on_setting_changed(const QString& name_space, const QString& key,
-                                       const QDBusVariant& value) {
-  if (name_space != QLatin1String(kAppearanceNamespace) || key != QLatin1String(kColorSchemeKey)) {
+void DesktopScheme::on_setting_changed(const QDBusMessage& message) {
+  const QList<QVariant> args = message.arguments();
+  if (args.size() != 3 || args[0].toString() != QLatin1String(kAppearanceNamespace) ||
+      args[1].toString() != QLatin1String(kColorSchemeKey)) {
     return;
   }
-  set_portal_value(portal_color_scheme(value.variant()));
+  set_portal_value(portal_color_scheme(args[2]));
 }
 
 void DesktopScheme::set_portal_value(std::optional<std::uint32_t> value) {

@@ -10,7 +10,7 @@
 #include <functional>
 #include <optional>
 
-class QDBusVariant;
+class QDBusMessage;
 
 namespace vantu::app {
 
@@ -28,7 +28,8 @@ class DesktopScheme : public QObject {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private Q_SLOTS:
-  void on_setting_changed(const QString& name_space, const QString& key, const QDBusVariant& value);
+  // SettingChanged(namespace, key, value).
+  void on_setting_changed(const QDBusMessage& message);
 
  private:
   void set_portal_value(std::optional<std::uint32_t> value);

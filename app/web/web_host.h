@@ -10,6 +10,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 #include <functional>
 
@@ -41,6 +42,10 @@ struct WebHostSetup {
   // How pages start to look: vantu://app/appearance.js, which every page runs before it draws,
   // marks its document with it. GUI thread.
   std::function<PageLook()> page_look;
+  // The desktop's file chooser for a view whose page asks for a file, given the types its file
+  // input accepts: the path chosen, or an empty text when none was. GUI thread; blocks while the
+  // chooser is open.
+  std::function<QString(QWidget* view, const QStringList& accepted_types)> choose_file;
 };
 
 // Takes the local path of a file the user dropped on a view or chose in its page's file chooser.

@@ -92,7 +92,8 @@ describe("capture screens", () => {
   it("puts the panel under a selection as wide as the display, never over it", async () => {
     const overlay = await overlayPage(app, [700, 600]);
     await waitText(overlay, "Drag over the text you want");
-    const selection = { x: 4, y: kText.y + 4, width: 1432, height: 180 };
+    // Room below it: 164 + 130 + 16 + 540 stays inside 900 less 16.
+    const selection = { x: 4, y: kText.y + 4, width: 1432, height: 130 };
     await drag([selection.x, selection.y], [selection.x + selection.width, selection.y + selection.height]);
     const panel = await app.window("Vantu result");
     assert.ok(
@@ -176,5 +177,36 @@ describe("capture screens", () => {
     await key("Escape");
     collect.close();
     main.close();
+  });
+
+  it("never collects the collect window itself: an area under it reads what lies beneath", async () => {
+    // The collect window stands at the top right of the first display (1056, 48; 360 x 500).
+    const beneath = await showText(1076, 120, 330, 160, ["Beneath the", "collect window"]);
+    const main = await app.openMainPage();
+    try {
+      await main.call("close_window", { label: "main" });
+      // A fresh session, whose window starts its first area at once.
+      await main.call("close_window", { label: "collect" });
+      await waitFor("no collect window", async () =>
+        (await app.visibleWindows()).every((w) => w.name !== "Vantu Collect"),
+      );
+      assert.deepEqual(await main.call("open_collect"), { ok: true, value: null });
+      const collect = await app.page(/#\/collect$/);
+      const overlay = await app.page(/#\/overlay\?mode=collect/);
+      await waitText(overlay, "Drag over an area to add it to the session");
+      await drag([1070, 110], [1412, 290]);
+      overlay.close();
+      await waitText(collect, "1 area · saved");
+      const area = await collect.text(".area-snippet");
+      assert.match(area, /Beneath the/);
+      assert.doesNotMatch(area, /Add area|Copy all|Collect/);
+      await collect.evaluate(`document.querySelector('[aria-label="Discard session"]').click()`);
+      await waitText(collect, "Discard this session?");
+      await collect.evaluate(`[...document.querySelectorAll("button")].find((b) => b.textContent.trim() === "Discard").click()`);
+      collect.close();
+    } finally {
+      main.close();
+      beneath();
+    }
   });
 });

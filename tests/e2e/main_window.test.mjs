@@ -222,6 +222,8 @@ describe("main window", () => {
     await waitFor("the documents window's page", () => documents.evaluate(`Boolean(document.querySelector("section"))`));
     await clickButton(main, "Dark");
     await waitFor("the main window in dark", async () => (await theme(main)) === "dark");
+    await main.evaluate(`document.querySelector('[role=radiogroup][aria-label="Appearance"]').scrollIntoView({ block: "center" }), true`);
+    await look(main, "settings-appearance");
     await waitFor("the documents window in dark", async () => (await theme(documents)) === "dark");
     assert.equal(
       (await run(join(binDir, "vantu-cli"), ["settings", "get", "appearance"], { env: app.env })).trim(),

@@ -1,5 +1,6 @@
 #include "app/system/desktop_scheme.h"
 
+#include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
@@ -26,7 +27,7 @@ constexpr char kSettingChangedSlot[] = "1on_setting_changed(QDBusMessage)";
 }  // namespace
 
 DesktopScheme::DesktopScheme(std::function<void()> changed) : m_changed(std::move(changed)) {
-  qApp->installEventFilter(this);
+  QCoreApplication::instance()->installEventFilter(this);
   QDBusConnection bus = QDBusConnection::sessionBus();
   if (!bus.isConnected()) return;
   bus.connect(kPortalService, kPortalPath, kSettingsInterface, QStringLiteral("SettingChanged"),
@@ -50,7 +51,8 @@ bool DesktopScheme::palette_dark() const {
 }
 
 bool DesktopScheme::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == qApp && event->type() == QEvent::ApplicationPaletteChange) m_changed();
+  if (watched == QCoreApplication::instance() && event->type() == QEvent::ApplicationPaletteChange)
+    m_changed();
   return false;
 }
 

@@ -5,6 +5,8 @@
 #include <exception>
 
 #include "app/bridge/events.h"
+#include "app/system/compositing.h"
+#include "app/system/file_chooser.h"
 #include "core/base/errors.h"
 #include "core/llm/model_status.h"
 
@@ -67,15 +69,25 @@ void Application::on_shortcut(const QString& action) {
 }
 
 void Application::build() {
-  windows =
-      std::make_unique<Windows>(commands, handed_files,
-                                WebHostSetup{[this] { return screenshot_response(capture_state); },
-                                             [](const QUrl& url) {
-                                               try {
-                                                 open_url(url.toString());
-                                               } catch (...) {
-                                               }
-                                             }});
+  windows = std::make_unique<Windows>(
+      commands, handed_files,
+      WebHostSetup{[this] { return screenshot_response(capture_state); },
+                   [](const QUrl& url) {
+                     try {
+                       open_url(url.toString());
+                     } catch (...) {
+                     }
+                   },
+                   [this] {
+                     return PageLook{QString::fromLatin1(scheme_name(windows->color_scheme())),
+                                     compositing_manager_running()};
+                   },
+                   [](QWidget* view, const QStringList& accepted_types) {
+                     return choose_file_to_open(
+                         view, QStringLiteral("Choose a document"),
+                         filters_for(QStringLiteral("Documents"), accepted_types));
+                   }});
+  appearance = std::make_unique<Appearance>(db, *windows);
   capture = std::make_unique<Capture>(capture_state, *windows);
   facility = make_shortcut_facility();
   shortcuts = std::make_unique<Shortcuts>(
@@ -85,11 +97,17 @@ void Application::build() {
         update_tray_hints(tray_state, capture_hint, collect_hint);
       });
   services = std::make_unique<AppServices>(
-      AppServices{capture_state, *capture, *windows, *shortcuts, clipboard, db});
+      AppServices{capture_state, *capture, *windows, *shortcuts, clipboard, db, *appearance});
   add_app_commands(commands, *services);
   add_engine_commands(commands, db, clipboard, handed_files);
   tray = std::make_unique<Tray>(tray_state, [this](const QString& id) { on_tray_choice(id); });
   engine = std::make_unique<Engine>(db, *shortcuts, *windows, [] { return llm::model_status(); });
+  // What vantu-cli changes meanwhile reaches every window: the lists reload, the appearance
+  // follows.
+  store_watch = std::make_unique<StoreWatch>(db, [this] {
+    windows->emit_all(QString::fromLatin1(events::kCapturesChanged), QStringLiteral("null"));
+    appearance->reload();
+  });
 }
 
 }  // namespace vantu::app

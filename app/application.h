@@ -7,12 +7,14 @@
 #include <memory>
 
 #include "app/app_state.h"
+#include "app/appearance.h"
 #include "app/bridge/command_table.h"
 #include "app/capture/capture.h"
 #include "app/commands.h"
 #include "app/engine.h"
 #include "app/shortcuts/shortcut_facility.h"
 #include "app/shortcuts/shortcuts.h"
+#include "app/store_watch.h"
 #include "app/system/desktop.h"
 #include "app/tray/tray.h"
 #include "app/windows/windows.h"
@@ -28,6 +30,7 @@ struct Application {
   store::Database db{store::Database::default_path()};
   SystemClipboard clipboard;
   std::unique_ptr<Windows> windows;
+  std::unique_ptr<Appearance> appearance;
   std::unique_ptr<Capture> capture;
   std::unique_ptr<ShortcutFacility> facility;
   std::unique_ptr<Shortcuts> shortcuts;
@@ -35,6 +38,7 @@ struct Application {
   std::unique_ptr<AppServices> services;
   std::unique_ptr<Tray> tray;
   std::unique_ptr<Engine> engine;
+  std::unique_ptr<StoreWatch> store_watch;
 
   // Builds the windows, capture, shortcuts, commands, tray icon and engine. Throws Error when a
   // part cannot be built. GUI thread, once.

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 
+#include "app/appearance.h"
 #include "app/bridge/events.h"
 #include "app/capture/capture.h"
 #include "app/shortcuts/shortcuts.h"
@@ -173,6 +174,13 @@ void add_desktop_commands(CommandTable& table, AppServices& app) {
             }));
   table.add("autostart_is_enabled", Runs::Main,
             without_args([] { return Json(autostart_is_enabled()); }));
+  // The appearance is applied natively: every window changes at once, the calling one included.
+  table.add("set_appearance", Runs::Main, [&app](const Args& args) -> Work {
+    return [&app, choice = args.string("appearance")] {
+      app.appearance.choose(choice);
+      return Json(nullptr);
+    };
+  });
   table.add("open_url", Runs::Main, [](const Args& args) -> Work {
     return [url = args.string("url")] {
       open_url(url);

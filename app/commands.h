@@ -15,6 +15,7 @@ class Database;
 
 namespace vantu::app {
 
+class Appearance;
 class Capture;
 class Shortcuts;
 class SystemClipboard;
@@ -28,6 +29,7 @@ struct AppServices {
   Shortcuts& shortcuts;
   SystemClipboard& clipboard;
   store::Database& db;
+  Appearance& appearance;
 };
 
 // The commands of the application shell, capture, system services, the model and recognition,

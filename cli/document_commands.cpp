@@ -25,6 +25,7 @@
 #include "core/documents/document_json.h"
 #include "core/documents/intake.h"
 #include "core/llm/model_status.h"
+#include "core/ocr/line_filter.h"
 #include "core/ocr/recognise.h"
 #include "core/store/captures.h"
 #include "core/store/database.h"
@@ -138,7 +139,9 @@ int document_command(const QStringList& args) {
   if (documents::sniff_file(name, bytes) != documents::DocumentKind::Pdf) interrupt.watch();
   if (options.pages) {
     documents::ReadOptions read;
-    read.ocr = [](const QString& png_path) { return ocr::recognise(png_path); };
+    read.ocr = [](const QString& png_path) {
+      return ocr::lines_with_text(ocr::recognise(png_path));
+    };
     read.onProgress = on_progress;
     read.signal = interrupt.token();
     const documents::ReadDocument document = documents::readDocument(name, bytes, read);

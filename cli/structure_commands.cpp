@@ -17,6 +17,7 @@
 #include "core/cleaners/cleaning_report.h"
 #include "core/cleaners/pipeline.h"
 #include "core/llm/model_status.h"
+#include "core/ocr/line_filter.h"
 #include "core/ocr/recognise.h"
 #include "core/store/captures.h"
 #include "core/store/database.h"
@@ -59,13 +60,15 @@ void print_rendering(const std::vector<structure::CapturePart>& parts, structure
   print_line(rendered.html.value_or(rendered.text));
 }
 
-// The image file as a selected area: its recognised lines and its size in pixels.
+// The image file as a selected area: its recognised lines that go on to structuring, and its size
+// in pixels.
 ocr::SelectionResult read_selection(const QString& image) {
   ocr::SelectionResult selection;
-  selection.lines = recognise_file(image);
   const QSize size = image_size(image);
   selection.width = static_cast<std::uint32_t>(size.width());
   selection.height = static_cast<std::uint32_t>(size.height());
+  selection.lines =
+      ocr::lines_of_selection(recognise_file(image), selection.width, selection.height);
   return selection;
 }
 

@@ -48,6 +48,16 @@ describe("page start", () => {
     expect(document.documentElement.classList.contains("floating")).toBe(floating);
   });
 
+  it("follows the colour scheme the app draws every window in", async () => {
+    const fake = linux();
+    document.documentElement.dataset.theme = "light";
+    await startPage(root(), "#/collect", fake.bridge);
+    fake.fire("appearance-changed", "dark");
+    expect(document.documentElement.dataset.theme).toBe("dark");
+    fake.fire("appearance-changed", "light");
+    expect(document.documentElement.dataset.theme).toBe("light");
+  });
+
   it("shows nothing on the engine route", async () => {
     const { bridge } = linux();
     const app = root();

@@ -1,5 +1,6 @@
 // What every window does when its page loads: show the page its hash names, mark floating windows,
-// and record the operating system for platform-specific looks.
+// record the operating system for platform-specific looks, and follow the colour scheme the app
+// draws every window in.
 import { render } from "preact";
 import type { Bridge } from "./bridge/bridge";
 import { Page } from "./page";
@@ -26,10 +27,23 @@ export function startHash(win: Window): Promise<string> {
   });
 }
 
+/**
+ * Keeps the document in the app's colour scheme: the app marked it before the page ran
+ * (appearance.js) and says when the scheme changes.
+ */
+export function followAppearance(html: HTMLElement, bridge: Bridge): void {
+  void bridge
+    .listen("appearance-changed", ({ payload }) => {
+      html.dataset.theme = payload;
+    })
+    .catch(() => {});
+}
+
 /** Renders into `root`; resolves once the os is recorded or app_info has failed (ignored). */
 export async function startPage(root: HTMLElement, hash: string, bridge: Bridge): Promise<void> {
   const route = parseHash(hash);
   const html = root.ownerDocument.documentElement;
+  followAppearance(html, bridge);
   html.dataset.page = route.page;
   if (kFloatingPages.includes(route.page)) html.classList.add("floating");
   render(

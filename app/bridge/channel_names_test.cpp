@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/app_state.h"
+#include "app/appearance.h"
 #include "app/bridge/command_table.h"
 #include "app/bridge/events.h"
 #include "app/capture/capture.h"
@@ -57,7 +58,8 @@ TEST(ChannelNames, TheTypedChannelNamesEveryNativeCommandAndEvent) {
       facility, [](const QString&) {}, [](const auto&, const auto&) {});
   SystemClipboard clipboard;
   store::Database db(store::Database::default_path());
-  AppServices services{capture_state, capture, windows, shortcuts, clipboard, db};
+  Appearance appearance(db, windows);
+  AppServices services{capture_state, capture, windows, shortcuts, clipboard, db, appearance};
   add_app_commands(table, services);
   add_engine_commands(table, db, clipboard, handed);
 

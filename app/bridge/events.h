@@ -26,9 +26,11 @@ inline constexpr char kCleaningProgress[] = "cleaning-progress";
 inline constexpr char kReadingProgress[] = "reading-progress";
 // A file dropped on or chosen in the documents window (payload: its path, name and size).
 inline constexpr char kFileChosen[] = "file-chosen";
+// Every window's colour scheme changed (payload: "light" or "dark").
+inline constexpr char kAppearanceChanged[] = "appearance-changed";
 
-inline constexpr const char* kAll[] = {kNavigate,         kCollectShortcut, kModelProgress,
-                                       kCollectRegion,    kCapturesChanged, kSettingsChanged,
-                                       kCleaningProgress, kReadingProgress, kFileChosen};
+inline constexpr const char* kAll[] = {
+    kNavigate,        kCollectShortcut,  kModelProgress,   kCollectRegion, kCapturesChanged,
+    kSettingsChanged, kCleaningProgress, kReadingProgress, kFileChosen,    kAppearanceChanged};
 
 }  // namespace vantu::app::events

@@ -14,6 +14,7 @@
 #include "app/windows/windows.h"
 #include "core/base/errors.h"
 #include "core/base/scratch_file.h"
+#include "core/ocr/line_filter.h"
 
 namespace vantu::app {
 
@@ -63,7 +64,9 @@ ocr::SelectionResult capture_selection(CaptureState& state, const SelectionReque
   } catch (const Error& e) {
     throw Error("cannot write the capture: " + e.message());
   }
-  return ocr::SelectionResult{recognise(crop_file->path()), crop.width, crop.height};
+  return ocr::SelectionResult{
+      ocr::lines_of_selection(recognise(crop_file->path()), crop.width, crop.height), crop.width,
+      crop.height};
 }
 
 Capture::Capture(CaptureState& state, Windows& windows) : m_state(state), m_windows(windows) {
@@ -73,27 +76,34 @@ Capture::Capture(CaptureState& state, Windows& windows) : m_state(state), m_wind
 }
 
 void Capture::begin_capture(const QString& mode) {
-  // The old overlay goes first so it is not part of the new screenshot.
-  if (m_windows.hide_overlay() || m_settle.isActive()) {
+  QScreen* screen = screen_under_pointer();
+  // The old overlay and the application's own windows on that display go first, so that the new
+  // screenshot holds only what the user sees of other programs. An overlay that leaves brings back
+  // the windows that stepped out of its own screenshot: they step out again.
+  const bool overlay_left = m_windows.hide_overlay();
+  const bool windows_left = m_windows.step_out(screen);
+  if (overlay_left || windows_left || m_settle.isActive()) {
     m_windows.close_window(kOverlayLabel);
     m_settling_mode = mode;
+    m_settling_screen = screen;
     if (!m_settle.isActive()) m_settle.start();
     return;
   }
-  photograph_and_cover(mode);
+  photograph_and_cover(mode, screen);
 }
 
 void Capture::finish_settled_start() {
   try {
-    photograph_and_cover(m_settling_mode);
+    // The display may have gone meanwhile; the one under the pointer now takes its place.
+    photograph_and_cover(m_settling_mode,
+                         m_settling_screen ? m_settling_screen.data() : screen_under_pointer());
   } catch (...) {
+    m_windows.step_back_in();
     m_windows.report_capture_error(QString::fromStdString(message_of(std::current_exception())));
   }
 }
 
-void Capture::photograph_and_cover(const QString& mode) {
-  m_windows.close_window(kOverlayLabel);
-
+QScreen* Capture::screen_under_pointer() const {
   const QPoint pointer = QCursor::pos();
   const QList<QScreen*> screens = QGuiApplication::screens();
   if (screens.isEmpty()) throw Error("No display found");
@@ -104,8 +114,11 @@ void Capture::photograph_and_cover(const QString& mode) {
                       static_cast<double>(g.width()), static_cast<double>(g.height()),
                       screen->devicePixelRatio()});
   }
-  QScreen* screen =
-      screens[static_cast<qsizetype>(choose_display(bounds, pointer.x(), pointer.y()))];
+  return screens[static_cast<qsizetype>(choose_display(bounds, pointer.x(), pointer.y()))];
+}
+
+void Capture::photograph_and_cover(const QString& mode, QScreen* screen) {
+  m_windows.close_window(kOverlayLabel);
 
   // X11 asks no permission to read the screen, so the screenshot is always taken.
   const QImage image = grab_display(screen);

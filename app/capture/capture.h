@@ -6,6 +6,8 @@
 #pragma once
 
 #include <QByteArray>
+#include <QPointer>
+#include <QScreen>
 #include <QString>
 #include <QTimer>
 #include <chrono>
@@ -50,9 +52,10 @@ using Recogniser = std::function<std::vector<ocr::OcrLineOut>(const QString& pat
 // Takes the held screenshot (it is consumed whatever the outcome), crops the selection out of it,
 // writes the crop to a scratch file <cache dir>/captures/region-<pid>-<unique>.png (two selections
 // of two screenshots may be recognised at the same time), recognises it and deletes the file
-// before returning. Throws Error: "No screenshot is held", "The selection is too small", the cache
-// directory's error, "cannot write the capture: …", or the recogniser's message.
-// Thread-safe; runs as a task.
+// before returning. The answer holds the lines that go on to structuring (ocr::lines_of_selection):
+// no line without text, no row cut by the selection's edge. Throws Error: "No screenshot is held",
+// "The selection is too small", the cache directory's error, "cannot write the capture: …", or the
+// recogniser's message. Thread-safe; runs as a task.
 ocr::SelectionResult capture_selection(CaptureState& state, const SelectionRequest& request,
                                        const Recogniser& recognise);
 
@@ -64,10 +67,12 @@ class Capture {
   Capture(CaptureState& state, Windows& windows);
 
   // Photographs the display under the pointer into the held screenshot and covers it with a new
-  // overlay in `mode`, replacing an open one. Without an open overlay this happens before the call
-  // returns and a failure throws Error with the message of the failed step: "No display found",
-  // "Screen capture failed: …", "cannot open the capture overlay: …". With one open, it is hidden
-  // and closed, the call returns at once, and the start completes after kOverlaySettle; a failure
+  // overlay in `mode`, replacing an open one. The application's own windows on that display step
+  // out of the screenshot and come back when the overlay leaves (Windows::step_out). When nothing
+  // of the application showed there, this happens before the call returns and a failure throws
+  // Error with the message of the failed step: "No display found", "Screen capture failed: …",
+  // "cannot open the capture overlay: …". Otherwise what showed is hidden (an open overlay also
+  // closed), the call returns at once, and the start completes after kOverlaySettle; a failure
   // then goes to Windows::report_capture_error. A call while a start is settling replaces that
   // start's mode, as a new press replaces an open overlay: nothing is refused.
   void begin_capture(const QString& mode);
@@ -77,13 +82,16 @@ class Capture {
   void close_overlay();
 
  private:
-  void photograph_and_cover(const QString& mode);
+  // The display under the pointer. Throws Error "No display found".
+  QScreen* screen_under_pointer() const;
+  void photograph_and_cover(const QString& mode, QScreen* screen);
   void finish_settled_start();
 
   CaptureState& m_state;
   Windows& m_windows;
   QTimer m_settle;
   QString m_settling_mode;
+  QPointer<QScreen> m_settling_screen;
 };
 
 }  // namespace vantu::app

@@ -145,8 +145,10 @@ TEST(CaptureStart, SparesGoOnceNoCaptureWindowWasOpenForTheirLifetime) {
   CommandTable commands;
   HandedFiles handed;
   constexpr std::chrono::milliseconds kLifetime{300};
-  Windows windows(commands, handed, WebHostSetup{[] { return WebResponse{}; }, [](const QUrl&) {}},
-                  kLifetime);
+  Windows windows(
+      commands, handed,
+      WebHostSetup{[] { return WebResponse{}; }, [](const QUrl&) {}, [] { return PageLook{}; }, {}},
+      kLifetime);
   QScreen* screen = QGuiApplication::primaryScreen();
   const QString address = "index.html#/overlay?mode=single";
 

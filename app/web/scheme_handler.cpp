@@ -13,6 +13,7 @@ namespace {
 constexpr char kScreenshotPath[] = "/screenshot.png";
 constexpr char kChannelScriptPath[] = "/qwebchannel.js";
 constexpr char kChannelScriptResource[] = ":/qtwebchannel/qwebchannel.js";
+constexpr char kAppearanceScriptPath[] = "/appearance.js";
 
 void reply(QWebEngineUrlRequestJob* job, const QByteArray& content_type, const QByteArray& body) {
   auto* buffer = new QBuffer(job);
@@ -38,6 +39,10 @@ void SchemeHandler::requestStarted(QWebEngineUrlRequestJob* job) {
   const QString path = url.path(QUrl::FullyDecoded);
   if (path == kScreenshotPath) {
     serve_screenshot(job);
+    return;
+  }
+  if (path == kAppearanceScriptPath) {
+    reply(job, content_type_for(path), appearance_script(m_setup.page_look()));
     return;
   }
   const std::optional<QString> resource = path == kChannelScriptPath

@@ -1,5 +1,5 @@
-// The handler of the vantu: scheme inside the web module: the embedded pages, Qt's channel script
-// and the held screenshot, each for GET requests on the host "app" only.
+// The handler of the vantu: scheme inside the web module: the embedded pages, Qt's channel script,
+// the appearance script and the held screenshot, each for GET requests on the host "app" only.
 #pragma once
 
 #include <QWebEngineUrlSchemeHandler>

@@ -12,6 +12,14 @@ std::optional<QString> resource_for_path(const QString& path) {
   return ":/ui" + cleaned;
 }
 
+QByteArray appearance_script(const PageLook& look) {
+  QByteArray script = "document.documentElement.dataset.theme = \"";
+  script += look.scheme == QLatin1String("dark") ? "dark" : "light";
+  script += "\";\n";
+  if (!look.translucent) script += "document.documentElement.dataset.translucent = \"no\";\n";
+  return script;
+}
+
 QByteArray content_type_for(const QString& path) {
   static const std::pair<const char*, const char*> kTypes[] = {
       {".html", "text/html; charset=utf-8"},

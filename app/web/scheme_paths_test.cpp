@@ -27,5 +27,16 @@ TEST(SchemePaths, ContentTypesFollowTheExtension) {
   EXPECT_EQ(content_type_for(":/ui/blob"), "application/octet-stream");
 }
 
+TEST(SchemePaths, TheAppearanceScriptMarksTheDocument) {
+  EXPECT_EQ(appearance_script({"dark", true}),
+            "document.documentElement.dataset.theme = \"dark\";\n");
+  // Only two schemes exist: anything else, an unsafe text included, is light.
+  EXPECT_EQ(appearance_script({"\";alert(1);\"", true}),
+            "document.documentElement.dataset.theme = \"light\";\n");
+  EXPECT_EQ(appearance_script({"light", false}),
+            "document.documentElement.dataset.theme = \"light\";\n"
+            "document.documentElement.dataset.translucent = \"no\";\n");
+}
+
 }  // namespace
 }  // namespace vantu::app

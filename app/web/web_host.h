@@ -4,11 +4,13 @@
 //
 // Pages are served from the resources embedded in vantu on the application's own scheme:
 // vantu://app/<path> answers :/ui/<path>, vantu://app/qwebchannel.js answers Qt's own channel
-// script, and vantu://app/screenshot.png answers the held screenshot.
+// script, vantu://app/appearance.js how pages start to look (PageLook), and
+// vantu://app/screenshot.png answers the held screenshot.
 #pragma once
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 #include <functional>
 
@@ -23,6 +25,13 @@ struct WebResponse {
   QByteArray body;
 };
 
+// How a page starts to look: its colour scheme, "light" or "dark", and whether its window may be
+// translucent (false without a compositing manager, where clear pixels would show black).
+struct PageLook {
+  QString scheme;
+  bool translucent = true;
+};
+
 struct WebHostSetup {
   // vantu://app/screenshot.png: the held screenshot as "image/png", or, when there is none or it
   // cannot be encoded, the message as "text/plain; charset=utf-8" (the engine of this Qt release
@@ -30,6 +39,13 @@ struct WebHostSetup {
   std::function<WebResponse()> screenshot;
   // Addresses of links with target "_blank" that a page hands to the desktop. GUI thread.
   std::function<void(const QUrl&)> open_url;
+  // How pages start to look: vantu://app/appearance.js, which every page runs before it draws,
+  // marks its document with it. GUI thread.
+  std::function<PageLook()> page_look;
+  // The desktop's file chooser for a view whose page asks for a file, given the types its file
+  // input accepts: the path chosen, or an empty text when none was. GUI thread; blocks while the
+  // chooser is open.
+  std::function<QString(QWidget* view, const QStringList& accepted_types)> choose_file;
 };
 
 // Takes the local path of a file the user dropped on a view or chose in its page's file chooser.

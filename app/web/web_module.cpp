@@ -62,13 +62,16 @@ class AppPage : public QWebEnginePage {
   void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString&, int,
                                 const QString&) override {}
 
-  // The chooser runs as usual; a page that takes files natively gets the path through the bridge
-  // and an empty choice, so it never reads the file itself.
+  // A page that takes files natively asks the desktop's own chooser, gets the path through the
+  // bridge and an empty choice, so it never reads the file itself. Any other page keeps the
+  // engine's chooser.
   QStringList chooseFiles(FileSelectionMode mode, const QStringList& old_files,
                           const QStringList& accepted_types) override {
-    const QStringList chosen = QWebEnginePage::chooseFiles(mode, old_files, accepted_types);
-    if (!m_take_file) return chosen;
-    if (!chosen.isEmpty()) m_take_file(chosen.first());
+    if (!m_take_file || !m_setup.choose_file) {
+      return QWebEnginePage::chooseFiles(mode, old_files, accepted_types);
+    }
+    const QString chosen = m_setup.choose_file(QWebEngineView::forPage(this), accepted_types);
+    if (!chosen.isEmpty()) m_take_file(chosen);
     return {};
   }
 

@@ -50,6 +50,11 @@ void AppWindow::showEvent(QShowEvent* event) {
   if (!m_view) QTimer::singleShot(kLatestViewDelayMs, this, &AppWindow::create_view_once);
 }
 
+void AppWindow::hideEvent(QHideEvent* event) {
+  QWidget::hideEvent(event);
+  Q_EMIT hidden();
+}
+
 void AppWindow::closeEvent(QCloseEvent* event) {
   if (m_hide_on_close) {
     event->ignore();

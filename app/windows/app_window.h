@@ -41,9 +41,14 @@ class AppWindow : public QWidget {
   // Shows the window, un-minimises it and gives it the focus.
   void bring_to_front();
 
+ Q_SIGNALS:
+  // The window left the screen: hidden, or closing.
+  void hidden();
+
  protected:
   void paintEvent(QPaintEvent* event) override;
   void showEvent(QShowEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
 
  private:

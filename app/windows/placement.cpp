@@ -19,14 +19,26 @@ QPointF panel_position(const Rect& selection, const std::optional<DisplayFrame>&
   const double width = frame ? frame->width : kFallbackWidth;
   const double ymax =
       frame ? std::max(frame->height - kPanelHeight - kMargin, kMargin) : kFallbackPanelTop;
+  const double xmax = std::max(width - kPanelWidth - kMargin, kMargin);
+  // The panel's top may reach ymax, so its bottom may reach ymax + kPanelHeight.
+  const double bottom_limit = ymax + kPanelHeight;
 
-  double px = selection.x + selection.w + kMargin;
-  if (px + kPanelWidth > width - kMargin) {
-    const double left = selection.x - kPanelWidth - kMargin;
-    px = left >= kMargin ? left : std::max(width - kPanelWidth - kMargin, kMargin);
-  }
-  const double py = std::min(std::max(selection.y, kMargin), ymax);
-  return {ox + px, oy + py};
+  // Beside the selection, its top level with the selection's.
+  const double py_beside = std::min(std::max(selection.y, kMargin), ymax);
+  const double right = selection.x + selection.w + kMargin;
+  if (right + kPanelWidth <= width - kMargin) return {ox + right, oy + py_beside};
+  const double left = selection.x - kPanelWidth - kMargin;
+  if (left >= kMargin) return {ox + left, oy + py_beside};
+
+  // Under or over it, its left edge level with the selection's as far as the display allows.
+  const double px_level = std::min(std::max(selection.x, kMargin), xmax);
+  const double below = selection.y + selection.h + kMargin;
+  if (below + kPanelHeight <= bottom_limit) return {ox + px_level, oy + below};
+  const double above = selection.y - kPanelHeight - kMargin;
+  if (above >= kMargin) return {ox + px_level, oy + above};
+
+  // No room anywhere around it: against the right edge.
+  return {ox + xmax, oy + py_beside};
 }
 
 QPointF floating_position(const std::optional<DisplayBounds>& display, double window_width) {

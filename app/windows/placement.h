@@ -24,10 +24,13 @@ struct DisplayFrame {
   double height = 0;
 };
 
-// The result panel's top-left corner for a selection made in an overlay covering `frame`: right of
-// the selection when it fits, else left of it, else against the right edge; its top at the
-// selection's top, kept 16 units inside the frame. Without a frame the panel is placed as on a
-// 1440-wide display at the origin whose panel top may be at most 344.
+// The result panel's top-left corner for a selection made in an overlay covering `frame`, never
+// over the selection while the frame has room around it: right of the selection when it fits, else
+// left of it (its top at the selection's top, kept 16 units inside the frame); else below it, else
+// above it (its left edge at the selection's, kept inside the frame); else against the right edge
+// with its top as beside. Every side keeps 16 units from the selection and the frame's edges.
+// Without a frame the panel is placed as on a 1440-wide display at the origin whose panel top may
+// be at most 344.
 QPointF panel_position(const Rect& selection, const std::optional<DisplayFrame>& frame);
 
 // The top-left corner of a floating window `window_width` wide at the top right of the primary

@@ -19,6 +19,15 @@ TEST(Placement, PanelGoesBesideTheSelectionInsideItsDisplay) {
       {{0, 300, 1440, 40}, {1004, 300}},   // room on neither side: against the right edge
       {{100, 600, 200, 40}, {316, 344}},   // kept above the bottom
       {{100, 5, 200, 40}, {316, 16}},      // kept below the top
+      // Wider than the room beside it: below it when the panel fits there...
+      {{0, 100, 1440, 200}, {16, 316}},    // left edge kept inside the display
+      {{200, 50, 1100, 250}, {200, 316}},  // level with the selection's left edge
+      // ...else above it...
+      {{0, 600, 1440, 200}, {16, 44}},
+      {{300, 600, 1000, 100}, {300, 44}},
+      // ...else, with no room anywhere around it, against the right edge.
+      {{0, 0, 1440, 900}, {1004, 16}},
+      {{0, 300, 1440, 300}, {1004, 300}},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(panel_position(c.selection, DisplayFrame{0, 0, 1440, 900}), c.expected)
@@ -31,6 +40,8 @@ TEST(Placement, PanelGoesBesideTheSelectionInsideItsDisplay) {
   }
   // A display too short for the panel keeps its top 16 below the display's top.
   EXPECT_EQ(panel_position({100, 300, 200, 40}, DisplayFrame{0, 0, 1440, 500}), QPointF(316, 16));
+  // On a display narrower than two panels the panel below a selection keeps to its right edge.
+  EXPECT_EQ(panel_position({400, 20, 300, 100}, DisplayFrame{0, 0, 800, 900}), QPointF(364, 136));
 }
 
 TEST(Placement, FloatingWindowsGoTopRightOfTheDisplayBounds) {

@@ -280,6 +280,8 @@ void Windows::open_documents() { open_floating(kDocumentsLabel, kDocumentsWidth,
 
 void Windows::open_overlay(const QString& address, QScreen* screen, const QImage& backdrop) {
   AppWindow* overlay = take_spare_or_create(kOverlayLabel, address);
+  // The windows that stepped out of its screenshot come back once it leaves the screen.
+  QObject::connect(overlay, &AppWindow::hidden, overlay, [this] { step_back_in(); });
   overlay->set_backdrop(backdrop);
   overlay->setScreen(screen);
   overlay->setGeometry(screen->geometry());
@@ -331,11 +333,44 @@ void Windows::report_capture_error(const QString& message) noexcept {
   }
 }
 
+bool Windows::step_out(const QScreen* screen) {
+  const QRect display = screen->geometry();
+  bool any = false;
+  for (const auto& [label, target] : m_windows) {
+    if (!target || label == QLatin1String(kOverlayLabel) || !target->isVisible()) continue;
+    if (!target->frameGeometry().intersects(display)) continue;
+    target->hide();
+    m_stepped_out.emplace_back(target);
+    any = true;
+  }
+  return any;
+}
+
+void Windows::step_back_in() {
+  std::vector<QPointer<AppWindow>> back;
+  back.swap(m_stepped_out);
+  // A window closed meanwhile (the panel a new one replaced) stays gone: its label is free.
+  for (const QPointer<AppWindow>& target : back) {
+    if (target && window(target->label()) == target) target->show();
+  }
+}
+
 bool Windows::hide_overlay() {
   AppWindow* overlay = window(kOverlayLabel);
   if (!overlay || !overlay->isVisible()) return false;
   overlay->hide();
   return true;
+}
+
+void Windows::set_color_scheme(ColorScheme scheme) {
+  if (scheme == m_color_scheme) return;
+  m_color_scheme = scheme;
+  const QString payload =
+      QString::fromStdString(json::dump(json::Json(std::string(scheme_name(scheme)))));
+  // Spares too: their pages have loaded and would otherwise show the old scheme when taken.
+  for (const QPointer<AppWindow>& made : m_made) {
+    if (made) made->bridge()->deliver(QString::fromLatin1(events::kAppearanceChanged), payload);
+  }
 }
 
 void Windows::emit_all(const QString& event, const QString& payload_json) {

@@ -19,6 +19,7 @@
 #include "app/bridge/command_table.h"
 #include "app/bridge/event_hub.h"
 #include "app/handed_files.h"
+#include "app/system/color_scheme.h"
 #include "app/web/web_host.h"
 #include "app/windows/app_window.h"
 
@@ -93,12 +94,25 @@ class Windows : public EventHub {
   // window cannot be shown the message is lost.
   void report_capture_error(const QString& message) noexcept;
 
+  // Every window draws in this scheme from now on: pages that stand hear "appearance-changed",
+  // pages that load later start in it (WebHostSetup::color_scheme).
+  void set_color_scheme(ColorScheme scheme);
+  ColorScheme color_scheme() const { return m_color_scheme; }
+
   bool is_open(const QString& label) const;
   AppWindow* window(const QString& label) const;
 
   // Hides an open overlay at once; true when one was visible. The desktop then needs a moment to
   // repaint what it covered before a new screenshot can be taken.
   bool hide_overlay();
+
+  // Hides every visible window of the application that shows on `screen`, so that a screenshot of
+  // it holds only what the user sees of other programs; true when any did. They come back when the
+  // next overlay leaves the screen (open_overlay), or at once when no overlay opens
+  // (step_back_in). The desktop needs a moment to repaint what they covered.
+  bool step_out(const QScreen* screen);
+  // Shows again the windows step_out hid that still exist.
+  void step_back_in();
 
   void emit_all(const QString& event, const QString& payload_json) override;
   void emit_to(const QString& label, const QString& event, const QString& payload_json) override;
@@ -124,8 +138,11 @@ class Windows : public EventHub {
   // Every window made that still exists, closing ones included: their bridges call into the
   // command table, so none may outlive this object.
   std::vector<QPointer<AppWindow>> m_made;
+  // The windows that stepped out of the next screenshot.
+  std::vector<QPointer<AppWindow>> m_stepped_out;
   QTimer m_spare_timer;
   QTimer m_spare_release_timer;
+  ColorScheme m_color_scheme = ColorScheme::Light;
 };
 
 }  // namespace vantu::app

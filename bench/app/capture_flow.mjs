@@ -21,6 +21,7 @@ import {
   watchWarmPages,
   whenShown,
 } from "./pages.mjs";
+import { memoryMb } from "./processes.mjs";
 
 const kCaptures = 10;
 // A GGUF file to run the real runner on, instead of the instant stand-in.
@@ -44,56 +45,15 @@ const targets = {
   firstDragReady: 1500,
   releaseToClipboard: 700,
   panelAfterCopy: 100,
-  memoryDrift: 10,
+  // Growth from the first capture to the tenth. The memory before any capture cannot be reached
+  // again while the web engine lives in the app's process; what matters is that captures do not
+  // add to it (soak.mjs runs two hundred).
+  memoryGrowth: 5,
 };
 
 // How long the app keeps the windows it made ahead of need once no overlay or panel is open
 // (kSpareLifetime in app/windows/windows.h).
 const kSpareLifetimeMs = 30000;
-
-// PSS of vantu and every process it started, in MB: the total, its anonymous part, and the total
-// by kind of process (vantu's own, and the web engine's helpers by their --type; a zygote's
-// children are page renderers). The file-backed part is the libraries' pages divided among every
-// process that maps them, so it moves as other programs on the machine start and end; the
-// anonymous part (heaps, the pages' memory) is what a leak would grow.
-async function memoryMb(pid) {
-  const text = await run("ps", ["-e", "-o", "pid=,ppid="]);
-  const children = new Map();
-  for (const line of text.trim().split("\n")) {
-    const [child, parent] = line.trim().split(/\s+/).map(Number);
-    children.set(parent, [...(children.get(parent) ?? []), child]);
-  }
-  const tree = [pid];
-  for (let i = 0; i < tree.length; i++) tree.push(...(children.get(tree[i]) ?? []));
-  const kindOf = new Map([[pid, "vantu"]]);
-  const kinds = new Map();
-  let anonymous = 0;
-  for (const id of tree) {
-    try {
-      const rollup = await readFile(`/proc/${id}/smaps_rollup`, "utf8");
-      if (!kindOf.has(id)) {
-        const command = await readFile(`/proc/${id}/cmdline`, "utf8");
-        kindOf.set(id, /--type=([\w-]+)/.exec(command)?.[1] ?? "other");
-      }
-      const kind = kindOf.get(id);
-      for (const child of children.get(id) ?? [])
-        if (kind === "zygote") kindOf.set(child, "renderer");
-      const mb = Number(/^Pss:\s+(\d+)/m.exec(rollup)?.[1] ?? 0) / 1024;
-      anonymous += Number(/^Pss_Anon:\s+(\d+)/m.exec(rollup)?.[1] ?? 0) / 1024;
-      const { total = 0, count = 0 } = kinds.get(kind) ?? {};
-      kinds.set(kind, { total: total + mb, count: count + 1 });
-    } catch {
-      // The process ended meanwhile.
-    }
-  }
-  const total = [...kinds.values()].reduce((sum, kind) => sum + kind.total, 0);
-  const parts = [...kinds]
-    .map(
-      ([kind, { total, count }]) => `${kind}${count > 1 ? ` x${count}` : ""} ${total.toFixed(1)}`,
-    )
-    .join(", ");
-  return { total, anonymous, parts };
-}
 
 async function oneCapture(app, seen) {
   const pressed = now();
@@ -270,7 +230,8 @@ try {
       `    (${panelsLate} of ${kCaptures} panels were painted before the benchmark reached them: those figures are upper bounds)`,
     );
   const drift = idleAfter.total - idleBefore.total;
-  if (Math.abs(drift) >= targets.memoryDrift) failed = true;
+  const growth = idleAfterTen.total - idleAfterFirst.total;
+  if (growth >= targets.memoryGrowth) failed = true;
   const signed = (mb) => `${mb >= 0 ? "+" : ""}${mb.toFixed(1)} MB`;
   const shown = (memory) =>
     `${memory.total.toFixed(1)} MB (${memory.parts}; anonymous ${memory.anonymous.toFixed(1)})`;
@@ -280,10 +241,10 @@ try {
   console.log(`  before the captures                   ${shown(idleBefore)}`);
   console.log(`  4 s after the first capture           ${shown(idleAfterFirst)}`);
   console.log(
-    `  4 s after the tenth                   ${shown(idleAfterTen)}: ${signed(idleAfterTen.total - idleAfterFirst.total)} from the first to the tenth (anonymous ${signed(idleAfterTen.anonymous - idleAfterFirst.anonymous)})`,
+    `  4 s after the tenth                   ${shown(idleAfterTen)}: ${signed(growth)} from the first to the tenth (anonymous ${signed(idleAfterTen.anonymous - idleAfterFirst.anonymous)})   target < ${targets.memoryGrowth} MB: ${verdict(growth, targets.memoryGrowth)}`,
   );
   console.log(
-    `  ${((kSpareLifetimeMs + 4000) / 1000).toFixed(0)} s after the tenth, spares released ${shown(idleAfter)}: ${signed(drift)} from before   target within ${targets.memoryDrift} MB: ${verdict(Math.abs(drift), targets.memoryDrift)}`,
+    `  ${((kSpareLifetimeMs + 4000) / 1000).toFixed(0)} s after the tenth, spares released ${shown(idleAfter)}: ${signed(drift)} from before`,
   );
 } finally {
   await app.stop();

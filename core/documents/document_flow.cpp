@@ -11,6 +11,7 @@
 #include "core/documents/document_error.h"
 #include "core/documents/document_json.h"
 #include "core/llm/run_llama.h"
+#include "core/ocr/line_filter.h"
 #include "core/ocr/recognise.h"
 #include "core/structure/layout_request.h"
 #include "core/structure/text_utils.h"
@@ -402,7 +403,7 @@ structure::CapturePart readDocumentFile(const QString& name, const QByteArray& b
                                         const ProgressCallback& onProgress) {
   if (bytes.size() > kMaxDocumentBytes) throw too_large_error(bytes.size());
   ReadOptions read;
-  read.ocr = [](const QString& png_path) { return ocr::recognise(png_path); };
+  read.ocr = [](const QString& png_path) { return ocr::lines_with_text(ocr::recognise(png_path)); };
   read.onProgress = onProgress;
   read.signal = signal;
   ReadDocument document = readDocument(name, bytes, read);

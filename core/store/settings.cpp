@@ -66,6 +66,10 @@ QStringList language_pieces(const QString& text) {
   return codes;
 }
 
+bool is_appearance_choice(const QString& text) {
+  return std::ranges::find(kAppearanceChoices, text.toStdString()) != kAppearanceChoices.end();
+}
+
 std::optional<LastRegion> region_from_json(const Json& value) {
   if (!value.is_object()) return std::nullopt;
   LastRegion region;
@@ -169,6 +173,10 @@ Settings loadSettings(Database& db, std::string_view os) {
     settings.recognitionLanguages =
         ocr::usable_languages(language_pieces(*languages), ocr::installed_languages());
   }
+  if (const auto appearance = value(kAppearanceKey);
+      appearance && is_appearance_choice(*appearance)) {
+    settings.appearance = *appearance;
+  }
   return settings;
 }
 
@@ -195,7 +203,8 @@ Json to_json(const Settings& settings) {
               {"retentionDays", settings.retentionDays},
               {"launchAtLogin", settings.launchAtLogin},
               {"cleaners", cleaners},
-              {"recognitionLanguages", languages}};
+              {"recognitionLanguages", languages},
+              {"appearance", settings.appearance.toStdString()}};
 }
 
 QString encode_setting_value(const Json& value) {
@@ -262,6 +271,12 @@ Json setting_value_from_text(const QString& key, const QString& text) {
     return *days;
   }
   if (key == kLaunchAtLoginKey || key == kOnboardedKey) return boolean_or_refuse(text);
+  if (key == kAppearanceKey) {
+    if (!is_appearance_choice(text)) {
+      throw Error(quoted + " is not an appearance. Use system, light or dark.");
+    }
+    return text.toStdString();
+  }
   if (key == kCleanersKey) {
     const QStringList pieces = list_pieces(text);
     for (const QString& piece : pieces) {

@@ -29,16 +29,18 @@ inline constexpr char kRetentionDaysKey[] = "retentionDays";
 inline constexpr char kLaunchAtLoginKey[] = "launchAtLogin";
 inline constexpr char kCleanersKey[] = "cleaners";
 inline constexpr char kRecognitionLanguagesKey[] = "recognitionLanguages";
+inline constexpr char kAppearanceKey[] = "appearance";
 // Remembered state.
 inline constexpr char kLastRegionKey[] = "lastRegion";
 inline constexpr char kLastAutoCopyKey[] = "lastAutoCopy";
 inline constexpr char kOnboardedKey[] = "onboarded";
 
 // Every key the system stores, user settings first.
-inline constexpr std::array<std::string_view, 10> kSettingKeys = {
-    kCaptureShortcutKey, kCollectShortcutKey, kDefaultFormatKey,        kRetentionDaysKey,
-    kLaunchAtLoginKey,   kCleanersKey,        kRecognitionLanguagesKey, kLastRegionKey,
-    kLastAutoCopyKey,    kOnboardedKey};
+inline constexpr std::array<std::string_view, 11> kSettingKeys = {
+    kCaptureShortcutKey,      kCollectShortcutKey, kDefaultFormatKey,
+    kRetentionDaysKey,        kLaunchAtLoginKey,   kCleanersKey,
+    kRecognitionLanguagesKey, kAppearanceKey,      kLastRegionKey,
+    kLastAutoCopyKey,         kOnboardedKey};
 
 // The retention choices in the order the settings screen offers them; 0 keeps captures forever.
 inline constexpr std::array<int, 4> kRetentionChoices = {7, 30, 90, 0};
@@ -51,6 +53,10 @@ void check_retention_days(std::int64_t days);
 inline constexpr std::array<std::string_view, 5> kCleanerIds = {"secrets", "personal", "company",
                                                                 "tone", "reword"};
 
+// The appearance choices in the order the settings screen offers them: follow the desktop's colour
+// scheme, or keep one.
+inline constexpr std::array<std::string_view, 3> kAppearanceChoices = {"system", "light", "dark"};
+
 struct Settings {
   QString captureShortcut;
   QString collectShortcut;
@@ -61,6 +67,7 @@ struct Settings {
   // Language pack codes, all installed; never empty (the system's language or English when
   // nothing usable is stored).
   QStringList recognitionLanguages;
+  QString appearance = QStringLiteral("system");  // one of kAppearanceChoices
 };
 
 // The defaults for an operating-system name: "macos" gets Command shortcuts, any other name
@@ -77,7 +84,7 @@ Settings loadSettings(Database& db, std::string_view os);
 QStringList chosen_recognition_languages();
 
 // {"captureShortcut", "collectShortcut", "defaultFormat", "retentionDays", "launchAtLogin",
-// "cleaners", "recognitionLanguages"} in that order.
+// "cleaners", "recognitionLanguages", "appearance"} in that order.
 json::Json to_json(const Settings& settings);
 
 // The text a value is stored as: a string as itself, a boolean as "true" or "false", a number in

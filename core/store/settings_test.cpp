@@ -33,6 +33,7 @@ TEST_F(SettingsTest, DefaultsDependOnTheOsName) {
     languages.push_back(code.toStdString());
   }
   expected["recognitionLanguages"] = languages;
+  expected["appearance"] = "system";
   EXPECT_EQ(to_json(loadSettings(m_db, "macos")), expected);
   for (const char* os : {"linux", "windows", ""}) {
     const Settings settings = loadSettings(m_db, os);
@@ -68,6 +69,10 @@ TEST_F(SettingsTest, StoredValuesLoadOnlyWhenTheyPassTheirRule) {
       // scripts/setup installs these packs; one that is not installed is left out.
       {"recognitionLanguages", "fra, deu,no_such_pack,fra", Json::array({"fra", "deu"})},
       {"recognitionLanguages", "spa+eng", Json::array({"spa", "eng"})},
+      {"appearance", "dark", "dark"},
+      {"appearance", "light", "light"},
+      {"appearance", "Dark", "system"},
+      {"appearance", "auto", "system"},
   };
   for (const auto& c : cases) {
     store(c.key, c.stored);
@@ -206,6 +211,7 @@ TEST(SettingValueFromText, TypedTextBecomesTheValueThatLoadsBack) {
       {"retentionDays", "0", 0},
       {"launchAtLogin", "false", false},
       {"onboarded", "true", true},
+      {"appearance", "dark", "dark"},
       {"cleaners", "tone, secrets,tone", Json::array({"secrets", "tone"})},
       {"cleaners", "", Json::array()},
       {"recognitionLanguages", "deu, eng,deu", Json::array({"deu", "eng"})},
@@ -238,9 +244,11 @@ TEST(SettingValueFromText, RefusesWhatWouldLoadAsSomethingElse) {
       {"lastAutoCopy", "nope",
        "An automatic-copy outcome is a JSON object with id (a capture id), auto (copied, "
        "cleaning, clipboard or error) and message (a text or null)."},
+      {"appearance", "auto", "\"auto\" is not an appearance. Use system, light or dark."},
       {"theme", "dark",
        "Unknown setting \"theme\". Settings: captureShortcut, collectShortcut, defaultFormat, "
-       "retentionDays, launchAtLogin, cleaners, recognitionLanguages, lastRegion, lastAutoCopy, "
+       "retentionDays, launchAtLogin, cleaners, recognitionLanguages, appearance, lastRegion, "
+       "lastAutoCopy, "
        "onboarded."},
   };
   for (const auto& c : cases) {

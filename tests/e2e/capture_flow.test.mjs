@@ -1,6 +1,8 @@
 // The whole capture as a person makes it, with the runner stand-in: the shortcut, a drag over text
 // on the second display, and the text on the clipboard; then a capture whose layout answers fail
-// twice, which shows "Couldn't lay this out" and copies nothing.
+// twice, which shows "Couldn't lay this out" and copies nothing; a table with rules, whose copy has
+// no empty line or run of blank lines; and a selection whose edge cuts a row in half, which leaves
+// that row out.
 import assert from "node:assert/strict";
 import { mkdtemp, rm, writeFile } from "node:fs/promises";
 import { tmpdir } from "node:os";
@@ -11,6 +13,13 @@ import { App, run, showText, sleep, waitFor } from "./harness.mjs";
 // On the second of the two 1440 x 900 displays (virtual-desktop in CMakeLists.txt).
 const kText = { x: 1440 + 200, y: 300, width: 900, height: 220 };
 const kLines = ["Second display notes", "Pixels from the right monitor"];
+// A table drawn with rules around every cell, below the text.
+const kTable = { x: 1440 + 200, y: 560, width: 900, height: 300 };
+const kTableHtml =
+  '<table border="1" cellspacing="0" cellpadding="10" style="border-collapse: collapse">' +
+  "<tr><th>Region</th><th>Sales</th><th>Growth</th></tr>" +
+  "<tr><td>North</td><td>120</td><td>4%</td></tr><tr><td>South</td><td>95</td><td>2%</td></tr>" +
+  "</table>";
 
 // The runner's answers in order: a good layout for the first capture, then two that do not check
 // out for the second.
@@ -18,12 +27,13 @@ const kScript = [
   { heuristic: true },
   { stdout: "no layout here [end of text]\n" },
   { stdout: "still no layout [end of text]\n" },
+  { heuristic: true },
+  { heuristic: true },
 ];
 
 const clipboard = () => run("xclip", ["-o", "-selection", "clipboard"]).catch(() => "");
 
-async function dragOverText(app) {
-  const { x, y, width, height } = kText;
+async function dragOverText(app, { x, y, width, height } = kText) {
   const overlay = await app.openOverlay(x - 60, y - 60);
   const page = await app.page(/#\/overlay\?mode=single$/);
   await waitFor("the overlay to accept a drag", () =>
@@ -40,18 +50,21 @@ async function dragOverText(app) {
 describe("capture flow", () => {
   let app;
   let hideText;
+  let hideTable;
   let scriptDir;
   before(async () => {
     scriptDir = await mkdtemp(join(tmpdir(), "vantu-e2e-script-"));
     const script = join(scriptDir, "script.json");
     await writeFile(script, JSON.stringify(kScript));
     hideText = await showText(kText.x, kText.y, kText.width, kText.height, kLines);
+    hideTable = await showText(kTable.x, kTable.y, kTable.width, kTable.height, [kTableHtml]);
     app = await App.start({ model: true, env: { VANTU_STANDIN_SCRIPT: script } });
     await app.trayIcon();
   });
   after(async () => {
     await app?.stop();
     hideText?.();
+    hideTable?.();
     await rm(scriptDir, { recursive: true, force: true });
   });
 
@@ -89,5 +102,37 @@ describe("capture flow", () => {
     await sleep(300);
     assert.equal(await clipboard(), before);
     assert.equal((await app.visibleWindows()).some((w) => w.name === "Vantu result"), false);
+  });
+
+  /** Captures `area`, waits for the panel and closes it; resolves with the clipboard's text. */
+  async function captureToClipboard(area) {
+    const before = await clipboard();
+    const { page } = await dragOverText(app, area);
+    page.close();
+    const panelWindow = await app.window("Vantu result");
+    const copied = await waitFor("the capture on the clipboard", async () => {
+      const text = await clipboard();
+      return text !== before ? text : null;
+    });
+    await run("xdotool", ["windowfocus", "--sync", String(panelWindow.id)]).catch(() => {});
+    await run("xdotool", ["key", "Escape"]);
+    await waitFor("the panel to close", async () => !(await app.visibleWindows()).some((w) => w.name === "Vantu result"));
+    return copied;
+  }
+
+  it("copies a table with rules without empty lines or runs of blank lines", async () => {
+    const copied = await captureToClipboard(kTable);
+    for (const word of ["Region", "North", "South", "120", "95"]) assert.match(copied, new RegExp(word));
+    assert.doesNotMatch(copied, /^\s/, "the copy starts with text");
+    assert.doesNotMatch(copied, /\s$/, "the copy ends with text");
+    assert.doesNotMatch(copied, /\n[^\S\n]*\n[^\S\n]*\n/, "no run of blank lines");
+  });
+
+  it("leaves out a row that the selection's edge cuts in half", async () => {
+    // The second line's letters stand about 80 to 125 pixels below the window's top; the edge goes
+    // through them at 102.
+    const copied = await captureToClipboard({ ...kText, height: 96 });
+    // The strip of desktop above the window reads as a line of blanks: it never reaches the copy.
+    assert.equal(copied, kLines[0]);
   });
 });

@@ -71,7 +71,17 @@ describe("documents window", () => {
 
     const report = join(app.home, "Quarterly report.docx");
     await copyFile(join(fixtures, "libreoffice.docx"), report);
-    await app.chooseDocument(report);
+    // The chooser starts in the home folder, so the file's name alone finds it, and it keeps clear
+    // of the edges of the display the documents window is on.
+    const chooser = await app.chooseDocument("Quarterly report.docx");
+    const display = { x: 0, y: 0, width: 1440, height: 900 };
+    assert.ok(
+      chooser.x >= display.x + 24 &&
+        chooser.y >= display.y + 24 &&
+        chooser.x + chooser.width <= display.x + display.width - 24 &&
+        chooser.y + chooser.height <= display.y + display.height - 24,
+      `the chooser at ${JSON.stringify(chooser)} touches the display's edge`,
+    );
     await waitFor("the document read", () => documents.evaluate(exists(".document-result")), {
       timeout: 60000,
     });

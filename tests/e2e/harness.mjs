@@ -244,8 +244,9 @@ export class App {
   }
 
   /**
-   * Picks `path` in the documents window's file chooser (Control+O), as a person would, and waits
-   * for the chooser to close.
+   * Picks `path` in the documents window's file chooser (Control+O), as a person would (a relative
+   * path is typed as it is, so it names a file in the folder the chooser starts in), waits for the
+   * chooser to close and resolves with the chooser's window as it was.
    */
   async chooseDocument(path) {
     // The display may have no window manager to hand the focus back after a dialog: set it.
@@ -264,6 +265,7 @@ export class App {
     await waitFor("the file chooser to close", async () =>
       !(await this.visibleWindows()).some((w) => w.id === dialog.id),
     );
+    return dialog;
   }
 
   /**

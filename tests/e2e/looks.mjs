@@ -12,20 +12,37 @@ export const screensDir = process.env.VANTU_SCREENS_DIR ?? join(repo, "build/scr
 const axeSource = readFile(createRequire(import.meta.url).resolve("axe-core/axe.min.js"), "utf8");
 
 /**
+ * Puts the page in a colour scheme, as the app does when the appearance changes, with motion
+ * reduced so that nothing is caught half-way; resolves with the scheme it had.
+ */
+async function drawIn(page, scheme) {
+  await page.send("Emulation.setEmulatedMedia", {
+    features: [{ name: "prefers-reduced-motion", value: "reduce" }],
+  });
+  return page.evaluate(`(() => {
+    const had = document.documentElement.dataset.theme;
+    document.documentElement.dataset.theme = ${JSON.stringify(scheme)};
+    return had ?? "light";
+  })()`);
+}
+
+async function restore(page, scheme) {
+  await page.evaluate(`document.documentElement.dataset.theme = ${JSON.stringify(scheme)}`);
+  await page.send("Emulation.setEmulatedMedia", { features: [] });
+}
+
+/**
  * Writes NAME-light.png, NAME-dark.png, NAME-light@2x.png and NAME-dark@2x.png of the page as it
  * is now. Motion is reduced while shooting, so nothing is caught half-way.
  */
 export async function shoot(page, name) {
   await mkdir(screensDir, { recursive: true });
   const { width, height } = await page.evaluate("({ width: innerWidth, height: innerHeight })");
+  let had = null;
   try {
     for (const scheme of ["light", "dark"]) {
-      await page.send("Emulation.setEmulatedMedia", {
-        features: [
-          { name: "prefers-color-scheme", value: scheme },
-          { name: "prefers-reduced-motion", value: "reduce" },
-        ],
-      });
+      const before = await drawIn(page, scheme);
+      had ??= before;
       for (const scale of [1, 2]) {
         await page.send("Emulation.setDeviceMetricsOverride", {
           width,
@@ -41,21 +58,18 @@ export async function shoot(page, name) {
     }
   } finally {
     await page.send("Emulation.clearDeviceMetricsOverride");
-    await page.send("Emulation.setEmulatedMedia", { features: [] });
+    await restore(page, had ?? "light");
   }
 }
 
 /** Runs axe-core on the page in both themes; fails on any serious or critical finding. */
 export async function checkAccessibility(page, name) {
   await page.evaluate(`window.axe ? true : (0, eval)(${JSON.stringify(await axeSource)}), true`);
+  let had = null;
   try {
     for (const scheme of ["light", "dark"]) {
-      await page.send("Emulation.setEmulatedMedia", {
-        features: [
-          { name: "prefers-color-scheme", value: scheme },
-          { name: "prefers-reduced-motion", value: "reduce" },
-        ],
-      });
+      const before = await drawIn(page, scheme);
+      had ??= before;
       // Contrast is judged on the settled colours, not half-way through a fade.
       await sleep(250);
       const findings = await page.evaluate(`axe.run(document, { resultTypes: ["violations"] })
@@ -65,7 +79,7 @@ export async function checkAccessibility(page, name) {
       assert.deepEqual(findings, [], `${name} (${scheme})`);
     }
   } finally {
-    await page.send("Emulation.setEmulatedMedia", { features: [] });
+    await restore(page, had ?? "light");
   }
 }
 

@@ -85,8 +85,7 @@ describe("main window", () => {
       await run(join(helperDir, "vantu-e2e-text-window"), ["--png", image, 0, 0, 900, 120, text]);
       await run(join(binDir, "vantu-cli"), ["capture", image, "--format", "plain"], { env, timeout: 60000 });
     }
-    // vantu-cli tells no window; announce the new captures as the app's own capture flow does.
-    await main.evaluate(`window.__e2eNative.emitAll("captures-changed", "null"), true`);
+    // vantu-cli tells no window: the open list follows the store by itself.
     await waitFor("three captures listed", async () => (await rowTitles(main)).length === 3);
     assert.match((await rowTitles(main))[0], /Charlie/);
     await look(main, "captures");
@@ -127,6 +126,22 @@ describe("main window", () => {
       return /Charlie[\s\S]*\n\n[\s\S]*Alpha/.test(text) ? text : null;
     });
     assert.ok(clipboard.indexOf("Charlie") < clipboard.indexOf("Alpha"));
+  });
+
+  it("shows what vantu-cli saved while it was hidden when it comes back", async () => {
+    assert.deepEqual(await main.call("close_window", { label: "main" }), { ok: true, value: null });
+    await waitFor("the main window to hide", async () =>
+      (await app.visibleWindows()).every((w) => w.name !== "Vantu"),
+    );
+    const image = join(app.home, "capture-hidden.png");
+    await run(join(helperDir, "vantu-e2e-text-window"), ["--png", image, 0, 0, 900, 120, "Delta while hidden"]);
+    const env = { ...app.env, VANTU_LLAMA_BIN: join(binDir, "llama-standin") };
+    await run(join(binDir, "vantu-cli"), ["capture", image, "--format", "plain"], { env, timeout: 60000 });
+    const second = await app.startAgain();
+    assert.equal(second.code, 0);
+    await app.window("Vantu");
+    await waitFor("the new capture listed first", async () => (await rowTitles(main))[0]?.includes("Delta"));
+    assert.equal((await rowTitles(main)).length, 4);
   });
 
   it("registers a recorded shortcut with X11; a combination another client holds falls back", async () => {
@@ -193,5 +208,41 @@ describe("main window", () => {
     await clickButton(main, "Send feedback");
     await main.text(".feedback-form");
     await look(main, "feedback");
+  });
+
+  it("draws every window in the appearance chosen, at once, also when vantu-cli sets it", async () => {
+    const theme = (page) => page.evaluate("document.documentElement?.dataset.theme ?? null");
+    await clickButton(main, "Settings");
+    await waitFor("the appearance choice", () =>
+      main.evaluate(`Boolean(document.querySelector('[role=radio][aria-checked=true]'))`),
+    );
+    assert.equal(await theme(main), "light", "a desktop that says nothing is light");
+    assert.deepEqual(await main.call("open_documents"), { ok: true, value: null });
+    const documents = await app.page(/#\/documents$/);
+    await waitFor("the documents window's page", () => documents.evaluate(`Boolean(document.querySelector("section"))`));
+    await clickButton(main, "Dark");
+    await waitFor("the main window in dark", async () => (await theme(main)) === "dark");
+    await main.evaluate(`document.querySelector('[role=radiogroup][aria-label="Appearance"]').scrollIntoView({ block: "center" }), true`);
+    await look(main, "settings-appearance");
+    await waitFor("the documents window in dark", async () => (await theme(documents)) === "dark");
+    assert.equal(
+      (await run(join(binDir, "vantu-cli"), ["settings", "get", "appearance"], { env: app.env })).trim(),
+      "dark",
+    );
+    // A window opened now starts dark.
+    assert.deepEqual(await main.call("open_collect"), { ok: true, value: null });
+    const collect = await app.page(/#\/collect$/);
+    assert.equal(await waitFor("the collect page", () => theme(collect)), "dark");
+    // The collect window starts its first area: leave that overlay.
+    await app.page(/#\/overlay\?mode=collect/).then((overlay) => overlay.close());
+    await key("Escape");
+
+    await run(join(binDir, "vantu-cli"), ["settings", "set", "appearance", "light"], { env: app.env });
+    await waitFor("the main window in light", async () => (await theme(main)) === "light");
+    await waitFor("the documents window in light", async () => (await theme(documents)) === "light");
+    documents.close();
+    collect.close();
+    await main.call("close_window", { label: "documents" });
+    await main.call("close_window", { label: "collect" });
   });
 });

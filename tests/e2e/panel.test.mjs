@@ -1,5 +1,6 @@
-// show_panel places the result panel beside the selection on the overlay's display, replaces an
-// open panel and closes the overlay; checked on both displays of a two-display desktop.
+// show_panel places the result panel beside the selection on the overlay's display (or under or
+// over it when neither side has room), replaces an open panel and closes the overlay; checked on
+// both displays of a two-display desktop.
 import assert from "node:assert/strict";
 import { after, before, describe, it } from "node:test";
 import { App, waitFor } from "./harness.mjs";
@@ -9,7 +10,9 @@ const kCases = [
   { pointer: [700, 450], selection: { x: 100, y: 300, w: 200, h: 30 }, at: [316, 300] },
   { pointer: [700, 450], selection: { x: 1000, y: 600, w: 300, h: 30 }, at: [564, 344] },
   { pointer: [2100, 450], selection: { x: 100, y: 300, w: 200, h: 30 }, at: [1440 + 316, 300] },
-  { pointer: [2100, 450], selection: { x: 0, y: 5, w: 1440, h: 30 }, at: [1440 + 1004, 16] },
+  // As wide as the display: under the selection, or with no room under or over it, at the right.
+  { pointer: [2100, 450], selection: { x: 0, y: 5, w: 1440, h: 30 }, at: [1440 + 16, 51] },
+  { pointer: [2100, 450], selection: { x: 0, y: 300, w: 1440, h: 300 }, at: [1440 + 1004, 300] },
 ];
 
 describe("result panel placement", () => {

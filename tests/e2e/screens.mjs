@@ -20,11 +20,11 @@ const kScales = [1, 2];
 export async function snapshot(page, name) {
   await mkdir(screensDir, { recursive: true });
   const { width, height } = await page.evaluate("({ width: innerWidth, height: innerHeight })");
+  const had = await page.evaluate(`document.documentElement.dataset.theme ?? "light"`);
   try {
     for (const theme of kThemes) {
-      await page.send("Emulation.setEmulatedMedia", {
-        features: [{ name: "prefers-color-scheme", value: theme }],
-      });
+      // As the app does when the appearance changes.
+      await page.evaluate(`document.documentElement.dataset.theme = ${JSON.stringify(theme)}`);
       for (const scale of kScales) {
         await page.send("Emulation.setDeviceMetricsOverride", {
           width,
@@ -39,7 +39,7 @@ export async function snapshot(page, name) {
     }
   } finally {
     await page.send("Emulation.clearDeviceMetricsOverride");
-    await page.send("Emulation.setEmulatedMedia", { features: [] });
+    await page.evaluate(`document.documentElement.dataset.theme = ${JSON.stringify(had)}`);
     await sleep(250);
   }
 }

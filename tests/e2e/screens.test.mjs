@@ -1,12 +1,13 @@
 // The capture screens in the real app: a capture from the shortcut to the clipboard and the
-// panel, the overlay's other states, and a collect session; every state is checked with axe-core
-// and written as PNGs (light and dark, 1x and 2x) for people to look at.
+// panel, the overlay's other states, and a collect session; every state is checked with axe-core,
+// and the panel's and the collect window's are written as PNGs (light and dark, 1x and 2x) for
+// people to look at. The overlay's pictures are of the display itself (overlay_display.test.mjs).
 import assert from "node:assert/strict";
 import { readFile, rm, writeFile } from "node:fs/promises";
 import { join } from "node:path";
 import { after, before, describe, it } from "node:test";
 import { App, drag, key, moveMouse, run, showText, waitFor } from "./harness.mjs";
-import { look } from "./looks.mjs";
+import { checkAccessibility, look } from "./looks.mjs";
 
 const kLines = ["Quarterly report", "Revenue grew twelve percent this quarter."];
 const kText = { x: 120, y: 160, width: 900, height: 260 };
@@ -23,12 +24,9 @@ async function waitText(page, text, what = text) {
   return waitFor(`the page to show "${what}"`, async () => (await bodyText(page)).includes(text));
 }
 
-// The overlay window paints the held screenshot under its transparent page; a page shot does not
-// see the window, so the page takes the same screenshot as its background while it is shot.
-async function lookOverlay(page, name) {
-  await page.evaluate(`document.body.style.background = "#000 url(screenshot.png) 0 0 / 100% 100%"`);
-  await look(page, name);
-}
+// A page shot of the overlay would show its transparent page alone, not what a person sees over the
+// frozen screen; its pictures are taken from the display by overlay_display.test.mjs.
+const lookOverlay = checkAccessibility;
 
 async function overlayPage(app, pointer) {
   await app.openOverlay(...pointer);
@@ -89,6 +87,24 @@ describe("capture screens", () => {
       (await app.visibleWindows()).every((w) => w.name !== "Vantu result"),
     );
     panel.close();
+  });
+
+  it("puts the panel under a selection as wide as the display, never over it", async () => {
+    const overlay = await overlayPage(app, [700, 600]);
+    await waitText(overlay, "Drag over the text you want");
+    // Room below it: 164 + 130 + 16 + 540 stays inside 900 less 16.
+    const selection = { x: 4, y: kText.y + 4, width: 1432, height: 130 };
+    await drag([selection.x, selection.y], [selection.x + selection.width, selection.y + selection.height]);
+    const panel = await app.window("Vantu result");
+    assert.ok(
+      panel.y >= selection.y + selection.height,
+      `the panel at ${JSON.stringify(panel)} covers the selection ${JSON.stringify(selection)}`,
+    );
+    overlay.close();
+    await key("Escape");
+    await waitFor("the panel to close", async () =>
+      (await app.visibleWindows()).every((w) => w.name !== "Vantu result"),
+    );
   });
 
   it("shows the too-small note, and leaves on Escape", async () => {
@@ -161,5 +177,36 @@ describe("capture screens", () => {
     await key("Escape");
     collect.close();
     main.close();
+  });
+
+  it("never collects the collect window itself: an area under it reads what lies beneath", async () => {
+    // The collect window stands at the top right of the first display (1056, 48; 360 x 500).
+    const beneath = await showText(1076, 120, 330, 160, ["Beneath the", "collect window"]);
+    const main = await app.openMainPage();
+    try {
+      await main.call("close_window", { label: "main" });
+      // A fresh session, whose window starts its first area at once.
+      await main.call("close_window", { label: "collect" });
+      await waitFor("no collect window", async () =>
+        (await app.visibleWindows()).every((w) => w.name !== "Vantu Collect"),
+      );
+      assert.deepEqual(await main.call("open_collect"), { ok: true, value: null });
+      const collect = await app.page(/#\/collect$/);
+      const overlay = await app.page(/#\/overlay\?mode=collect/);
+      await waitText(overlay, "Drag over an area to add it to the session");
+      await drag([1070, 110], [1412, 290]);
+      overlay.close();
+      await waitText(collect, "1 area · saved");
+      const area = await collect.text(".area-snippet");
+      assert.match(area, /Beneath the/);
+      assert.doesNotMatch(area, /Add area|Copy all|Collect/);
+      await collect.evaluate(`document.querySelector('[aria-label="Discard session"]').click()`);
+      await waitText(collect, "Discard this session?");
+      await collect.evaluate(`[...document.querySelectorAll("button")].find((b) => b.textContent.trim() === "Discard").click()`);
+      collect.close();
+    } finally {
+      main.close();
+      beneath();
+    }
   });
 });

@@ -7,6 +7,7 @@
 import type { CleaningProgress } from "../screens/common/cleaners";
 import type {
   AppInfo,
+  Appearance,
   CapturePart,
   CaptureRecord,
   CleanedVersion,
@@ -121,6 +122,7 @@ export interface Commands {
   autostart_disable: { args: None; result: null };
   autostart_is_enabled: { args: None; result: boolean };
   open_url: { args: { url: string }; result: null };
+  set_appearance: { args: { appearance: Appearance }; result: null };
   load_settings: { args: None; result: Settings };
   recognition_languages: { args: None; result: RecognitionLanguage[] };
   save_setting: { args: { key: string; value: unknown }; result: null };
@@ -193,6 +195,7 @@ export interface Events {
   "cleaning-progress": CleaningProgress & { jobId: number };
   "reading-progress": ReadingProgress & { jobId: number };
   "file-chosen": ChosenFile;
+  "appearance-changed": "light" | "dark";
 }
 
 export type CommandName = keyof Commands;

@@ -94,6 +94,7 @@ export interface Settings {
   launchAtLogin: boolean;
   cleaners: string[];
   recognitionLanguages: string[];
+  appearance: Appearance;
 }
 
 /** An installed language pack of text recognition. */
@@ -101,6 +102,9 @@ export interface RecognitionLanguage {
   code: string;
   name: string;
 }
+
+/** How the windows look: as the desktop says, or always light or dark. */
+export type Appearance = "system" | "light" | "dark";
 
 export interface AppInfo {
   version: string;

@@ -10,6 +10,7 @@ const settings = {
   retentionDays: 30,
   launchAtLogin: false,
   cleaners: [],
+  appearance: "system",
 };
 const source = { kind: "document", format: "docx", name: "notes.docx", pages: 1, ocrPages: 0 };
 const saved = {

@@ -198,10 +198,47 @@ describe("recognition languages", () => {
   });
 });
 
+describe("appearance", () => {
+  it("applies a choice through the app, which changes every window", async () => {
+    const store = show({ set_appearance: () => null });
+    const dark = await waitFor(() => screen.getByRole("radio", { name: "Dark" }));
+    expect(screen.getByRole("radio", { name: "System" }).getAttribute("aria-checked")).toBe("true");
+    expect(screen.getByText("Light or dark, as your desktop is set.")).toBeTruthy();
+    fireEvent.click(dark);
+    await waitFor(() => expect(store.callsOf("set_appearance")).toEqual([{ appearance: "dark" }]));
+    expect(dark.getAttribute("aria-checked")).toBe("true");
+    expect(screen.getByText("Every Vantu window stays dark.")).toBeTruthy();
+    // The app stores it; the page saves nothing itself.
+    expect(store.callsOf("save_setting")).toEqual([]);
+  });
+
+  it("keeps the earlier choice when the app refuses", async () => {
+    show({
+      set_appearance: () => {
+        throw "disk I/O error";
+      },
+    });
+    fireEvent.click(await waitFor(() => screen.getByRole("radio", { name: "Light" })));
+    await waitFor(() => screen.getByText("disk I/O error"));
+    expect(screen.getByRole("radio", { name: "System" }).getAttribute("aria-checked")).toBe("true");
+  });
+});
+
 describe("about", () => {
   it("names the version and the system", async () => {
     show();
     await waitFor(() => screen.getByText("Vantu 0.1.0"));
     expect(screen.getByText("Linux. What you capture never leaves this device.")).toBeTruthy();
+  });
+
+  it.each([
+    ["linux", "system tray"],
+    ["macos", "menu bar"],
+  ])("on %s names the %s as the place the app waits in", async (os, place) => {
+    show({ app_info: () => ({ version: "0.1.0", os }) });
+    await waitFor(() => screen.getByText(`Vantu waits in the ${place}.`));
+    expect(
+      screen.getByText(`PDF, Word, PowerPoint, Markdown, plain text or RTF. Also in the ${place}.`),
+    ).toBeTruthy();
   });
 });

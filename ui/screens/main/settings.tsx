@@ -16,6 +16,7 @@ import { downloadView } from "./model_download";
 import {
   failureText,
   type AppInfo,
+  type Appearance,
   type Format,
   type RecognitionLanguage,
   type Settings as SettingsRecord,
@@ -35,6 +36,15 @@ const kRetention: readonly { days: number; label: string }[] = [
 ];
 
 const kSystemNames: Record<string, string> = { macos: "macOS", windows: "Windows", linux: "Linux" };
+
+/** Where the app lives while no window is open, in the words of the system. */
+const trayPlace = (os: string) => (os === "macos" ? "menu bar" : "system tray");
+
+export const kAppearances: readonly { value: Appearance; label: string; hint: string }[] = [
+  { value: "system", label: "System", hint: "Light or dark, as your desktop is set." },
+  { value: "light", label: "Light", hint: "Every Vantu window stays light." },
+  { value: "dark", label: "Dark", hint: "Every Vantu window stays dark." },
+];
 
 interface Pair {
   capture: string;
@@ -322,6 +332,20 @@ export function Settings({ bridge, banner }: { bridge: Bridge; banner: string | 
     [bridge, settings, save],
   );
 
+  const changeAppearance = useCallback(
+    async (appearance: Appearance) => {
+      if (!settings) return;
+      setSettings({ ...settings, appearance });
+      try {
+        await bridge.invoke("set_appearance", { appearance });
+      } catch (error) {
+        setPageError(failureText(error));
+        setSettings((current) => current && { ...current, appearance: settings.appearance });
+      }
+    },
+    [bridge, settings],
+  );
+
   const download = useCallback(async () => {
     setDownloading(true);
     setDownloadError(null);
@@ -437,7 +461,7 @@ export function Settings({ bridge, banner }: { bridge: Bridge; banner: string | 
           <Group title="Documents">
             <Row
               title="Read a document"
-              hint="PDF, Word, PowerPoint, Markdown, plain text or RTF. Also in the menu bar."
+              hint={`PDF, Word, PowerPoint, Markdown, plain text or RTF. Also in the ${trayPlace(info.os)}.`}
             >
               <button
                 type="button"
@@ -479,13 +503,18 @@ export function Settings({ bridge, banner }: { bridge: Bridge; banner: string | 
 
           <Group title="General">
             <Row
-              title="Open at login"
-              hint={
-                info.os === "macos"
-                  ? "Vantu waits in the menu bar."
-                  : "Vantu waits in the system tray."
-              }
+              title="Appearance"
+              hint={kAppearances.find((choice) => choice.value === settings.appearance)?.hint}
             >
+              <SegmentedControl
+                label="Appearance"
+                behaviour="radio"
+                value={settings.appearance}
+                options={kAppearances.map(({ value, label }) => ({ value, label }))}
+                onChange={(value: Appearance) => void changeAppearance(value)}
+              />
+            </Row>
+            <Row title="Open at login" hint={`Vantu waits in the ${trayPlace(info.os)}.`}>
               <Switch
                 checked={settings.launchAtLogin}
                 label="Launch at login"

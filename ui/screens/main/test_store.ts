@@ -38,6 +38,7 @@ export const kSettings = {
   launchAtLogin: false,
   cleaners: [],
   recognitionLanguages: ["eng"],
+  appearance: "system",
 };
 
 export function storeBridge(initial: StoredCapture[], more: Record<string, Handler> = {}) {

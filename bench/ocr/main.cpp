@@ -15,6 +15,7 @@
 // N times (3 unless --rounds says otherwise) by each, and its fastest run counts.
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -209,6 +210,11 @@ int main(int argc, char** argv) {
     if (!sample.image.save(files.back())) {
       std::fprintf(stderr, "cannot write %s\n", qPrintable(files.back()));
       return 1;
+    }
+    if (!keep.isEmpty()) {
+      // The known text beside its image, for reading a kept corpus again.
+      QFile truth(dir + "/" + sample.name + ".txt");
+      if (truth.open(QIODevice::WriteOnly)) truth.write(sample.text.toUtf8());
     }
   }
 

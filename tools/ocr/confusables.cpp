@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <regex>
 #include <string_view>
 
 namespace vantu_ocr {
@@ -42,6 +43,15 @@ char digit_for(char c) {
     default:
       return '\0';
   }
+}
+
+// The digit a character of the word stands for in a number, or '\0': a look-alike letter, or a
+// zero the engine took for an at sign or a Q (the slashed or dotted zero of a terminal font) while
+// offering the zero too.
+char digit_for(const Char& c) {
+  if (const char digit = digit_for(c.ascii())) return digit;
+  const bool zero_like = c.ascii() == '@' || c.ascii() == 'Q' || c.text == "\u00AE";
+  return zero_like && c.confidence_of('0') > 0 ? '0' : '\0';
 }
 
 std::vector<Char> chars_of(const Word& word) {
@@ -103,16 +113,26 @@ bool fix_permissions(std::vector<Char>& chars) {
   return true;
 }
 
+// Whether the character belongs to a run of letters and digits: a letter or digit, or, between
+// two of them, a zero read as an at sign (unless a dot follows, as in an address: anna@host.org).
+bool in_run(const std::vector<Char>& chars, std::size_t i) {
+  if (is_alnum(chars[i].ascii())) return true;
+  if (i == 0 || i + 1 >= chars.size() || !digit_for(chars[i])) return false;
+  if (!is_alnum(chars[i - 1].ascii()) || !is_alnum(chars[i + 1].ascii())) return false;
+  return std::none_of(chars.begin() + std::ptrdiff_t(i), chars.end(),
+                      [](const Char& c) { return c.ascii() == '.'; });
+}
+
 // Runs of letters and digits within the word: [begin, end) pairs.
 std::vector<std::pair<std::size_t, std::size_t>> runs_of(const std::vector<Char>& chars) {
   std::vector<std::pair<std::size_t, std::size_t>> runs;
   for (std::size_t i = 0; i < chars.size();) {
-    if (!is_alnum(chars[i].ascii())) {
+    if (!in_run(chars, i)) {
       ++i;
       continue;
     }
     std::size_t end = i;
-    while (end < chars.size() && is_alnum(chars[end].ascii())) ++end;
+    while (end < chars.size() && in_run(chars, end)) ++end;
     runs.push_back({i, end});
     i = end;
   }
@@ -124,7 +144,7 @@ std::vector<std::pair<std::size_t, std::size_t>> runs_of(const std::vector<Char>
 bool fix_hex(std::vector<Char>& chars, std::size_t begin, std::size_t end) {
   std::size_t start = begin;
   bool prefixed = false;
-  if (end - begin >= 3 && (chars[begin].ascii() == '0' || digit_for(chars[begin].ascii()) == '0') &&
+  if (end - begin >= 3 && (chars[begin].ascii() == '0' || digit_for(chars[begin]) == '0') &&
       chars[begin + 1].ascii() == 'x') {
     prefixed = true;
     start = begin + 2;
@@ -139,7 +159,7 @@ bool fix_hex(std::vector<Char>& chars, std::size_t begin, std::size_t end) {
       ++digits;
     } else if (is_hex_letter(c)) {
       (is_lower(c) ? small : capital) = true;
-    } else if (!digit_for(c)) {
+    } else if (!digit_for(chars[i])) {
       return false;
     }
   }
@@ -147,7 +167,7 @@ bool fix_hex(std::vector<Char>& chars, std::size_t begin, std::size_t end) {
   if (!prefixed && digits < 2) return false;
   if (prefixed) set(chars[begin], '0');
   for (std::size_t i = start; i < end; ++i) {
-    if (const char digit = digit_for(chars[i].ascii()); digit && !is_digit(chars[i].ascii())) {
+    if (const char digit = digit_for(chars[i]); digit && !is_digit(chars[i].ascii())) {
       set(chars[i], digit);
     }
   }
@@ -162,13 +182,13 @@ bool fix_number(std::vector<Char>& chars, std::size_t begin, std::size_t end) {
     const char c = chars[i].ascii();
     if (is_digit(c)) {
       ++digits;
-    } else if (!digit_for(c)) {
+    } else if (!digit_for(chars[i])) {
       return false;
     }
   }
   if (digits * 2 < end - begin) return false;
   for (std::size_t i = begin; i < end; ++i) {
-    if (!is_digit(chars[i].ascii())) set(chars[i], digit_for(chars[i].ascii()));
+    if (!is_digit(chars[i].ascii())) set(chars[i], digit_for(chars[i]));
   }
   return true;
 }
@@ -188,14 +208,53 @@ void fix_identifier(std::vector<Char>& chars, std::size_t begin, std::size_t end
   };
   for (std::size_t i = begin; i < end; ++i) {
     const char c = chars[i].ascii();
-    const char to = digit_for(c);
+    const char to = digit_for(chars[i]);
     if (!to) continue;
     const float as_digit = chars[i].confidence_of(to);
     const bool likely = as_digit > 0 && as_digit >= 0.4f * chars[i].confidence();
-    const bool zero_among_small =
-        c == 'O' && as_digit > 0 && small_or_digit(i - 1) && small_or_digit(i + 1);
+    const bool zero_among_small = (c == 'O' || !is_alnum(c)) && as_digit > 0 &&
+                                  small_or_digit(i - 1) && small_or_digit(i + 1);
     if (likely || zero_among_small) set(chars[i], to);
   }
+}
+
+// A device name of the kernel (sda1, nvme0n1p3, mmcblk0p2, loop7): its numbers are digits, so a
+// look-alike there (sdal, nvmeOnlp3, nvme0nip1) is the digit.
+bool fix_device(std::vector<Char>& chars, std::size_t begin, std::size_t end) {
+  // The parenthesised parts are the numbers.
+  static const std::regex kDevices[] = {
+      std::regex("(?:sd|hd|vd|xvd)[a-z](.+)"),
+      std::regex("nvme(.+)n(.+?)(?:p(.+))?"),
+      std::regex("mmcblk(.+?)(?:p(.+))?"),
+      std::regex("(?:loop|nbd|md|sr)(.+)"),
+  };
+  std::string text;
+  for (std::size_t i = begin; i < end; ++i) text += chars[i].ascii() ? chars[i].ascii() : '?';
+  const auto as_digit = [](const Char& c) {
+    if (is_digit(c.ascii())) return c.ascii();
+    return c.ascii() == 'i' ? '1' : digit_for(c);
+  };
+  for (const auto& device : kDevices) {
+    std::smatch match;
+    if (!std::regex_match(text, match, device)) continue;
+    for (std::size_t g = 1; g < match.size(); ++g) {
+      if (!match[g].matched) continue;
+      for (auto k = std::size_t(match.position(g));
+           k < std::size_t(match.position(g) + match.length(g)); ++k) {
+        if (!as_digit(chars[begin + k])) return false;
+      }
+    }
+    for (std::size_t g = 1; g < match.size(); ++g) {
+      if (!match[g].matched) continue;
+      for (auto k = std::size_t(match.position(g));
+           k < std::size_t(match.position(g) + match.length(g)); ++k) {
+        Char& c = chars[begin + k];
+        if (!is_digit(c.ascii())) set(c, as_digit(c));
+      }
+    }
+    return true;
+  }
+  return false;
 }
 
 // A small word read with a capital first letter in the middle of a sentence or of code: the small
@@ -226,15 +285,46 @@ bool starts_sentence(const TextLine& row, std::size_t index) {
          std::string_view(".!?:;\"").find(before.back()) != std::string_view::npos;
 }
 
-void fix_word(Word& word, bool sentence_start) {
+// A size with its unit (1.8T, 640G, 12K, 3.5MB), as a listing of disks or files gives them.
+bool is_size(const std::string& text) {
+  static const std::regex kSize("[0-9]+(?:[.,][0-9]+)?[KMGTPE](?:i?B)?");
+  return std::regex_match(text, kSize);
+}
+
+// A number whose last character the engine also read as a unit letter, in a row of sizes: the
+// unit (1.1T read 1.17, 468G read 4686).
+void fix_unit(std::vector<Char>& chars) {
+  static const std::regex kNumber("[0-9]+(?:[.,][0-9]+)?[0-9]");
+  std::string text;
+  for (const auto& c : chars) text += c.ascii() ? c.ascii() : '?';
+  if (!std::regex_match(text, kNumber)) return;
+  Char& last = chars.back();
+  char unit = '\0';
+  float best = 0.5f;
+  for (const auto& choice : last.choices) {
+    if (choice.text.size() == 1 &&
+        std::string_view("KMGTPE").find(choice.text[0]) != std::string_view::npos &&
+        choice.confidence >= best) {
+      unit = choice.text[0];
+      best = choice.confidence;
+    }
+  }
+  if (unit) set(last, unit);
+}
+
+void fix_word(Word& word, bool sentence_start, bool among_sizes) {
   std::vector<Char> chars = chars_of(word);
   if (chars.empty()) return;
+  if (among_sizes) fix_unit(chars);
   if (chars.size() == 1 && chars[0].ascii() == 'l') {
     // A small l alone is no word in any language read here; it is a one in a listing's column.
     set(chars[0], '1');
   } else if (!fix_permissions(chars)) {
     for (const auto& [begin, end] : runs_of(chars)) {
-      if (fix_hex(chars, begin, end) || fix_number(chars, begin, end)) continue;
+      if (fix_device(chars, begin, end) || fix_hex(chars, begin, end) ||
+          fix_number(chars, begin, end)) {
+        continue;
+      }
       fix_identifier(chars, begin, end);
       if (begin == 0 && !sentence_start) fix_case(chars, begin, end);
     }
@@ -252,7 +342,11 @@ void fix_word(Word& word, bool sentence_start) {
 
 void choose_confusables(std::vector<TextLine>& rows) {
   for (auto& row : rows) {
-    for (std::size_t i = 0; i < row.size(); ++i) fix_word(row[i], starts_sentence(row, i));
+    const auto sizes =
+        std::count_if(row.begin(), row.end(), [](const Word& word) { return is_size(word.text); });
+    for (std::size_t i = 0; i < row.size(); ++i) {
+      fix_word(row[i], starts_sentence(row, i), sizes >= 2);
+    }
   }
 }
 

@@ -191,8 +191,8 @@ std::vector<Observation> TesseractRecogniser::recognise(const std::string& path,
   std::vector<TextLine> lines = read_lines(api);
   apply_marks(lines, prepared.marks);
   std::vector<TextLine> rows = join_rows(std::move(lines));
-  drop_icons(rows);
   place_on_grid(rows, monospace);
+  drop_icons(rows);
   restore_underscores(rows, prepared.pix.get());
   choose_confusables(rows);
 

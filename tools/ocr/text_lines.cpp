@@ -104,6 +104,8 @@ void drop_icons(std::vector<TextLine>& rows) {
     std::vector<bool> icon(row.size(), false);
     for (std::size_t i = 0; i < row.size(); ++i) {
       const Word& word = row[i];
+      // A terminal or an editor holds no icons among its characters: a lone brace is code.
+      if (word.column >= 0) continue;
       if (word.confidence >= 0.6f || utf8::length(word.text) > 3) continue;
       const bool apart_before =
           i == 0 || word.box.x - (row[i - 1].box.x + row[i - 1].box.w) > height;

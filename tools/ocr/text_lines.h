@@ -57,7 +57,8 @@ int type_height(const TextLine& line);
 std::vector<TextLine> join_rows(std::vector<TextLine> lines);
 
 // Drops words that are interface marks the engine took for text: a short word of low confidence
-// standing apart from everything else on its row (an icon, a check mark, an arrow).
+// standing apart from everything else on its row (an icon, a check mark, an arrow). Words on the
+// character grid of a monospace row are kept.
 void drop_icons(std::vector<TextLine>& rows);
 
 // A piece of a row that is reported as one line: its words and the row's top and bottom.

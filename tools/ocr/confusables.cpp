@@ -113,12 +113,13 @@ bool fix_permissions(std::vector<Char>& chars) {
   return true;
 }
 
-// Whether the character belongs to a run of letters and digits: a letter or digit, or, between
-// two of them, a zero read as an at sign (unless a dot follows, as in an address: anna@host.org).
+// Whether the character belongs to a run of letters and digits: a letter or digit, or, before
+// one of them and not after anything else, a zero read as an at sign (unless a dot follows, as in
+// an address: anna@host.org).
 bool in_run(const std::vector<Char>& chars, std::size_t i) {
   if (is_alnum(chars[i].ascii())) return true;
-  if (i == 0 || i + 1 >= chars.size() || !digit_for(chars[i])) return false;
-  if (!is_alnum(chars[i - 1].ascii()) || !is_alnum(chars[i + 1].ascii())) return false;
+  if (i + 1 >= chars.size() || !digit_for(chars[i])) return false;
+  if ((i > 0 && !is_alnum(chars[i - 1].ascii())) || !is_alnum(chars[i + 1].ascii())) return false;
   return std::none_of(chars.begin() + std::ptrdiff_t(i), chars.end(),
                       [](const Char& c) { return c.ascii() == '.'; });
 }
@@ -211,7 +212,7 @@ void fix_identifier(std::vector<Char>& chars, std::size_t begin, std::size_t end
     const char to = digit_for(chars[i]);
     if (!to) continue;
     const float as_digit = chars[i].confidence_of(to);
-    const bool likely = as_digit > 0 && as_digit >= 0.4f * chars[i].confidence();
+    const bool likely = is_alnum(c) && as_digit > 0 && as_digit >= 0.4f * chars[i].confidence();
     const bool zero_among_small = (c == 'O' || !is_alnum(c)) && as_digit > 0 &&
                                   small_or_digit(i - 1) && small_or_digit(i + 1);
     if (likely || zero_among_small) set(chars[i], to);
@@ -277,6 +278,65 @@ void fix_case(std::vector<Char>& chars, std::size_t begin, std::size_t end) {
   if (best && best_confidence >= 0.5f * first.confidence()) set(chars[begin], best);
 }
 
+// A word of proportional text that starts with a small l where no word of the languages read
+// has one, before a consonant (lmage, lnstall): the capital I the engine offered.
+void fix_initial_i(std::vector<Char>& chars) {
+  if (chars.size() < 3 || chars[0].ascii() != 'l' || chars[0].confidence_of('I') <= 0) return;
+  if (std::string_view("bcdfghjkmnpqrstvwxz").find(chars[1].ascii()) == std::string_view::npos) {
+    return;
+  }
+  for (std::size_t i = 2; i < chars.size(); ++i) {
+    if (!is_lower(chars[i].ascii())) return;
+  }
+  set(chars[0], 'I');
+}
+
+// The canonical spelling of a key name, for comparing readings: small letters, the look-alikes
+// of l and o as those, and a doubled l as one.
+std::string key_shape(const std::string& name) {
+  std::string shape;
+  for (const char c : name) {
+    char k = char(std::tolower(static_cast<unsigned char>(c)));
+    if (std::string_view("i1|!").find(k) != std::string_view::npos) k = 'l';
+    if (k == '0') k = 'o';
+    if (k == 'l' && !shape.empty() && shape.back() == 'l') continue;
+    shape += k;
+  }
+  return shape;
+}
+
+// A keyboard shortcut (Ctrl+Shift+S): the modifiers before the key are the closed set of their
+// names, so a reading that differs only in look-alikes (Ctri, ctril) is that name.
+bool fix_shortcut(std::vector<Char>& chars) {
+  static const std::string_view kModifiers[] = {"Ctrl", "Alt", "Shift", "Super", "Meta", "Cmd"};
+  std::string text;
+  for (const auto& c : chars) text += c.ascii() ? c.ascii() : '?';
+  if (text.find('+') == std::string::npos || text.front() == '+') return false;
+  std::vector<Char> fixed;
+  bool changed = false;
+  std::size_t start = 0;
+  for (std::size_t plus = text.find('+'); plus != std::string::npos && plus + 1 < text.size();
+       start = plus + 1, plus = text.find('+', start)) {
+    const std::string part = text.substr(start, plus - start);
+    const auto name = std::find_if(
+        std::begin(kModifiers), std::end(kModifiers),
+        [&](std::string_view m) { return key_shape(part) == key_shape(std::string(m)); });
+    if (name == std::end(kModifiers)) return false;
+    if (part != *name) changed = true;
+    for (std::size_t k = 0; k < name->size(); ++k) {
+      // The reading's own character where it is right, with its confidences.
+      Char c = k < part.size() ? chars[start + k] : Char{};
+      if (c.text != std::string(1, (*name)[k])) set(c, (*name)[k]);
+      fixed.push_back(std::move(c));
+    }
+    fixed.push_back(chars[plus]);
+  }
+  if (!changed) return false;
+  fixed.insert(fixed.end(), chars.begin() + std::ptrdiff_t(start), chars.end());
+  chars = std::move(fixed);
+  return true;
+}
+
 // Whether the word begins a sentence or a line, where a capital is expected.
 bool starts_sentence(const TextLine& row, std::size_t index) {
   if (index == 0) return true;
@@ -315,18 +375,23 @@ void fix_unit(std::vector<Char>& chars) {
 void fix_word(Word& word, bool sentence_start, bool among_sizes) {
   std::vector<Char> chars = chars_of(word);
   if (chars.empty()) return;
+  const bool monospace = word.column >= 0;
   if (among_sizes) fix_unit(chars);
   if (chars.size() == 1 && chars[0].ascii() == 'l') {
     // A small l alone is no word in any language read here; it is a one in a listing's column.
     set(chars[0], '1');
+  } else if (fix_shortcut(chars)) {
   } else if (!fix_permissions(chars)) {
+    if (!monospace) fix_initial_i(chars);
     for (const auto& [begin, end] : runs_of(chars)) {
       if (fix_device(chars, begin, end) || fix_hex(chars, begin, end) ||
           fix_number(chars, begin, end)) {
         continue;
       }
       fix_identifier(chars, begin, end);
-      if (begin == 0 && !sentence_start) fix_case(chars, begin, end);
+      // Interface text is full of capitals in mid-line (Save Changes, a table's Size column);
+      // in code a capital after a small letter's place is a misreading (look Like).
+      if (monospace && begin == 0 && !sentence_start) fix_case(chars, begin, end);
     }
   }
   std::string text;
@@ -335,6 +400,19 @@ void fix_word(Word& word, bool sentence_start, bool among_sizes) {
   word.text = text;
   if (word.symbols.size() == chars.size()) {
     for (std::size_t i = 0; i < chars.size(); ++i) word.symbols[i].choices = chars[i].choices;
+  } else if (monospace) {
+    // A modifier read with a character too many (Ctril): the characters left take the columns
+    // from the first on.
+    std::vector<Symbol> symbols;
+    for (std::size_t i = 0; i < chars.size(); ++i) {
+      Symbol symbol = i < word.symbols.size() ? word.symbols[i] : word.symbols.back();
+      symbol.choices = chars[i].choices;
+      symbol.column = word.symbols.front().column + int(i);
+      symbols.push_back(std::move(symbol));
+    }
+    word.symbols = std::move(symbols);
+  } else {
+    word.symbols.clear();
   }
 }
 

@@ -1,6 +1,7 @@
 #include "tools/ocr/monospace.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <string_view>
 
@@ -101,15 +102,29 @@ struct Grid {
 
 int column_at(double x, const Grid& grid) { return int(std::lround((x - grid.left) / grid.pitch)); }
 
-bool look_alike(const Symbol& symbol) {
-  const std::string& text = symbol.choices.front().text;
+bool look_alike(const std::string& text) {
   return text == "\u00AE" || (text.size() == 1 && std::string_view("1lI|i0OoQ@").find(text[0]) !=
                                                       std::string_view::npos);
 }
 
+bool quote_mark(const std::string& text) {
+  return text == "'" || text == "`" || text == "\u2018" || text == "\u2019";
+}
+
+// Whether two readings in one cell are one character read twice: two look-alikes, one letter in
+// both cases (xX, lL), or two single quotes.
+bool read_twice(const Symbol& a, const Symbol& b) {
+  const std::string& x = a.choices.front().text;
+  const std::string& y = b.choices.front().text;
+  const bool case_pair = x.size() == 1 && y.size() == 1 && x != y &&
+                         std::tolower(static_cast<unsigned char>(x[0])) ==
+                             std::tolower(static_cast<unsigned char>(y[0]));
+  return (look_alike(x) && look_alike(y)) || case_pair || (quote_mark(x) && quote_mark(y));
+}
+
 // Gives the word and its characters their columns. Two look-alikes in one cell are one character
-// read twice (the recogniser's "1llvm" for llvm): the one read with more confidence stays. The
-// engine's character boxes are rough, so only these are merged.
+// read twice (the recogniser's "1llvm" for llvm, "r-xX" for r-x): the one read with more
+// confidence stays. The engine's character boxes are rough, so only these are merged.
 void place_word(Word& word, const Grid& grid) {
   word.pitch = grid.pitch;
   if (word.symbols.empty()) {
@@ -120,7 +135,7 @@ void place_word(Word& word, const Grid& grid) {
   for (auto& symbol : word.symbols) {
     symbol.column = column_at(centre(symbol.box) - grid.pitch / 2, grid);
     if (!kept.empty() && kept.back().column == symbol.column && !symbol.choices.empty() &&
-        !kept.back().choices.empty() && look_alike(symbol) && look_alike(kept.back())) {
+        !kept.back().choices.empty() && read_twice(symbol, kept.back())) {
       if (symbol.choices.front().confidence > kept.back().choices.front().confidence) {
         kept.back() = std::move(symbol);
       }

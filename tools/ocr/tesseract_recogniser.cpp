@@ -15,6 +15,7 @@
 #include "tools/ocr/decode.h"
 #include "tools/ocr/monospace.h"
 #include "tools/ocr/prepare.h"
+#include "tools/ocr/quotes.h"
 #include "tools/ocr/text_lines.h"
 #include "tools/ocr/underscores.h"
 
@@ -194,6 +195,7 @@ std::vector<Observation> TesseractRecogniser::recognise(const std::string& path,
   place_on_grid(rows, monospace);
   drop_icons(rows);
   restore_underscores(rows, prepared.pix.get());
+  choose_quotes(rows, prepared.pix.get());
   choose_confusables(rows);
 
   std::vector<Observation> observations;

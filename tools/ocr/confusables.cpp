@@ -279,10 +279,11 @@ void fix_case(std::vector<Char>& chars, std::size_t begin, std::size_t end) {
 }
 
 // A word of proportional text that starts with a small l where no word of the languages read
-// has one, before a consonant (lmage, lnstall): the capital I the engine offered.
+// has one, before a consonant (lmage, lnstall): the capital I the engine offered. Commands that
+// do start so (ls, lsblk, lvm) keep their l.
 void fix_initial_i(std::vector<Char>& chars) {
-  if (chars.size() < 3 || chars[0].ascii() != 'l' || chars[0].confidence_of('I') <= 0) return;
-  if (std::string_view("bcdfghjkmnpqrstvwxz").find(chars[1].ascii()) == std::string_view::npos) {
+  if (chars.size() < 4 || chars[0].ascii() != 'l' || chars[0].confidence_of('I') <= 0) return;
+  if (std::string_view("bcdfghjkmnpqrtwxz").find(chars[1].ascii()) == std::string_view::npos) {
     return;
   }
   for (std::size_t i = 2; i < chars.size(); ++i) {

@@ -133,7 +133,11 @@ void place_word(Word& word, const Grid& grid) {
   }
   std::vector<Symbol> kept;
   for (auto& symbol : word.symbols) {
-    symbol.column = column_at(centre(symbol.box) - grid.pitch / 2, grid);
+    // A first box that spans cells (the engine's box of the first = of ==) starts in the cell
+    // of the word's ink.
+    const bool first_and_wide = kept.empty() && symbol.box.w > 1.5 * grid.pitch;
+    symbol.column = column_at(
+        first_and_wide ? double(symbol.box.x) : centre(symbol.box) - grid.pitch / 2, grid);
     if (!kept.empty() && kept.back().column == symbol.column && !symbol.choices.empty() &&
         !kept.back().choices.empty() && read_twice(symbol, kept.back())) {
       if (symbol.choices.front().confidence > kept.back().choices.front().confidence) {

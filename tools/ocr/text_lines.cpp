@@ -174,15 +174,12 @@ std::string text_of(const TextLine& line) {
       const Symbol& symbol = word.symbols[k];
       if (k > 0) {
         // The engine's character boxes are rough, so blanks inside a word come from the ink: a
-        // gap of a whole cell between two characters is a blank, and so is a cell between
-        // their middles (a narrow + and 1 stand more than a cell apart).
+        // gap of about a whole cell between two characters is a blank (two narrow ones, + and
+        // 1, leave a little less than a cell of ink between them).
         const PixelRect& before = word.symbols[k - 1].box;
         const double cell = word.pitch;
         const double gap = symbol.box.x - (before.x + before.w);
-        const double apart = (symbol.box.x + symbol.box.w / 2.0) - (before.x + before.w / 2.0);
-        const int blanks = cell > 0 ? int(std::max(std::floor((gap - 0.2 * cell) / cell),
-                                                   std::floor(apart / cell - 0.8)))
-                                    : 0;
+        const int blanks = cell > 0 ? int(std::floor((gap + 0.1 * cell) / cell)) : 0;
         text.append(std::size_t(std::max(0, blanks)), ' ');
         column += std::max(0, blanks);
       }

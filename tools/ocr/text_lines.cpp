@@ -104,8 +104,9 @@ void drop_icons(std::vector<TextLine>& rows) {
     std::vector<bool> icon(row.size(), false);
     for (std::size_t i = 0; i < row.size(); ++i) {
       const Word& word = row[i];
-      // A terminal or an editor holds no icons among its characters: a lone brace is code.
-      if (word.column >= 0) continue;
+      // A terminal or an editor holds no icons among its characters: a lone brace is code. A
+      // list's bullet is no icon either.
+      if (word.column >= 0 || word.text == kBullet) continue;
       if (word.confidence >= 0.6f || utf8::length(word.text) > 3) continue;
       const bool apart_before =
           i == 0 || word.box.x - (row[i - 1].box.x + row[i - 1].box.w) > height;
@@ -136,7 +137,8 @@ std::vector<Cell> split_at_gaps(const std::vector<TextLine>& rows) {
     const int height = type_height(row);
     out.push_back({{}, top, bottom});
     for (std::size_t i = 0; i < row.size(); ++i) {
-      if (i > 0) {
+      // A bullet stays with its item however far the list indents it.
+      if (i > 0 && !(i == 1 && row[0].text == kBullet)) {
         const PixelRect& before = row[i - 1].box;
         if (row[i].box.x - (before.x + before.w) > height) out.push_back({{}, top, bottom});
       }

@@ -58,7 +58,7 @@ std::vector<TextLine> join_rows(std::vector<TextLine> lines);
 
 // Drops words that are interface marks the engine took for text: a short word of low confidence
 // standing apart from everything else on its row (an icon, a check mark, an arrow). Words on the
-// character grid of a monospace row are kept.
+// character grid of a monospace row and bullets are kept.
 void drop_icons(std::vector<TextLine>& rows);
 
 // A piece of a row that is reported as one line: its words and the row's top and bottom.
@@ -68,7 +68,8 @@ struct Cell {
   int bottom = 0;
 };
 
-// Cuts every proportional row where the gap between two words exceeds its type_height. The
+// Cuts every proportional row where the gap between two words exceeds its type_height, except
+// after a leading bullet. The
 // height of the line's box would not do: a line without descenders ("Publish the notes") is a
 // quarter lower, and the gap after a list's bullet would cut the bullet off. Monospace rows
 // (whose words have columns) stay whole.

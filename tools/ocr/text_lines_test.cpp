@@ -94,8 +94,8 @@ TEST(TextLines, ALineWithoutDescendersKeepsItsBullet) {
 TEST(TextLines, AFarIndentedBulletOfLowConfidenceStaysWithItsItem) {
   // The engine reads the drawn bullet as a doubtful "¢" standing 32 pixels before the item, more
   // than the line's type height: neither the icon pass nor the cut at wide gaps may take it.
-  std::vector<TextLine> lines = {{Word{"¢", {50, 19, 8, 8}, 0.29f, 25, {}}, word("Write", 90, 70),
-                                  word("the", 171, 44)}};
+  std::vector<TextLine> lines = {
+      {Word{"¢", {50, 19, 8, 8}, 0.29f, 25, {}}, word("Write", 90, 70), word("the", 171, 44)}};
   apply_marks(lines, {{Mark::Kind::Bullet, {50, 19, 8, 8}}});
   drop_icons(lines);
   EXPECT_EQ(texts(split_at_gaps(lines)),

@@ -269,6 +269,40 @@ TEST(VantuOcr, ReadsMonospaceRowsWholeOnTheirGrid) {
   EXPECT_EQ(texts_of(result).join('\n').toStdString(), lines.join('\n').toStdString());
 }
 
+TEST(VantuOcr, ReadsASelectionAsWideAsTheDisplay) {
+  // Nearly the whole width of a 1920-pixel display: a window's dark title bar across the top and
+  // a dark side panel that touches it, a grey menu bar in the page, and the page's text. The bar
+  // and the panel make one dark shape of no simple outline; a narrower selection holds only one
+  // of them.
+  QFont font("Liberation Sans");
+  font.setPixelSize(13);
+  QImage image(1900, 420, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  QPainter painter(&image);
+  painter.setFont(font);
+  painter.fillRect(QRect(0, 0, 1900, 40), QColor("#2b2b2b"));
+  painter.fillRect(QRect(1340, 40, 560, 380), QColor("#1f1f23"));
+  painter.fillRect(QRect(0, 40, 1340, 40), QColor("#e1e1e1"));
+  painter.setPen(QColor("#f0f0f0"));
+  painter.drawText(QPointF(24, 26), "Release notes - Browser");
+  painter.drawText(QPointF(1380, 160), "Related articles");
+  painter.drawText(QPointF(1380, 190), "Copying from terminals");
+  painter.setPen(QColor("#202124"));
+  painter.drawText(QPointF(24, 66), "File   Edit   View   History");
+  painter.drawText(QPointF(60, 130),
+                   "Recognition now keeps every row of a terminal listing together.");
+  painter.drawText(QPointF(60, 160), "Codes in the area are read as well.");
+  painter.end();
+  QTemporaryDir dir;
+  ASSERT_TRUE(image.save(dir.filePath("wide.png")));
+  const Result result = run_tool({dir.filePath("wide.png")});
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(texts_of(result).join('\n').toStdString(),
+            "Release notes - Browser\nFile Edit View History\n"
+            "Recognition now keeps every row of a terminal listing together.\n"
+            "Codes in the area are read as well.\nRelated articles\nCopying from terminals");
+}
+
 TEST(VantuOcr, GivesEachCodeAsALine) {
   const std::string link = "https://example.com/tickets?id=0042";
   const ZXing::BitMatrix matrix =

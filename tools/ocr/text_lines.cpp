@@ -107,12 +107,18 @@ void drop_icons(std::vector<TextLine>& rows) {
       // A terminal or an editor holds no icons among its characters: a lone brace is code. A
       // list's bullet is no icon either.
       if (word.column >= 0 || word.text == kBullet) continue;
-      if (word.confidence >= 0.6f || utf8::length(word.text) > 3) continue;
-      const bool apart_before =
-          i == 0 || word.box.x - (row[i - 1].box.x + row[i - 1].box.w) > height;
-      const bool apart_after =
-          i + 1 == row.size() || row[i + 1].box.x - (word.box.x + word.box.w) > height;
-      icon[i] = apart_before && apart_after;
+      const std::size_t length = utf8::length(word.text);
+      const int before = i == 0 ? height * 2 : word.box.x - (row[i - 1].box.x + row[i - 1].box.w);
+      const int after = i + 1 == row.size() ? height * 2
+                                            : row[i + 1].box.x - (word.box.x + word.box.w);
+      const bool apart = before > height && after > height;
+      // An icon before an item (a check mark, a status emblem): one or two doubtful characters
+      // in a square as tall as the type, further from the item than a blank.
+      const double aspect = double(word.box.w) / std::max(1, word.box.h);
+      const bool leading = i == 0 && row.size() > 1 && length <= 2 && word.confidence < 0.75f &&
+                           aspect > 0.6 && aspect < 1.6 && word.box.h >= height / 2 &&
+                           after > 0.6 * height;
+      icon[i] = (apart && word.confidence < 0.6f && length <= 3) || leading;
     }
     TextLine kept;
     for (std::size_t i = 0; i < row.size(); ++i) {

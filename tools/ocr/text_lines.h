@@ -57,8 +57,10 @@ int type_height(const TextLine& line);
 std::vector<TextLine> join_rows(std::vector<TextLine> lines);
 
 // Drops words that are interface marks the engine took for text: a short word of low confidence
-// standing apart from everything else on its row (an icon, a check mark, an arrow). Words on the
-// character grid of a monospace row and bullets are kept.
+// standing apart from everything else on its row (an icon, a check mark, an arrow), or one or two
+// doubtful characters in a square before a row's first word and further from it than a blank (a
+// check mark or a status emblem before an item). Words on the character grid of a monospace row
+// and bullets are kept.
 void drop_icons(std::vector<TextLine>& rows);
 
 // A piece of a row that is reported as one line: its words and the row's top and bottom.

@@ -303,6 +303,52 @@ TEST(VantuOcr, ReadsASelectionAsWideAsTheDisplay) {
             "Codes in the area are read as well.\nRelated articles\nCopying from terminals");
 }
 
+TEST(VantuOcr, ReadsNoWordIntoInterfaceIcons) {
+  // The icon theme's own check mark, emblem and arrows at 16 pixels beside 13 and 16 pixel text,
+  // in both themes: before an item, after it at the row's end.
+  const QString icons = "/usr/share/icons/Adwaita/64x64/";
+  const QImage check(icons + "actions/object-select-symbolic.symbolic.png");
+  const QImage next(icons + "actions/go-next-symbolic.symbolic.png");
+  const QImage emblem(icons + "emblems/emblem-ok-symbolic.symbolic.png");
+  const QImage down(icons + "actions/go-down-symbolic.symbolic.png");
+  ASSERT_FALSE(check.isNull() || next.isNull() || emblem.isNull() || down.isNull())
+      << "the Adwaita icon theme is missing (scripts/setup installs it)";
+  const QStringList items = {"Saved to the timeline", "Open the settings", "Model verified",
+                             "Recognition languages"};
+  QTemporaryDir dir;
+  for (const int pixel_size : {13, 16}) {
+    for (const bool dark : {false, true}) {
+      QImage image(420, 150, QImage::Format_RGB32);
+      image.fill(dark ? QColor("#242424") : Qt::white);
+      QPainter painter(&image);
+      painter.setRenderHint(QPainter::SmoothPixmapTransform);
+      QFont font("DejaVu Sans");
+      font.setPixelSize(pixel_size);
+      painter.setFont(font);
+      painter.setPen(dark ? QColor("#eeeeee") : QColor("#1d1d1f"));
+      const auto icon = [&](const QImage& source, int x, int y) {
+        QImage small = source.scaled(16, 16, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        if (dark) small.invertPixels(QImage::InvertRgb);
+        painter.drawImage(x, y, small);
+      };
+      icon(check, 16, 14);
+      painter.drawText(QPointF(44, 28), items[0]);
+      painter.drawText(QPointF(16, 62), items[1]);
+      icon(next, 380, 48);
+      icon(emblem, 16, 82);
+      painter.drawText(QPointF(44, 96), items[2]);
+      painter.drawText(QPointF(16, 130), items[3]);
+      icon(down, 380, 116);
+      painter.end();
+      const QString file = dir.filePath(QString("icons-%1-%2.png").arg(pixel_size).arg(dark));
+      ASSERT_TRUE(image.save(file));
+      const Result result = run_tool({file});
+      EXPECT_EQ(result.status, 0);
+      EXPECT_EQ(texts_of(result), items) << pixel_size << " px, dark " << dark;
+    }
+  }
+}
+
 TEST(VantuOcr, GivesEachCodeAsALine) {
   const std::string link = "https://example.com/tickets?id=0042";
   const ZXing::BitMatrix matrix =

@@ -1,6 +1,7 @@
 // The whole capture as a person makes it, with the runner stand-in: the shortcut, a drag over text
 // on the second display, and the text on the clipboard; then a capture whose layout answers fail
-// twice, which shows "Couldn't lay this out" and copies nothing.
+// twice, which shows "Couldn't lay this out" and copies nothing; then a drag over a slide's QR
+// code, whose link reaches the clipboard.
 import assert from "node:assert/strict";
 import { mkdtemp, rm, writeFile } from "node:fs/promises";
 import { tmpdir } from "node:os";
@@ -11,6 +12,9 @@ import { App, run, showText, sleep, waitFor } from "./harness.mjs";
 // On the second of the two 1440 x 900 displays (virtual-desktop in CMakeLists.txt).
 const kText = { x: 1440 + 200, y: 300, width: 900, height: 220 };
 const kLines = ["Second display notes", "Pixels from the right monitor"];
+// A slide with a QR code, below the text on the same display.
+const kSlide = { x: 1440 + 200, y: 540, width: 700, height: 340 };
+const kLink = "https://example.com/agenda?id=7";
 
 // The runner's answers in order: a good layout for the first capture, then two that do not check
 // out for the second.
@@ -18,12 +22,12 @@ const kScript = [
   { heuristic: true },
   { stdout: "no layout here [end of text]\n" },
   { stdout: "still no layout [end of text]\n" },
+  { heuristic: true },
 ];
 
 const clipboard = () => run("xclip", ["-o", "-selection", "clipboard"]).catch(() => "");
 
-async function dragOverText(app) {
-  const { x, y, width, height } = kText;
+async function dragOverText(app, { x, y, width, height } = kText) {
   const overlay = await app.openOverlay(x - 60, y - 60);
   const page = await app.page(/#\/overlay\?mode=single$/);
   await waitFor("the overlay to accept a drag", () =>
@@ -40,18 +44,23 @@ async function dragOverText(app) {
 describe("capture flow", () => {
   let app;
   let hideText;
+  let hideSlide;
   let scriptDir;
   before(async () => {
     scriptDir = await mkdtemp(join(tmpdir(), "vantu-e2e-script-"));
     const script = join(scriptDir, "script.json");
     await writeFile(script, JSON.stringify(kScript));
     hideText = await showText(kText.x, kText.y, kText.width, kText.height, kLines);
+    hideSlide = await showText(kSlide.x, kSlide.y, kSlide.width, kSlide.height, ["Scan for the agenda"], {
+      qr: kLink,
+    });
     app = await App.start({ model: true, env: { VANTU_STANDIN_SCRIPT: script } });
     await app.trayIcon();
   });
   after(async () => {
     await app?.stop();
     hideText?.();
+    hideSlide?.();
     await rm(scriptDir, { recursive: true, force: true });
   });
 
@@ -89,5 +98,17 @@ describe("capture flow", () => {
     await sleep(300);
     assert.equal(await clipboard(), before);
     assert.equal((await app.visibleWindows()).some((w) => w.name === "Vantu result"), false);
+  });
+
+  it("copies the link of a QR code in the area", async () => {
+    const { page } = await dragOverText(app, kSlide);
+    page.close();
+    const copied = await waitFor("the code's link on the clipboard", async () => {
+      const text = await clipboard();
+      return text.includes("agenda") ? text : null;
+    });
+    // The code is one recognised line; the stand-in's layout may join it with the caption.
+    assert.ok(copied.split(/\s+/).includes(kLink), copied);
+    assert.match(copied, /Scan for the agenda/);
   });
 });

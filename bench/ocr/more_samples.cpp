@@ -1,5 +1,5 @@
-// The benchmark's other rendered classes: a monospace editor, screens as wide as a display, pages
-// in other languages and slides with codes.
+// The benchmark's other rendered classes: a monospace editor, screens as wide as a display, tables
+// with narrow columns, pages in other languages and slides with codes.
 #define ZX_USE_UTF8
 #include <ZXing/BitMatrix.h>
 #include <ZXing/MultiFormatWriter.h>
@@ -231,6 +231,42 @@ Sample wide_screen(int pixel_size, bool dark_panel) {
   return sample;
 }
 
+// A web page's table with narrow columns (a rank, games played, points) between wide ones, which
+// the engine's layout pass takes for vertical text.
+Sample narrow_table(int pixel_size, bool dark) {
+  const QList<QStringList> rows = {{"Rank", "Team", "Played", "Points", "Last five"},
+                                   {"1", "Northwind", "9", "21", "won"},
+                                   {"2", "Contoso", "9", "19", "won"},
+                                   {"3", "Fabrikam", "8", "16", "drawn"},
+                                   {"4", "Tailspin", "9", "12", "lost"},
+                                   {"5", "Litware", "8", "7", "lost"}};
+  const int columns[] = {20, 90, 260, 340, 420};
+  const int step = pixel_size * 2;
+  QImage image(540, 30 + int(rows.size()) * step, QImage::Format_RGB32);
+  image.fill(dark ? QColor("#1e1e1e") : QColor("#ffffff"));
+  QPainter painter(&image);
+  painter.setRenderHint(QPainter::TextAntialiasing);
+  QFont font("Liberation Sans");
+  font.setPixelSize(pixel_size);
+  painter.setPen(dark ? QColor("#e6e6e6") : QColor("#202124"));
+  QStringList lines;
+  for (int r = 0; r < rows.size(); ++r) {
+    font.setBold(r == 0);
+    painter.setFont(font);
+    for (int c = 0; c < rows[r].size(); ++c) {
+      painter.drawText(QPointF(columns[c], 30 + r * step), rows[r][c]);
+    }
+    lines << rows[r].join(' ');
+  }
+  painter.end();
+  Sample sample;
+  sample.name = QString("tables-%1px-%2").arg(pixel_size).arg(dark ? "dark" : "light");
+  sample.image = image;
+  sample.text = lines.join('\n');
+  sample.kind = "tables";
+  return sample;
+}
+
 }  // namespace
 
 std::vector<Sample> render_more() {
@@ -241,6 +277,10 @@ std::vector<Sample> render_more() {
   for (int size : {12, 14}) {
     samples.push_back(wide_screen(size, true));
     samples.push_back(wide_screen(size, false));
+  }
+  for (int size : {13, 15}) {
+    samples.push_back(narrow_table(size, size == 15));
+    samples.push_back(narrow_table(size, size == 13));
   }
   int variant = 0;
   for (const Page& p : kPages) {

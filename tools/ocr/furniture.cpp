@@ -97,6 +97,28 @@ void make_dark_on_light(PIX* gray, PIX* shape, int left, int top, int fringe) {
   });
 }
 
+// Whether the largest hole of the shape is a rectangle, as the inside of a frame is even with
+// rounded corners, and the inside of no round glyph (O, 0, 8, D) is.
+bool rectangular_inside(PIX* holes) {
+  const std::unique_ptr<BOXA, BoxaDeleter> boxes(pixConnCompBB(holes, 4));
+  if (!boxes) return false;
+  l_int32 best = -1;
+  double best_area = 0;
+  for (l_int32 i = 0; i < boxaGetCount(boxes.get()); ++i) {
+    l_int32 x, y, w, h;
+    boxaGetBoxGeometry(boxes.get(), i, &x, &y, &w, &h);
+    if (double(w) * h > best_area) {
+      best = i;
+      best_area = double(w) * h;
+    }
+  }
+  if (best < 0) return false;
+  BOX* box = boxaGetBox(boxes.get(), best, L_CLONE);
+  const PixPtr inside(pixClipRectangle(holes, box, nullptr));
+  boxDestroy(&box);
+  return inside && count_pixels(inside.get()) >= 0.86 * best_area;
+}
+
 // Whether the solid shape is an area rather than strokes: most of it lies deeper inside than
 // half a letter's height, which no letter's stroke and no row of touching letters does.
 bool area_like(PIX* mask, double letter_height) {
@@ -173,7 +195,9 @@ std::vector<Mark> tidy_furniture(PIX* gray, double letter_height, int fringe) {
     const double hole_fill = count_pixels(holes.get()) / area;
     const bool solid = fill >= 0.5 * (fill + hole_fill);
     if (box_sized) {
-      if (fill + hole_fill >= 0.8) marks.push_back({Mark::Kind::Box, {x, y, w, h}});
+      if (fill + hole_fill >= 0.8 && rectangular_inside(holes.get())) {
+        marks.push_back({Mark::Kind::Box, {x, y, w, h}});
+      }
     } else if (fill + hole_fill < 0.88 && !(large && solid && area_like(mask.get(), L))) {
       // Filled areas that touch (a title bar across a wide selection and a dark side panel
       // below it) make one shape of no simple outline; it is still turned dark on light as a

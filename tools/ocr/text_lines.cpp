@@ -109,8 +109,8 @@ void drop_icons(std::vector<TextLine>& rows) {
       if (word.column >= 0 || word.text == kBullet) continue;
       const std::size_t length = utf8::length(word.text);
       const int before = i == 0 ? height * 2 : word.box.x - (row[i - 1].box.x + row[i - 1].box.w);
-      const int after = i + 1 == row.size() ? height * 2
-                                            : row[i + 1].box.x - (word.box.x + word.box.w);
+      const int after =
+          i + 1 == row.size() ? height * 2 : row[i + 1].box.x - (word.box.x + word.box.w);
       const bool apart = before > height && after > height;
       // An icon before an item (a check mark, a status emblem): one or two doubtful characters
       // in a square as tall as the type, further from the item than a blank.

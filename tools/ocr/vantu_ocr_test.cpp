@@ -303,6 +303,40 @@ TEST(VantuOcr, ReadsASelectionAsWideAsTheDisplay) {
             "Codes in the area are read as well.\nRelated articles\nCopying from terminals");
 }
 
+TEST(VantuOcr, ReadsTheNarrowColumnsOfATableRowByRow) {
+  // A league table as a web page draws it: the rank and the games played are columns one digit
+  // wide, which the layout pass takes for vertical text.
+  const QList<QStringList> rows = {{"Rank", "Team", "Played", "Points"},
+                                   {"1", "Northwind", "9", "21"},
+                                   {"2", "Contoso", "9", "19"},
+                                   {"3", "Fabrikam", "8", "16"},
+                                   {"4", "Tailspin", "9", "12"}};
+  const int columns[] = {20, 90, 260, 340};
+  QStringList expected;
+  for (const auto& row : rows) expected << row;
+  QTemporaryDir dir;
+  for (const int pixel_size : {14, 15}) {
+    const int step = pixel_size * 2;
+    QImage image(440, 40 + int(rows.size()) * step, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    QFont font("Liberation Sans");
+    font.setPixelSize(pixel_size);
+    painter.setFont(font);
+    painter.setPen(QColor("#202124"));
+    for (int r = 0; r < rows.size(); ++r) {
+      for (int c = 0; c < 4; ++c) painter.drawText(QPointF(columns[c], 30 + r * step), rows[r][c]);
+    }
+    painter.end();
+    const QString file = dir.filePath(QString("table-%1.png").arg(pixel_size));
+    ASSERT_TRUE(image.save(file));
+    const Result result = run_tool({file});
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(texts_of(result).join('\n').toStdString(), expected.join('\n').toStdString())
+        << pixel_size << " px";
+  }
+}
+
 TEST(VantuOcr, ReadsNoWordIntoInterfaceIcons) {
   // The icon theme's own check mark, emblem and arrows at 16 pixels beside 13 and 16 pixel text,
   // in both themes: before an item, after it at the row's end.

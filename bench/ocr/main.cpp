@@ -12,7 +12,8 @@
 // of the two is its best. For each class it prints the character error rate against the known
 // text and the median wall time per image; then the codes decoded, the indentation of code, the
 // look-alike confusions in hashes, numbers and identifiers, and the time ratio. Each image is read
-// N times (3 unless --rounds says otherwise) by each, and its fastest run counts.
+// N times (3 unless --rounds says otherwise) by each, and its fastest run counts. --keep DIR keeps
+// the images, each with its known text beside it (NAME.png, NAME.txt).
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>

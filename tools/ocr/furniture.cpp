@@ -64,26 +64,29 @@ void make_dark_on_light(PIX* gray, PIX* shape, int left, int top, int fringe) {
   const int brick = 2 * fringe + 1;
   const PixPtr inner(pixErodeBrick(nullptr, shape, brick, brick));
   if (!inner) return;
-  std::vector<int> levels;
-  for_each_set(inner.get(), left, top, gray,
-               [&](l_uint32* row, int x) { levels.push_back(GET_DATA_BYTE(row, x)); });
-  if (levels.empty()) return;
-  const auto [darkest, lightest] = std::minmax_element(levels.begin(), levels.end());
-  const int low = *darkest;
-  const int high = *lightest;
-  std::nth_element(levels.begin(), levels.begin() + levels.size() / 2, levels.end());
-  const int median = levels[levels.size() / 2];
+  // The grey levels inside the shape, counted.
+  std::array<double, 256> counts{};
+  double total = 0;
+  for_each_set(inner.get(), left, top, gray, [&](l_uint32* row, int x) {
+    counts[GET_DATA_BYTE(row, x)] += 1;
+    total += 1;
+  });
+  if (total == 0) return;
+  int low = 0;
+  while (counts[low] == 0) ++low;
+  int high = 255;
+  while (counts[high] == 0) --high;
+  int median = low;
+  for (double seen = counts[low]; seen * 2 < total;) seen += counts[++median];
   const int text = high - median > median - low ? high : low;
   // Without text clearly apart from the fill, the shape is left alone.
   if (std::abs(text - median) < 64) return;
   // Areas of two fills that touch (a bar over a panel) make one shape: the fill nearest the text
   // that covers a twentieth of it turns white too.
-  std::array<int, 256> counts{};
-  for (const int level : levels) ++counts[level];
   int fill = median;
   for (int level = median; level != text; level += text > median ? 1 : -1) {
     if (std::abs(level - median) >= 64) break;
-    if (counts[level] * 20 >= int(levels.size())) fill = level;
+    if (counts[level] * 20 >= total) fill = level;
   }
   const PixPtr edge = grown(shape, fringe);
   if (!edge) return;

@@ -1,6 +1,7 @@
 #include "core/base/paths.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <filesystem>
 
 #include "core/base/errors.h"
@@ -33,7 +34,11 @@ QString executable_dir() {
   return QString::fromStdString(exe.parent_path().string());
 }
 
-QString beside_executable(const QString& name) { return executable_dir() + "/" + name; }
+QString helper(const QString& name) {
+  const QString dir = executable_dir();
+  const QString installed = QDir::cleanPath(dir + "/" + kInstalledHelperDir);
+  return (QFileInfo(installed).isDir() ? installed : dir) + "/" + name;
+}
 
 void make_dirs(const QString& path) {
   std::error_code error;

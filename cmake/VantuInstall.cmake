@@ -9,7 +9,8 @@
 #   share/icons/hicolor/          the icon as SVG and as PNG from 16 to 512 pixels
 #   share/man/man1/               vantu.1.gz, vantu-cli.1.gz
 #   share/bash-completion/, share/zsh/, share/fish/   vantu-cli's completions
-#   share/doc/vantu/copyright     the licences of Vantu and of the runner it ships
+#   share/doc/vantu/              copyright (the licences of Vantu and of the runner it ships),
+#                                 changelog.gz
 # The runner is the one in ${VANTU_RUNNER_DIR}/dist (scripts/build-runner): this machine's own in
 # a developer's build, the portable one in the package's build (CMakePresets.json, "package").
 include(GNUInstallDirs)
@@ -47,4 +48,5 @@ install(FILES ${desktop_source}/completions/vantu-cli.bash
 install(FILES ${desktop_source}/completions/_vantu-cli DESTINATION ${VANTU_ZSH_COMPLETION_DIR})
 install(FILES ${desktop_source}/completions/vantu-cli.fish
         DESTINATION ${CMAKE_INSTALL_DATADIR}/fish/vendor_completions.d)
-install(FILES ${desktop_source}/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(FILES ${desktop_source}/copyright ${desktop_build}/changelog.gz
+        DESTINATION ${CMAKE_INSTALL_DOCDIR})

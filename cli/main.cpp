@@ -75,7 +75,8 @@ std::string synopsis(const Command& command) {
 }
 
 void print_help() {
-  std::printf("usage: vantu-cli <command> [arguments]\n       vantu-cli --help | --version\n\ncommands:\n");
+  std::printf(
+      "usage: vantu-cli <command> [arguments]\n       vantu-cli --help | --version\n\ncommands:\n");
   for (const auto& command : kCommands) {
     std::printf("  %s\n      %s\n", synopsis(command).c_str(), command.summary);
   }

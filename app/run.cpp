@@ -9,9 +9,12 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/application.h"
+#include "app/command_line.h"
 #include "app/single_instance.h"
+#include "app/system/app_icon.h"
 #include "app/system/session_check.h"
 #include "app/tray/tray_host.h"
 #include "core/base/errors.h"
@@ -42,6 +45,10 @@ void prepare_web_engine() {
 // where a long-running tray application keeps them for good.
 constexpr int kMmapThreshold = 1 << 20;
 
+// What a later start asks of the one that runs (SingleInstance).
+constexpr char kOpenRequest[] = "open";
+constexpr char kCaptureRequest[] = "capture";
+
 // The application keeps no log: Qt's own warnings (the web engine reports its graphics set-up, for
 // one) go nowhere.
 void discard_message(QtMsgType, const QMessageLogContext&, const QString&) {}
@@ -49,6 +56,19 @@ void discard_message(QtMsgType, const QMessageLogContext&, const QString&) {}
 }  // namespace
 
 int run(int argc, char** argv) {
+  const CommandLine line = parse_command_line(std::vector<std::string>(argv + 1, argv + argc));
+  if (!line.problem.empty()) {
+    std::fprintf(stderr, "vantu: %s\n%s", line.problem.c_str(), kUsage);
+    return 2;
+  }
+  if (line.launch == Launch::Version) {
+    std::printf("vantu %s\n", VANTU_VERSION);
+    return 0;
+  }
+  if (line.launch == Launch::Help) {
+    std::printf("%s", kUsage);
+    return 0;
+  }
   if (const std::optional<std::string> problem = graphical_session_problem()) {
     std::fprintf(stderr, "%s\n", problem->c_str());
     return 1;
@@ -59,26 +79,35 @@ int run(int argc, char** argv) {
   QApplication qt(argc, argv);
   QApplication::setApplicationName(QStringLiteral("vantu"));
   QApplication::setApplicationVersion(QStringLiteral(VANTU_VERSION));
-  QApplication::setDesktopFileName(QString::fromLatin1(paths::kAppId));
+  QApplication::setDesktopFileName(QString::fromLatin1(paths::kDesktopId));
+  QApplication::setWindowIcon(app_icon());
   // The application lives in the tray: closing its last window does not end it.
   QApplication::setQuitOnLastWindowClosed(false);
 
   std::unique_ptr<Application> app;
   try {
     app = std::make_unique<Application>();
-    SingleInstance instance([&app] {
+    SingleInstance instance([&app](const QString& request) {
+      if (request == QLatin1String(kCaptureRequest)) {
+        app->on_shortcut(kCaptureAction);
+        return;
+      }
       try {
         app->windows->show_main(QStringLiteral("timeline"));
       } catch (...) {
       }
     });
-    if (!instance.claim()) return 0;
+    const bool capture = line.launch == Launch::Capture;
+    if (!instance.claim(QString::fromLatin1(capture ? kCaptureRequest : kOpenRequest))) return 0;
     app->build();
     expect_tray_host(kTrayHostPatience, [] {
       std::fprintf(stderr, "%s\n", kNoTrayHostMessage);
       QCoreApplication::exit(1);
     });
-    QTimer::singleShot(0, [&app] { app->engine->start(); });
+    QTimer::singleShot(0, [&app, capture] {
+      app->engine->start();
+      if (capture) app->on_shortcut(kCaptureAction);
+    });
     const int status = QApplication::exec();
     app->commands.stop_tasks();
     return status;

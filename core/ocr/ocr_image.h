@@ -14,7 +14,7 @@ namespace vantu::ocr {
 // The message of a call whose body did not arrive as raw bytes; the command boundary checks this.
 inline constexpr char kExpectedRawBytesMessage[] = "Expected the page image as raw bytes";
 
-// Recognises one PNG page image with the vantu-ocr beside the running executable. The bytes are
+// Recognises one PNG page image with the helper vantu-ocr (paths::helper). The bytes are
 // written to a scratch file $XDG_CACHE_HOME/app.vantu/documents/page-<pid>-<unique>.png, which is
 // deleted before the call returns, whatever the outcome. Throws Error: "The page image is not a
 // PNG" (8 bytes or fewer, or no PNG signature), the cache directory's own error, "cannot write the

@@ -96,7 +96,7 @@ std::vector<OcrLineOut> parse_tool_output(std::string_view output) {
 std::vector<OcrLineOut> recognise(const QString& image_path) {
   QString tool;
   try {
-    tool = paths::beside_executable("vantu-ocr");
+    tool = paths::helper("vantu-ocr");
   } catch (const Error& e) {
     throw Error("OCR helper missing: " + e.message());
   }

@@ -11,7 +11,7 @@
 
 namespace vantu::ocr {
 
-// Recognises the image with the vantu-ocr beside the running executable, reading the languages of
+// Recognises the image with the helper vantu-ocr (paths::helper), reading the languages of
 // the "Recognition languages" setting (store::chosen_recognition_languages). The caller owns the
 // file; it is neither created nor deleted here. The tool runs with OMP_THREAD_LIMIT=1 unless the
 // environment sets another limit. Throws Error with one of the messages "OCR helper

@@ -208,8 +208,8 @@ export class App {
   }
 
   /** Starts vantu a second time with the same environment; resolves with that start's exit. */
-  async startAgain() {
-    const child = spawn(join(binDir, "vantu"), [], { env: this.env, stdio: "ignore" });
+  async startAgain(args = []) {
+    const child = spawn(join(binDir, "vantu"), args, { env: this.env, stdio: "ignore" });
     return new Promise((resolvePromise) => child.on("exit", (code, signal) => resolvePromise({ code, signal })));
   }
 

@@ -103,7 +103,7 @@ ShortcutRefusals refusals_of(const std::vector<ShortcutRequest>& asked,
       continue;
     }
     const QKeySequence given = QKeySequence::fromString(trigger, QKeySequence::PortableText);
-    if (given.isEmpty() || given.count() != 1) continue;
+    if (given.count() != 1 || given[0].key() == Qt::Key_unknown) continue;
     if (given != key_sequence(parse_accelerator(request.accelerator))) {
       refusals[request.action] = "the desktop keeps " + trigger +
                                  " for it; change that in the desktop's shortcut settings";

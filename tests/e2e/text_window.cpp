@@ -3,17 +3,23 @@
 //   vantu-e2e-text-window <x> <y> <width> <height> <line>...
 // The window is titled "vantu-e2e-text" and stays until the process is ended. With --png FILE
 // first, the same picture is written to FILE instead (x and y are ignored) and the program ends:
-// an image whose text the tests know, for `vantu-cli capture`.
+// an image whose text the tests know, for `vantu-cli capture`. With --fullscreen first, the window
+// covers its display instead (a Wayland client cannot place a window) and the program prints
+// "shown" once the window is on screen.
 #include <QApplication>
 #include <QFont>
 #include <QLabel>
 #include <QStringList>
+#include <QTimer>
+#include <QWindow>
 #include <cstdio>
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QStringList args = app.arguments().mid(1);
   QString png;
+  const bool fullscreen = !args.isEmpty() && args[0] == "--fullscreen";
+  if (fullscreen) args = args.mid(1);
   if (args.size() >= 2 && args[0] == "--png") {
     png = args[1];
     args = args.mid(2);
@@ -22,7 +28,7 @@ int main(int argc, char** argv) {
   int values[4] = {};
   for (int i = 0; ok && i < 4; ++i) values[i] = args[i].toInt(&ok);
   if (!ok) {
-    std::fputs("usage: vantu-e2e-text-window [--png FILE] <x> <y> <width> <height> <line>...\n",
+    std::fputs("usage: vantu-e2e-text-window [--fullscreen | --png FILE] <x> <y> <width> <height> <line>...\n",
                stderr);
     return 2;
   }
@@ -36,6 +42,18 @@ int main(int argc, char** argv) {
   label.setFont(font);
   label.setGeometry(values[0], values[1], values[2], values[3]);
   if (!png.isEmpty()) return label.grab().save(png, "PNG") ? 0 : 1;
-  label.show();
+  if (!fullscreen) {
+    label.show();
+    return app.exec();
+  }
+  label.showFullScreen();
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    if (!label.windowHandle() || !label.windowHandle()->isExposed()) return;
+    poll.stop();
+    std::puts("shown");
+    std::fflush(stdout);
+  });
+  poll.start(50);
   return app.exec();
 }

@@ -1,30 +1,60 @@
 // vantu-e2e-tray-host: the panel's part of a StatusNotifierItem tray on the session bus the test
-// gives it: it owns a host name and registers it with the desktop's StatusNotifierWatcher (KDE's
-// kded5 module in the Wayland session), so that applications see a system tray. It prints
-// "ready" once registered, then one line "item SERVICE" for every tray icon the watcher announces
-// (the registered ones first).
-#include <unistd.h>
+// gives it, as trayer is for XEmbed icons on X: it owns the StatusNotifierWatcher name, with a host
+// registered, so that applications see a system tray and register their icons with it. It prints
+// "ready" once it owns the name, then "item SERVICE" for every icon registered.
 #include <QCoreApplication>
+#include <QDBusAbstractAdaptor>
 #include <QDBusConnection>
-#include <QDBusInterface>
-#include <QDBusReply>
-#include <QDBusVariant>
+#include <QDBusContext>
+#include <QDBusMessage>
 #include <QStringList>
 #include <cstdio>
 
 namespace {
 
 constexpr char kWatcher[] = "org.kde.StatusNotifierWatcher";
-constexpr char kWatcherPath[] = "/StatusNotifierWatcher";
 
-class Announcer : public QObject {
+class Watcher : public QObject, public QDBusContext {
   Q_OBJECT
 
+ public:
+  QStringList items;
+};
+
+class WatcherAdaptor : public QDBusAbstractAdaptor {
+  Q_OBJECT
+  Q_CLASSINFO("D-Bus Interface", "org.kde.StatusNotifierWatcher")
+  Q_PROPERTY(QStringList RegisteredStatusNotifierItems READ items)
+  Q_PROPERTY(bool IsStatusNotifierHostRegistered READ host_registered)
+  Q_PROPERTY(int ProtocolVersion READ protocol_version)
+
+ public:
+  explicit WatcherAdaptor(Watcher* watcher) : QDBusAbstractAdaptor(watcher), m_watcher(watcher) {}
+
+  QStringList items() const { return m_watcher->items; }
+  bool host_registered() const { return true; }
+  int protocol_version() const { return 0; }
+
  public Q_SLOTS:
-  void registered(const QString& service) {
-    std::printf("item %s\n", qPrintable(service));
+  // An icon names its service, or only its object path on the caller's connection.
+  void RegisterStatusNotifierItem(const QString& service) {
+    const QString sender = m_watcher->message().service();
+    const QString item = service.startsWith('/') ? sender + service : service;
+    if (m_watcher->items.contains(item)) return;
+    m_watcher->items.append(item);
+    std::printf("item %s\n", qPrintable(item));
     std::fflush(stdout);
+    Q_EMIT StatusNotifierItemRegistered(item);
   }
+  void RegisterStatusNotifierHost(const QString&) {}
+
+ Q_SIGNALS:
+  void StatusNotifierItemRegistered(const QString& service);
+  void StatusNotifierItemUnregistered(const QString& service);
+  void StatusNotifierHostRegistered();
+
+ private:
+  Watcher* m_watcher;
 };
 
 }  // namespace
@@ -32,24 +62,14 @@ class Announcer : public QObject {
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   QDBusConnection bus = QDBusConnection::sessionBus();
-  const QString name = QStringLiteral("org.kde.StatusNotifierHost-%1").arg(getpid());
-  if (!bus.isConnected() || !bus.registerService(name)) {
-    std::fputs("vantu-e2e-tray-host: no session bus to register on\n", stderr);
-    return 1;
-  }
-  Announcer announcer;
-  bus.connect(kWatcher, kWatcherPath, kWatcher, QStringLiteral("StatusNotifierItemRegistered"),
-              &announcer, SLOT(registered(QString)));
-  QDBusInterface watcher(kWatcher, kWatcherPath, kWatcher, bus);
-  const QDBusMessage reply = watcher.call(QStringLiteral("RegisterStatusNotifierHost"), name);
-  if (reply.type() == QDBusMessage::ErrorMessage) {
-    std::fprintf(stderr, "vantu-e2e-tray-host: %s\n", qPrintable(reply.errorMessage()));
+  Watcher watcher;
+  new WatcherAdaptor(&watcher);
+  if (!bus.isConnected() || !bus.registerObject("/StatusNotifierWatcher", &watcher) ||
+      !bus.registerService(kWatcher)) {
+    std::fputs("vantu-e2e-tray-host: cannot own the watcher's name on the session bus\n", stderr);
     return 1;
   }
   std::puts("ready");
-  for (const QString& item : watcher.property("RegisteredStatusNotifierItems").toStringList()) {
-    announcer.registered(item);
-  }
   std::fflush(stdout);
   return app.exec();
 }

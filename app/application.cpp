@@ -100,17 +100,17 @@ void Application::build() {
                    }});
   appearance = std::make_unique<Appearance>(db, *windows);
   platform = make_platform();
-  capture = std::make_unique<Capture>(capture_state, *windows, *platform.displays,
-                                      *platform.chooser);
+  capture =
+      std::make_unique<Capture>(capture_state, *windows, *platform.displays, *platform.chooser);
   shortcuts = std::make_unique<Shortcuts>(
       *platform.shortcuts, [this](const QString& action) { on_shortcut(action); },
       [this](const std::optional<QString>& capture_hint,
              const std::optional<QString>& collect_hint) {
         update_tray_hints(tray_state, capture_hint, collect_hint);
       });
-  services = std::make_unique<AppServices>(
-      AppServices{capture_state, *capture, *windows, *shortcuts, clipboard, db, *appearance,
-                  *platform.displays});
+  services =
+      std::make_unique<AppServices>(AppServices{capture_state, *capture, *windows, *shortcuts,
+                                                clipboard, db, *appearance, *platform.displays});
   add_app_commands(commands, *services);
   add_engine_commands(commands, db, clipboard, handed_files);
   tray = std::make_unique<Tray>(tray_state, [this](const QString& id) { on_tray_choice(id); });

@@ -52,7 +52,8 @@ void discard_message(QtMsgType, const QMessageLogContext&, const QString&) {}
 }  // namespace
 
 int run(int argc, char** argv) {
-  const LaunchOptions options = read_launch_options(std::vector<std::string>(argv + 1, argv + argc));
+  const LaunchOptions options =
+      read_launch_options(std::vector<std::string>(argv + 1, argv + argc));
   if (options.action == LaunchAction::Help) {
     std::fputs(kUsage, stdout);
     return 0;

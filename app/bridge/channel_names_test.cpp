@@ -24,7 +24,6 @@
 namespace vantu::app {
 namespace {
 
-
 // The member names of `export interface <name> { ... }` in channel.ts.
 std::set<std::string> typescript_members(const QString& interface_name) {
   QFile file(VANTU_SOURCE_DIR "/ui/bridge/channel.ts");
@@ -57,8 +56,8 @@ TEST(ChannelNames, TheTypedChannelNamesEveryNativeCommandAndEvent) {
   SystemClipboard clipboard;
   store::Database db(store::Database::default_path());
   Appearance appearance(db, windows);
-  AppServices services{capture_state, capture,    windows,   shortcuts,
-                       clipboard,     db,         appearance, displays};
+  AppServices services{capture_state, capture, windows,    shortcuts,
+                       clipboard,     db,      appearance, displays};
   add_app_commands(table, services);
   add_engine_commands(table, db, clipboard, handed);
 

@@ -97,8 +97,8 @@ void Capture::begin_capture(const QString& mode) {
 void Capture::finish_settled_start() {
   try {
     // The display may have gone meanwhile; the one under the pointer now takes its place.
-    photograph_and_cover(m_settling_mode,
-                         m_settling_screen ? m_settling_screen.data() : m_chooser.capture_display());
+    photograph_and_cover(m_settling_mode, m_settling_screen ? m_settling_screen.data()
+                                                            : m_chooser.capture_display());
   } catch (...) {
     m_windows.step_back_in();
     m_windows.report_capture_error(QString::fromStdString(message_of(std::current_exception())));

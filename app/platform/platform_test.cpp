@@ -113,12 +113,9 @@ TEST(ScreenshotPortal, AnswersMeanAPictureARefusalOrAFailure) {
 
 TEST(ShortcutsPortal, TriggersAreWrittenAsTheShortcutsSpecificationWantsThem) {
   const std::pair<const char*, const char*> cases[] = {
-      {"Control+Shift+G", "CTRL+SHIFT+g"},
-      {"Control+Shift+Alt+G", "CTRL+ALT+SHIFT+g"},
-      {"Super+F12", "LOGO+F12"},
-      {"Ctrl+PageDown", "CTRL+Page_Down"},
-      {"Alt+[", "ALT+bracketleft"},
-      {"Control+7", "CTRL+7"},
+      {"Control+Shift+G", "CTRL+SHIFT+g"}, {"Control+Shift+Alt+G", "CTRL+ALT+SHIFT+g"},
+      {"Super+F12", "LOGO+F12"},           {"Ctrl+PageDown", "CTRL+Page_Down"},
+      {"Alt+[", "ALT+bracketleft"},        {"Control+7", "CTRL+7"},
       {"Control+Space", "CTRL+space"},
   };
   for (const auto& [accelerator, trigger] : cases) {

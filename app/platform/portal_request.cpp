@@ -36,8 +36,8 @@ PortalRequest::PortalRequest(const QDBusConnection& bus, std::function<void(Port
   });
 }
 
-void PortalRequest::send(const QDBusConnection& bus, const QDBusMessage& call,
-                         const QString& token, std::chrono::milliseconds patience,
+void PortalRequest::send(const QDBusConnection& bus, const QDBusMessage& call, const QString& token,
+                         std::chrono::milliseconds patience,
                          std::function<void(PortalAnswer)> done) {
   auto* request = new PortalRequest(bus, std::move(done));
   request->listen(portal_request_path(bus.baseService(), token));

@@ -48,8 +48,8 @@ bool store_says_no(const QDBusConnection& bus) {
 DisplayReading reading_of(const PortalAnswer& answer, QScreen* screen) {
   DisplayReading reading;
   if (answer.error_name) {
-    reading.refusal = names_missing_service(*answer.error_name) ? Refusal::Unavailable
-                                                                : Refusal::Refused;
+    reading.refusal =
+        names_missing_service(*answer.error_name) ? Refusal::Unavailable : Refusal::Refused;
     return reading;
   }
   if (answer.timed_out) {
@@ -61,7 +61,8 @@ DisplayReading reading_of(const PortalAnswer& answer, QScreen* screen) {
     return reading;
   }
   try {
-    const QImage desktop = take_picture_file(answer.results.value(QStringLiteral("uri")).toString());
+    const QImage desktop =
+        take_picture_file(answer.results.value(QStringLiteral("uri")).toString());
     if (!screen) throw Error("the display went away");
     reading.image =
         cut_output(desktop, desktop_bounds(), screen->geometry(), screen->devicePixelRatio());

@@ -25,20 +25,33 @@ constexpr char kNoKeyReason[] =
 QString key_name(Qt::Key key) {
   if (key >= Qt::Key_A && key <= Qt::Key_Z) return QString(QChar('a' + (key - Qt::Key_A)));
   if (key >= Qt::Key_0 && key <= Qt::Key_9) return QString(QChar('0' + (key - Qt::Key_0)));
-  if (key >= Qt::Key_F1 && key <= Qt::Key_F35) return QStringLiteral("F%1").arg(key - Qt::Key_F1 + 1);
+  if (key >= Qt::Key_F1 && key <= Qt::Key_F35)
+    return QStringLiteral("F%1").arg(key - Qt::Key_F1 + 1);
   static const std::map<Qt::Key, const char*> kNames = {
-      {Qt::Key_Space, "space"},          {Qt::Key_Return, "Return"},
-      {Qt::Key_Tab, "Tab"},              {Qt::Key_Backspace, "BackSpace"},
-      {Qt::Key_Delete, "Delete"},        {Qt::Key_Up, "Up"},
-      {Qt::Key_Down, "Down"},            {Qt::Key_Left, "Left"},
-      {Qt::Key_Right, "Right"},          {Qt::Key_Home, "Home"},
-      {Qt::Key_End, "End"},              {Qt::Key_PageUp, "Page_Up"},
-      {Qt::Key_PageDown, "Page_Down"},   {Qt::Key_Minus, "minus"},
-      {Qt::Key_Equal, "equal"},          {Qt::Key_Comma, "comma"},
-      {Qt::Key_Period, "period"},        {Qt::Key_Slash, "slash"},
-      {Qt::Key_Semicolon, "semicolon"},  {Qt::Key_Apostrophe, "apostrophe"},
-      {Qt::Key_QuoteLeft, "grave"},      {Qt::Key_BracketLeft, "bracketleft"},
-      {Qt::Key_BracketRight, "bracketright"}, {Qt::Key_Backslash, "backslash"},
+      {Qt::Key_Space, "space"},
+      {Qt::Key_Return, "Return"},
+      {Qt::Key_Tab, "Tab"},
+      {Qt::Key_Backspace, "BackSpace"},
+      {Qt::Key_Delete, "Delete"},
+      {Qt::Key_Up, "Up"},
+      {Qt::Key_Down, "Down"},
+      {Qt::Key_Left, "Left"},
+      {Qt::Key_Right, "Right"},
+      {Qt::Key_Home, "Home"},
+      {Qt::Key_End, "End"},
+      {Qt::Key_PageUp, "Page_Up"},
+      {Qt::Key_PageDown, "Page_Down"},
+      {Qt::Key_Minus, "minus"},
+      {Qt::Key_Equal, "equal"},
+      {Qt::Key_Comma, "comma"},
+      {Qt::Key_Period, "period"},
+      {Qt::Key_Slash, "slash"},
+      {Qt::Key_Semicolon, "semicolon"},
+      {Qt::Key_Apostrophe, "apostrophe"},
+      {Qt::Key_QuoteLeft, "grave"},
+      {Qt::Key_BracketLeft, "bracketleft"},
+      {Qt::Key_BracketRight, "bracketright"},
+      {Qt::Key_Backslash, "backslash"},
   };
   const auto it = kNames.find(key);
   return it == kNames.end() ? QString() : QString::fromLatin1(it->second);
@@ -115,8 +128,8 @@ ShortcutRefusals refusals_of(const std::vector<ShortcutRequest>& asked,
 PortalShortcutFacility::PortalShortcutFacility(QDBusConnection bus) : m_bus(std::move(bus)) {
   qDBusRegisterMetaType<PortalShortcut>();
   qDBusRegisterMetaType<PortalShortcuts>();
-  m_bus.connect(kPortalService, kPortalPath, kShortcutsInterface, QStringLiteral("Activated"),
-                this, kActivatedSlot);
+  m_bus.connect(kPortalService, kPortalPath, kShortcutsInterface, QStringLiteral("Activated"), this,
+                kActivatedSlot);
 }
 
 PortalShortcutFacility::~PortalShortcutFacility() { close_session(m_session); }
@@ -200,18 +213,19 @@ void PortalShortcutFacility::bind_in_session(const QString& session, Pending pen
                                                      kShortcutsInterface, "BindShortcuts");
   call << QVariant::fromValue(QDBusObjectPath(session)) << QVariant::fromValue(shortcuts)
        << QString() << QVariantMap{{"handle_token", token}};
-  PortalRequest::send(m_bus, call, token, kBindPatience,
-                      [this, session, pending = std::move(pending),
-                       refusals = std::move(refusals)](const PortalAnswer& answer) mutable {
-                        if (answer.succeeded()) {
-                          refusals.merge(refusals_of(pending.requests, shortcuts_in(answer.results)));
-                        } else {
-                          for (const ShortcutRequest& request : pending.requests) {
-                            refusals[request.action] = reason_of(answer);
-                          }
-                        }
-                        finish(session, std::move(pending), std::move(refusals));
-                      });
+  PortalRequest::send(
+      m_bus, call, token, kBindPatience,
+      [this, session, pending = std::move(pending),
+       refusals = std::move(refusals)](const PortalAnswer& answer) mutable {
+        if (answer.succeeded()) {
+          refusals.merge(refusals_of(pending.requests, shortcuts_in(answer.results)));
+        } else {
+          for (const ShortcutRequest& request : pending.requests) {
+            refusals[request.action] = reason_of(answer);
+          }
+        }
+        finish(session, std::move(pending), std::move(refusals));
+      });
 }
 
 void PortalShortcutFacility::finish(const QString& session, Pending pending,

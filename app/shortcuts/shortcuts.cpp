@@ -3,7 +3,6 @@
 #include <QRegularExpression>
 #include <algorithm>
 
-
 namespace vantu::app {
 namespace {
 

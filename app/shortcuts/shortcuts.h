@@ -34,9 +34,9 @@ struct ShortcutConflict {
 json::Json to_json(const ShortcutConflict& conflict);
 json::Json to_json(const std::vector<ShortcutConflict>& conflicts);
 
-// What the settings page shows about the desktop's shortcuts: {"available": whether the desktop lets
-// the application register them, "captureCommand", "collectCommand": the command lines that start
-// a capture or a collect session, `program` quoted for a shell where it needs it, followed by
+// What the settings page shows about the desktop's shortcuts: {"available": whether the desktop
+// lets the application register them, "captureCommand", "collectCommand": the command lines that
+// start a capture or a collect session, `program` quoted for a shell where it needs it, followed by
 // " --capture" or " --collect", to bind in the desktop's keyboard settings}. Pure.
 json::Json shortcut_service(bool available, const QString& program);
 

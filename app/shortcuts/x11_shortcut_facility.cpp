@@ -6,8 +6,8 @@
 
 #include <QCoreApplication>
 #include <algorithm>
-#include <exception>
 #include <cstdlib>
+#include <exception>
 #include <memory>
 
 #include "app/shortcuts/accelerator.h"

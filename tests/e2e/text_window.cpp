@@ -28,8 +28,10 @@ int main(int argc, char** argv) {
   int values[4] = {};
   for (int i = 0; ok && i < 4; ++i) values[i] = args[i].toInt(&ok);
   if (!ok) {
-    std::fputs("usage: vantu-e2e-text-window [--fullscreen | --png FILE] <x> <y> <width> <height> <line>...\n",
-               stderr);
+    std::fputs(
+        "usage: vantu-e2e-text-window [--fullscreen | --png FILE] <x> <y> <width> <height> "
+        "<line>...\n",
+        stderr);
     return 2;
   }
   QLabel label(args.mid(4).join('\n'));

@@ -38,12 +38,14 @@ const wl_registry_listener kRegistryListener = {on_global, on_global_remove};
 
 const std::map<std::string, std::uint32_t>& key_codes() {
   static const std::map<std::string, std::uint32_t> codes = {
-      {"ctrl", KEY_LEFTCTRL}, {"shift", KEY_LEFTSHIFT}, {"alt", KEY_LEFTALT},
-      {"super", KEY_LEFTMETA}, {"escape", KEY_ESC},     {"enter", KEY_ENTER},
-      {"a", KEY_A},           {"c", KEY_C},             {"g", KEY_G},
-      {"o", KEY_O},           {"t", KEY_T},             {"v", KEY_V},
-      {"left", KEY_LEFT},     {"right", KEY_RIGHT},     {"up", KEY_UP},
-      {"down", KEY_DOWN},
+      {"ctrl", KEY_LEFTCTRL}, {"shift", KEY_LEFTSHIFT},
+      {"alt", KEY_LEFTALT},   {"super", KEY_LEFTMETA},
+      {"escape", KEY_ESC},    {"enter", KEY_ENTER},
+      {"a", KEY_A},           {"c", KEY_C},
+      {"g", KEY_G},           {"o", KEY_O},
+      {"t", KEY_T},           {"v", KEY_V},
+      {"left", KEY_LEFT},     {"right", KEY_RIGHT},
+      {"up", KEY_UP},         {"down", KEY_DOWN},
   };
   return codes;
 }

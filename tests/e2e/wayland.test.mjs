@@ -16,18 +16,24 @@ const kLines = ["Quarterly report summary", "Revenue grew twelve percent"];
 const kText = { x: 0, y: 0, w: 1000, h: 240 };
 const pictures = process.env.VANTU_E2E_PICTURES;
 
-const input = (...actions) => run(join(helperDir, "vantu-e2e-wayland-input"), actions.map(String));
+const input = (...actions) =>
+  run(join(helperDir, "vantu-e2e-wayland-input"), actions.map(String));
 const clipboard = () => run("wl-paste", ["--no-newline"]).catch(() => "");
 
 /** The address of every page of the app the debugging port lists. */
 async function pageAddresses(app) {
   const response = await fetch(`http://127.0.0.1:${app.port}/json/list`);
-  return (await response.json()).filter((t) => t.type === "page").map((t) => t.url);
+  return (await response.json())
+    .filter((t) => t.type === "page")
+    .map((t) => t.url);
 }
 
 /** Waits until no page of the app matches. */
 async function gone(app, pattern, what) {
-  await waitFor(what, async () => !(await pageAddresses(app)).some((url) => pattern.test(url)));
+  await waitFor(
+    what,
+    async () => !(await pageAddresses(app)).some((url) => pattern.test(url)),
+  );
 }
 
 /** Whether the overlay page shows: full size, visible, focused. */
@@ -43,9 +49,13 @@ describe("in a Wayland session", () => {
   let app;
   let text;
   before(async () => {
-    text = spawn(join(helperDir, "vantu-e2e-text-window"), ["--fullscreen", 0, 0, 1440, 900, ...kLines], {
-      stdio: ["ignore", "pipe", "ignore"],
-    });
+    text = spawn(
+      join(helperDir, "vantu-e2e-text-window"),
+      ["--fullscreen", 0, 0, 1440, 900, ...kLines],
+      {
+        stdio: ["ignore", "pipe", "ignore"],
+      },
+    );
     let out = "";
     text.stdout.on("data", (d) => (out += d));
     await waitFor("the text window", () => out.includes("shown"));
@@ -61,8 +71,13 @@ describe("in a Wayland session", () => {
     const bus = (...args) => run("gdbus", ["call", "--session", ...args]);
     const items = await waitFor("the tray icon", async () => {
       const answer = await bus(
-        "--dest", "org.kde.StatusNotifierWatcher", "--object-path", "/StatusNotifierWatcher",
-        "--method", "org.freedesktop.DBus.Properties.Get", "org.kde.StatusNotifierWatcher",
+        "--dest",
+        "org.kde.StatusNotifierWatcher",
+        "--object-path",
+        "/StatusNotifierWatcher",
+        "--method",
+        "org.freedesktop.DBus.Properties.Get",
+        "org.kde.StatusNotifierWatcher",
         "RegisteredStatusNotifierItems",
       );
       const found = [...answer.matchAll(/'([^']+)'/g)].map((m) => m[1]);
@@ -70,8 +85,14 @@ describe("in a Wayland session", () => {
     });
     assert.equal(items.length, 1);
     const tooltip = await bus(
-      "--dest", items[0], "--object-path", "/StatusNotifierItem", "--method",
-      "org.freedesktop.DBus.Properties.Get", "org.kde.StatusNotifierItem", "ToolTip",
+      "--dest",
+      items[0],
+      "--object-path",
+      "/StatusNotifierItem",
+      "--method",
+      "org.freedesktop.DBus.Properties.Get",
+      "org.kde.StatusNotifierItem",
+      "ToolTip",
     );
     assert.match(tooltip, /'Vantu'/);
   });
@@ -86,10 +107,18 @@ describe("in a Wayland session", () => {
       },
       { timeout: 30000, interval: 0 },
     );
-    await waitFor("the overlay shown full screen with the keyboard", async () => {
-      const shown = await overlayShown(page);
-      return shown.visible === "visible" && shown.focused && shown.size[0] === 1440 && shown.size[1] === 900;
-    });
+    await waitFor(
+      "the overlay shown full screen with the keyboard",
+      async () => {
+        const shown = await overlayShown(page);
+        return (
+          shown.visible === "visible" &&
+          shown.focused &&
+          shown.size[0] === 1440 &&
+          shown.size[1] === 900
+        );
+      },
+    );
     const shot = await page.evaluate(`new Promise((resolve, reject) => {
       const request = new XMLHttpRequest();
       request.open("GET", "screenshot.png");
@@ -106,19 +135,39 @@ describe("in a Wayland session", () => {
       request.send();
     })`);
     assert.deepEqual(shot, { size: [1440, 900], paper: [255, 255, 255, 255] });
-    assert.deepEqual(await readdir(pictures), [], "the portal's file is deleted at once");
+    assert.deepEqual(
+      await readdir(pictures),
+      [],
+      "the portal's file is deleted at once",
+    );
     page.close();
   });
 
   it("puts the text of a drag over known text on the Wayland clipboard and shows the panel", async () => {
-    await input("drag", kText.x + 4, kText.y + 4, kText.x + kText.w, kText.y + kText.h);
-    const copied = await waitFor("the capture on the clipboard", async () => {
-      const now = await clipboard();
-      return kLines.every((line) => now.includes(line)) ? now : null;
-    }, { timeout: 60000 });
+    await input(
+      "drag",
+      kText.x + 4,
+      kText.y + 4,
+      kText.x + kText.w,
+      kText.y + kText.h,
+    );
+    const copied = await waitFor(
+      "the capture on the clipboard",
+      async () => {
+        const now = await clipboard();
+        return kLines.every((line) => now.includes(line)) ? now : null;
+      },
+      { timeout: 60000 },
+    );
     assert.match(copied, /Quarterly report summary/);
-    await waitFor("the result panel", async () => (await pageAddresses(app)).some((url) => /#\/panel\?id=\d+$/.test(url)));
-    await gone(app, /#\/overlay\?mode=single$/, "the overlay to give way to the panel");
+    await waitFor("the result panel", async () =>
+      (await pageAddresses(app)).some((url) => /#\/panel\?id=\d+$/.test(url)),
+    );
+    await gone(
+      app,
+      /#\/overlay\?mode=single$/,
+      "the overlay to give way to the panel",
+    );
     // A window closed by its own page may go before the answer: another page closes it.
     const main = await app.openMainPage();
     await main.call("close_window", { label: "panel" });
@@ -127,14 +176,21 @@ describe("in a Wayland session", () => {
   });
 
   it("starts a capture when vantu --capture asks the running app, and Escape closes it", async () => {
-    const second = await run(join(binDir, "vantu"), ["--capture"], { env: app.env }).then(
+    const second = await run(join(binDir, "vantu"), ["--capture"], {
+      env: app.env,
+    }).then(
       () => 0,
       (error) => error,
     );
     assert.equal(second, 0);
     const page = await app.page(/#\/overlay\?mode=single$/);
-    await waitFor("the overlay with the keyboard", async () => (await overlayShown(page)).focused);
-    await waitFor("the overlay's select state", () => page.evaluate(`Boolean(document.querySelector("[role=application]"))`));
+    await waitFor(
+      "the overlay with the keyboard",
+      async () => (await overlayShown(page)).focused,
+    );
+    await waitFor("the overlay's select state", () =>
+      page.evaluate(`Boolean(document.querySelector("[role=application]"))`),
+    );
     await input("key", "escape");
     await gone(app, /#\/overlay/, "the overlay to close on Escape");
     page.close();
@@ -145,13 +201,24 @@ describe("in a Wayland session", () => {
     await run(join(binDir, "vantu"), ["--collect"], { env: app.env });
     const collect = await app.page(/#\/collect$/);
     await waitFor("the collect session's overlay", async () =>
-      (await pageAddresses(app)).some((url) => /#\/overlay\?mode=collect$/.test(url)),
+      (await pageAddresses(app)).some((url) =>
+        /#\/overlay\?mode=collect$/.test(url),
+      ),
     );
     await sleep(300);
-    await input("drag", kText.x + 4, kText.y + 4, kText.x + kText.w, kText.y + kText.h);
+    await input(
+      "drag",
+      kText.x + 4,
+      kText.y + 4,
+      kText.x + kText.w,
+      kText.y + kText.h,
+    );
     await waitFor(
       "the area in the collect window",
-      async () => (await collect.evaluate("document.body.innerText")).includes("Quarterly report summary"),
+      async () =>
+        (await collect.evaluate("document.body.innerText")).includes(
+          "Quarterly report summary",
+        ),
       { timeout: 60000 },
     );
     await main.call("close_window", { label: "collect" });
@@ -162,9 +229,14 @@ describe("in a Wayland session", () => {
 
   it("opens the documents window", async () => {
     const main = await app.openMainPage();
-    assert.deepEqual(await main.call("open_documents"), { ok: true, value: null });
+    assert.deepEqual(await main.call("open_documents"), {
+      ok: true,
+      value: null,
+    });
     const documents = await app.page(/#\/documents$/);
-    await waitFor("the drop area", () => documents.evaluate(`Boolean(document.querySelector(".drop-button"))`));
+    await waitFor("the drop area", () =>
+      documents.evaluate(`Boolean(document.querySelector(".drop-button"))`),
+    );
     await main.call("close_window", { label: "documents" });
     await main.call("close_window", { label: "main" });
     documents.close();
@@ -183,7 +255,9 @@ describe("in a Wayland session", () => {
       await gone(app, /#\/overlay/, "the refusal overlay to close on Escape");
       page.close();
     } finally {
-      await rename(away, pictures).catch(() => mkdir(pictures, { recursive: true }));
+      await rename(away, pictures).catch(() =>
+        mkdir(pictures, { recursive: true }),
+      );
     }
   });
 });

@@ -68,6 +68,17 @@ void Application::on_shortcut(const QString& action) {
   }
 }
 
+void Application::on_request(const QString& request) {
+  if (request == kCaptureAction || request == kCollectAction) {
+    on_shortcut(request);
+    return;
+  }
+  try {
+    windows->show_main(QStringLiteral("timeline"));
+  } catch (...) {
+  }
+}
+
 void Application::build() {
   windows = std::make_unique<Windows>(
       commands, handed_files,
@@ -88,16 +99,18 @@ void Application::build() {
                          filters_for(QStringLiteral("Documents"), accepted_types));
                    }});
   appearance = std::make_unique<Appearance>(db, *windows);
-  capture = std::make_unique<Capture>(capture_state, *windows);
-  facility = make_shortcut_facility();
+  platform = make_platform();
+  capture =
+      std::make_unique<Capture>(capture_state, *windows, *platform.displays, *platform.chooser);
   shortcuts = std::make_unique<Shortcuts>(
-      *facility, [this](const QString& action) { on_shortcut(action); },
+      *platform.shortcuts, [this](const QString& action) { on_shortcut(action); },
       [this](const std::optional<QString>& capture_hint,
              const std::optional<QString>& collect_hint) {
         update_tray_hints(tray_state, capture_hint, collect_hint);
       });
-  services = std::make_unique<AppServices>(
-      AppServices{capture_state, *capture, *windows, *shortcuts, clipboard, db, *appearance});
+  services =
+      std::make_unique<AppServices>(AppServices{capture_state, *capture, *windows, *shortcuts,
+                                                clipboard, db, *appearance, *platform.displays});
   add_app_commands(commands, *services);
   add_engine_commands(commands, db, clipboard, handed_files);
   tray = std::make_unique<Tray>(tray_state, [this](const QString& id) { on_tray_choice(id); });

@@ -17,6 +17,7 @@ namespace vantu::app {
 
 class Appearance;
 class Capture;
+class DisplayReader;
 class Shortcuts;
 class SystemClipboard;
 class Windows;
@@ -30,6 +31,7 @@ struct AppServices {
   SystemClipboard& clipboard;
   store::Database& db;
   Appearance& appearance;
+  DisplayReader& displays;
 };
 
 // The commands of the application shell, capture, system services, the model and recognition,

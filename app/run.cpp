@@ -12,7 +12,8 @@
 #include <vector>
 
 #include "app/application.h"
-#include "app/command_line.h"
+#include "app/launch_options.h"
+#include "app/platform/platform.h"
 #include "app/single_instance.h"
 #include "app/system/app_icon.h"
 #include "app/system/session_check.h"
@@ -45,10 +46,6 @@ void prepare_web_engine() {
 // where a long-running tray application keeps them for good.
 constexpr int kMmapThreshold = 1 << 20;
 
-// What a later start asks of the one that runs (SingleInstance).
-constexpr char kOpenRequest[] = "open";
-constexpr char kCaptureRequest[] = "capture";
-
 // The application keeps no log: Qt's own warnings (the web engine reports its graphics set-up, for
 // one) go nowhere.
 void discard_message(QtMsgType, const QMessageLogContext&, const QString&) {}
@@ -56,22 +53,27 @@ void discard_message(QtMsgType, const QMessageLogContext&, const QString&) {}
 }  // namespace
 
 int run(int argc, char** argv) {
-  const CommandLine line = parse_command_line(std::vector<std::string>(argv + 1, argv + argc));
-  if (!line.problem.empty()) {
-    std::fprintf(stderr, "vantu: %s\n%s", line.problem.c_str(), kUsage);
-    return 2;
+  const LaunchOptions options =
+      read_launch_options(std::vector<std::string>(argv + 1, argv + argc));
+  if (options.action == LaunchAction::Help) {
+    std::fputs(kUsage, stdout);
+    return 0;
   }
-  if (line.launch == Launch::Version) {
+  if (options.action == LaunchAction::Version) {
     std::printf("vantu %s\n", VANTU_VERSION);
     return 0;
   }
-  if (line.launch == Launch::Help) {
-    std::printf("%s", kUsage);
-    return 0;
+  if (!options.problem.empty()) {
+    std::fprintf(stderr, "%s\n\n%s", options.problem.c_str(), kUsage);
+    return 2;
   }
   if (const std::optional<std::string> problem = graphical_session_problem()) {
     std::fprintf(stderr, "%s\n", problem->c_str());
     return 1;
+  }
+  if (const std::optional<QByteArray> platform = preferred_qt_platform(
+          qgetenv("QT_QPA_PLATFORM"), qgetenv("WAYLAND_DISPLAY"), qgetenv("XDG_SESSION_TYPE"))) {
+    qputenv("QT_QPA_PLATFORM", *platform);
   }
   qInstallMessageHandler(discard_message);
   mallopt(M_MMAP_THRESHOLD, kMmapThreshold);
@@ -87,26 +89,16 @@ int run(int argc, char** argv) {
   std::unique_ptr<Application> app;
   try {
     app = std::make_unique<Application>();
-    SingleInstance instance([&app](const QString& request) {
-      if (request == QLatin1String(kCaptureRequest)) {
-        app->on_shortcut(kCaptureAction);
-        return;
-      }
-      try {
-        app->windows->show_main(QStringLiteral("timeline"));
-      } catch (...) {
-      }
-    });
-    const bool capture = line.launch == Launch::Capture;
-    if (!instance.claim(QString::fromLatin1(capture ? kCaptureRequest : kOpenRequest))) return 0;
+    SingleInstance instance([&app](const QString& request) { app->on_request(request); });
+    if (!instance.claim(QString::fromLatin1(request_word(options.action)))) return 0;
     app->build();
     expect_tray_host(kTrayHostPatience, [] {
       std::fprintf(stderr, "%s\n", kNoTrayHostMessage);
       QCoreApplication::exit(1);
     });
-    QTimer::singleShot(0, [&app, capture] {
+    QTimer::singleShot(0, [&app, request = QString::fromLatin1(request_word(options.action))] {
       app->engine->start();
-      if (capture) app->on_shortcut(kCaptureAction);
+      if (request != QLatin1String("open")) app->on_request(request);
     });
     const int status = QApplication::exec();
     app->commands.stop_tasks();

@@ -24,7 +24,7 @@ QString runtime_base() {
 
 }  // namespace
 
-SingleInstance::SingleInstance(std::function<void(const QString&)> on_request)
+SingleInstance::SingleInstance(std::function<void(const QString& request)> on_request)
     : m_on_request(std::move(on_request)) {}
 
 SingleInstance::~SingleInstance() = default;
@@ -47,10 +47,12 @@ bool SingleInstance::claim(const QString& request) {
       while (QLocalSocket* socket = raw->nextPendingConnection()) {
         QObject::connect(socket, &QLocalSocket::readyRead, socket, [socket, this] {
           if (!socket->canReadLine()) return;
-          const QString request = QString::fromUtf8(socket->readLine()).trimmed();
+          const QString word = QString::fromUtf8(socket->readLine()).trimmed();
           socket->readAll();
           socket->disconnectFromServer();
-          m_on_request(request);
+          m_on_request(word == QLatin1String("capture") || word == QLatin1String("collect")
+                           ? word
+                           : QStringLiteral("open"));
         });
         QObject::connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
       }

@@ -1,10 +1,13 @@
 // vantu-e2e-text-window: shows known lines of text in a plain window so that end-to-end tests can
 // capture and read a region whose content they know.
-//   vantu-e2e-text-window [--png FILE] [--qr TEXT] <x> <y> <width> <height> <line>...
+//   vantu-e2e-text-window [--fullscreen] [--png FILE] [--qr TEXT] <x> <y> <width> <height>
+//   <line>...
 // The window is titled "vantu-e2e-text" and stays until the process is ended. With --png FILE
 // first, the same picture is written to FILE instead (x and y are ignored) and the program ends:
 // an image whose text the tests know, for `vantu-cli capture`. With --qr TEXT, a QR code holding
-// TEXT stands below the lines, as on a slide.
+// TEXT stands below the lines, as on a slide. With --fullscreen, the window covers its display
+// instead (a Wayland client cannot place a window) and the program prints "shown" once the window
+// is on screen.
 #define ZX_USE_UTF8
 #include <ZXing/BitMatrix.h>
 #include <ZXing/MultiFormatWriter.h>
@@ -16,6 +19,8 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QStringList>
+#include <QTimer>
+#include <QWindow>
 #include <cstdio>
 
 namespace {
@@ -46,6 +51,11 @@ int main(int argc, char** argv) {
   QStringList args = app.arguments().mid(1);
   QString png;
   QString code;
+  bool fullscreen = false;
+  while (!args.isEmpty() && args[0] == "--fullscreen") {
+    fullscreen = true;
+    args = args.mid(1);
+  }
   while (args.size() >= 2 && (args[0] == "--png" || args[0] == "--qr")) {
     (args[0] == "--png" ? png : code) = args[1];
     args = args.mid(2);
@@ -55,7 +65,8 @@ int main(int argc, char** argv) {
   for (int i = 0; ok && i < 4; ++i) values[i] = args[i].toInt(&ok);
   if (!ok) {
     std::fputs(
-        "usage: vantu-e2e-text-window [--png FILE] [--qr TEXT] <x> <y> <width> <height> "
+        "usage: vantu-e2e-text-window [--fullscreen] [--png FILE] [--qr TEXT] <x> <y> <width> "
+        "<height> "
         "<line>...\n",
         stderr);
     return 2;
@@ -75,6 +86,18 @@ int main(int argc, char** argv) {
     label.setStyleSheet("background: white; padding: 0;");
   }
   if (!png.isEmpty()) return label.grab().save(png, "PNG") ? 0 : 1;
-  label.show();
+  if (!fullscreen) {
+    label.show();
+    return app.exec();
+  }
+  label.showFullScreen();
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    if (!label.windowHandle() || !label.windowHandle()->isExposed()) return;
+    poll.stop();
+    std::puts("shown");
+    std::fflush(stdout);
+  });
+  poll.start(50);
   return app.exec();
 }

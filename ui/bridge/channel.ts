@@ -71,6 +71,13 @@ export interface ShortcutConflict {
   reason: string;
 }
 
+/** Whether the desktop lets Vantu register shortcuts, and the commands to bind where it does not. */
+export interface ShortcutService {
+  available: boolean;
+  captureCommand: string;
+  collectCommand: string;
+}
+
 export interface LastRegion {
   x: number;
   y: number;
@@ -116,6 +123,7 @@ export interface Commands {
   resize_window: { args: { label: string; width: number; height: number }; result: null };
   set_shortcuts: { args: { capture: string; collect: string }; result: ShortcutConflict[] };
   pause_shortcuts: { args: None; result: null };
+  shortcut_service: { args: None; result: ShortcutService };
   clipboard_write_text: { args: { text: string }; result: null };
   clipboard_write_html: { args: { html: string; altText: string }; result: null };
   autostart_enable: { args: None; result: null };

@@ -49,10 +49,13 @@ function viewSize() {
 export function Overlay({
   mode: modeText,
   denied,
+  deniedReason = null,
   bridge,
 }: {
   mode: string;
   denied: boolean;
+  /** Why the desktop gave no screenshot, where it says: "unavailable" when it has no service. */
+  deniedReason?: string | null;
   bridge: OverlayBridge;
 }) {
   const mode = overlayMode(modeText);
@@ -194,7 +197,14 @@ export function Overlay({
     return (
       <div class="overlay overlay-dim overlay-card-page">
         <div class="overlay-card" role="dialog" aria-modal="true" aria-label="Capture">
-          <OverlayCard state={state} os={os} mode={mode} bridge={bridge} close={close} />
+          <OverlayCard
+            state={state}
+            os={os}
+            deniedReason={deniedReason}
+            mode={mode}
+            bridge={bridge}
+            close={close}
+          />
         </div>
       </div>
     );
@@ -278,12 +288,14 @@ function SizePill({ rect, working, height }: { rect: Rect; working: boolean; hei
 function OverlayCard({
   state,
   os,
+  deniedReason,
   mode,
   bridge,
   close,
 }: {
   state: { name: "denied" } | { name: "no-model" } | { name: "error"; failure: Failure };
   os: string;
+  deniedReason: string | null;
   mode: OverlayMode;
   bridge: OverlayBridge;
   close: () => void;
@@ -294,7 +306,7 @@ function OverlayCard({
     </button>
   );
   if (state.name === "denied") {
-    const texts = deniedTexts(os);
+    const texts = deniedTexts(os, deniedReason);
     return (
       <StateCard
         icon="shield"
@@ -302,7 +314,12 @@ function OverlayCard({
         sentence={texts.sentence}
         action={{
           label: texts.action,
-          onClick: () => void bridge.invoke("open_screen_settings").catch(() => {}),
+          onClick: () =>
+            void (
+              texts.does === "open_settings"
+                ? bridge.invoke("open_screen_settings")
+                : bridge.invoke("start_capture", { mode: mode === "repeat" ? "single" : mode })
+            ).catch(close),
         }}
       >
         {notNow}

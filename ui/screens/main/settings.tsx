@@ -21,6 +21,7 @@ import {
   type RecognitionLanguage,
   type Settings as SettingsRecord,
 } from "../common/records";
+import type { ShortcutService } from "../../bridge/channel";
 import type { ModelProgress, ModelStatus, ShortcutConflict } from "./records";
 import { formatGigabytes } from "./records";
 import { ShortcutRecorder } from "./shortcut_recorder";
@@ -135,6 +136,7 @@ export function Settings({ bridge, banner }: { bridge: Bridge; banner: string | 
   const [info, setInfo] = useState<AppInfo>({ version: "", os: "" });
   const [lastGood, setLastGood] = useState<Pair | null>(null);
   const [conflicts, setConflicts] = useState<ShortcutConflict[]>([]);
+  const [service, setService] = useState<ShortcutService | null>(null);
   const [model, setModel] = useState<ModelStatus | null>(null);
   const [progress, setProgress] = useState<ModelProgress | null>(null);
   const [downloading, setDownloading] = useState(false);
@@ -172,6 +174,11 @@ export function Settings({ bridge, banner }: { bridge: Bridge; banner: string | 
         if (!gone) setLoadFailure(failureText(error));
       }
     })();
+    // Without an answer the recorders stay: registering says what goes wrong.
+    bridge.invoke("shortcut_service").then(
+      (answer) => !gone && setService(answer),
+      () => {},
+    );
     let stop: (() => void) | null = null;
     bridge
       .listen("model-progress", ({ payload }) => setProgress(payload))
@@ -394,33 +401,50 @@ export function Settings({ bridge, banner }: { bridge: Bridge; banner: string | 
       {settings && (
         <>
           <Group title="Shortcuts">
-            <Row title="Capture text" hint="Drag over anything on screen.">
-              <ShortcutRecorder
-                label="Capture"
-                accelerator={settings.captureShortcut}
-                os={info.os}
-                onStart={() => void bridge.invoke("pause_shortcuts").catch(() => {})}
-                validate={validate}
-                onCommit={(accelerator) => void commitShortcut("capture", accelerator)}
-                onCancel={() => void reRegisterLastGood()}
-              />
-            </Row>
-            <Row title="Collect session" hint="Gather several areas into one document.">
-              <ShortcutRecorder
-                label="Collect"
-                accelerator={settings.collectShortcut}
-                os={info.os}
-                onStart={() => void bridge.invoke("pause_shortcuts").catch(() => {})}
-                validate={validate}
-                onCommit={(accelerator) => void commitShortcut("collect", accelerator)}
-                onCancel={() => void reRegisterLastGood()}
-              />
-            </Row>
-            {conflicts.map((conflict) => (
-              <p class="conflict" role="alert" key={conflict.action}>
-                <Icon name="alert" /> {conflictLine(conflict)}
-              </p>
-            ))}
+            {service && !service.available ? (
+              <>
+                <p class="settings-note">
+                  This desktop doesn't let apps register shortcuts of their own. In its keyboard
+                  settings, add a custom shortcut for each command below.
+                </p>
+                <Row title="Capture text" hint="Drag over anything on screen.">
+                  <code class="settings-command">{service.captureCommand}</code>
+                </Row>
+                <Row title="Collect session" hint="Gather several areas into one document.">
+                  <code class="settings-command">{service.collectCommand}</code>
+                </Row>
+              </>
+            ) : (
+              <>
+                <Row title="Capture text" hint="Drag over anything on screen.">
+                  <ShortcutRecorder
+                    label="Capture"
+                    accelerator={settings.captureShortcut}
+                    os={info.os}
+                    onStart={() => void bridge.invoke("pause_shortcuts").catch(() => {})}
+                    validate={validate}
+                    onCommit={(accelerator) => void commitShortcut("capture", accelerator)}
+                    onCancel={() => void reRegisterLastGood()}
+                  />
+                </Row>
+                <Row title="Collect session" hint="Gather several areas into one document.">
+                  <ShortcutRecorder
+                    label="Collect"
+                    accelerator={settings.collectShortcut}
+                    os={info.os}
+                    onStart={() => void bridge.invoke("pause_shortcuts").catch(() => {})}
+                    validate={validate}
+                    onCommit={(accelerator) => void commitShortcut("collect", accelerator)}
+                    onCancel={() => void reRegisterLastGood()}
+                  />
+                </Row>
+                {conflicts.map((conflict) => (
+                  <p class="conflict" role="alert" key={conflict.action}>
+                    <Icon name="alert" /> {conflictLine(conflict)}
+                  </p>
+                ))}
+              </>
+            )}
           </Group>
 
           <Group title="Copying">

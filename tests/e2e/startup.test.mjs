@@ -35,7 +35,7 @@ describe("vantu --capture", () => {
       await app.window("Vantu capture");
       await key("Escape");
       await waitFor("the overlay to close", async () => (await app.visibleWindows()).length === 0);
-      const refused = await app.startAgain(["--capture", "now"]);
+      const refused = await app.startAgain(["--capture", "--collect"]);
       assert.deepEqual(refused, { code: 2, signal: null });
     } finally {
       await app.stop();

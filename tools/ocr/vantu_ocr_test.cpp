@@ -43,13 +43,15 @@ struct Result {
   QByteArray err;
 };
 
+// Runs the tool as the app runs it: one thread for the engine (OMP_THREAD_LIMIT=1). Its OpenMP
+// threads would otherwise spin-wait for each other on a machine busy with other tests, and a
+// reading of a second would take a minute.
 Result run_tool(const QStringList& args, const QString& tessdata = {}) {
   QProcess process;
-  if (!tessdata.isEmpty()) {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("TESSDATA_PREFIX", tessdata);
-    process.setProcessEnvironment(env);
-  }
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("OMP_THREAD_LIMIT", "1");
+  if (!tessdata.isEmpty()) env.insert("TESSDATA_PREFIX", tessdata);
+  process.setProcessEnvironment(env);
   process.start(VANTU_BIN_DIR "/vantu-ocr", args);
   EXPECT_TRUE(process.waitForFinished(60000));
   return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,

@@ -1,6 +1,10 @@
-// Single quotes: the recogniser reads the straight apostrophe of a terminal font as an opening
-// quote (‘ocr-languages'). The ink decides: a straight quote is an upright stroke of even weight,
-// a curly one a comma whose blob sits at the top (’) or at the bottom (‘).
+// Single quotes: the straight apostrophe (') of code and terminals and the typographic ones (’ ‘)
+// of prose look alike on screen, and the engine's best path often gives one for the other: it
+// reads the straight apostrophe of a terminal font as an opening quote (‘ocr-languages'), and the
+// French model spells its elisions with the straight one (l'application for l’application) where
+// its own readings of the character put ’ first. The ink decides where it can: a straight quote
+// is an upright stroke, a curly one a comma, slanted, whose blob sits at the top (’) or at the
+// bottom (‘). Elsewhere the engine's readings of the character decide, never its spelling habits.
 #pragma once
 
 #include <vector>
@@ -13,8 +17,10 @@ namespace vantu_ocr {
 // "'", "\u2018" or "\u2019"; empty when the box holds no ink to judge.
 std::string quote_shape(PIX* gray, const PixelRect& box);
 
-// Gives every single quote on the character grid of a monospace row the form its ink shows,
-// keeping each word's text and symbols in step.
+// Gives every single quote of the rows the form its ink shows: on the character grid of a
+// monospace row its stroke's shape; on a proportional row a comma's slant makes it curly, and
+// otherwise the engine's most confident quote reading stands. Each word's text and symbols keep
+// in step.
 void choose_quotes(std::vector<TextLine>& rows, PIX* gray);
 
 }  // namespace vantu_ocr

@@ -108,8 +108,13 @@ std::vector<Symbol> read_symbols(const tesseract::ResultIterator& word) {
     tesseract::ChoiceIterator choice(*symbol);
     do {
       const char* other = choice.GetUTF8Text();
-      if (!other || read.choices.front().text == other) continue;
-      read.choices.push_back({other, clamp_percent(choice.Confidence()) / 100.0f});
+      if (!other) continue;
+      const float confidence = clamp_percent(choice.Confidence()) / 100.0f;
+      if (read.choices.front().text == other) {
+        read.listed_confidence = std::max(read.listed_confidence, confidence);
+      } else {
+        read.choices.push_back({other, confidence});
+      }
     } while (choice.Next());
     symbols.push_back(std::move(read));
   } while (!symbol->IsAtFinalElement(tesseract::RIL_WORD, tesseract::RIL_SYMBOL) &&

@@ -25,6 +25,10 @@ struct Symbol {
   PixelRect box;
   std::vector<Choice> choices;
   int column = -1;  // on a monospace row, as Word::column
+  // The engine's confidence in the chosen reading within its list of alternatives, the scale of
+  // the other choices (the first choice carries the confidence of the engine's best path, which
+  // its dictionary and punctuation patterns shape); 0 when the list does not hold it.
+  float listed_confidence = 0;
 };
 
 struct Word {

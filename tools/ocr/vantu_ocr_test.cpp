@@ -423,6 +423,31 @@ TEST(VantuOcr, ReadsGermanWithItsPack) {
   EXPECT_EQ(texts_of(result), QStringList({line}));
 }
 
+TEST(VantuOcr, KeepsEachApostropheInItsOwnForm) {
+  // The French model spells elisions with the straight apostrophe whatever the page shows; an
+  // English dialog's straight one must stay straight.
+  struct Case {
+    const char* languages;
+    QString line;
+    int pixel_size;
+    Theme theme;
+  };
+  const Case cases[] = {
+      {"fra", "Le redémarrage de l’application", 16, {Qt::white, QColor("#202124")}},
+      {"fra", "Vos captures d’écran", 32, {QColor("#202124"), QColor("#e8eaed")}},
+      {"eng", "Don't ask again", 16, {Qt::white, QColor("#202124")}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line.toStdString());
+    QTemporaryDir dir;
+    std::vector<QRectF> where;
+    ASSERT_TRUE(render({c.line}, c.pixel_size, c.theme, where).save(dir.filePath("page.png")));
+    const Result result = run_tool({"--languages", c.languages, dir.filePath("page.png")});
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(texts_of(result).join('\n').toStdString(), c.line.toStdString());
+  }
+}
+
 TEST(VantuOcr, ReadsTheFirstImageOfAMultiPageFile) {
   QTemporaryDir dir;
   const QString tiff = dir.filePath("pages.tif");

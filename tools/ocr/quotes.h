@@ -1,10 +1,10 @@
 // Single quotes: the straight apostrophe (') of code and terminals and the typographic ones (’ ‘)
 // of prose look alike on screen, and the engine's best path often gives one for the other: it
-// reads the straight apostrophe of a terminal font as an opening quote (‘ocr-languages'), and the
-// French model spells its elisions with the straight one (l'application for l’application) where
-// its own readings of the character put ’ first. The ink decides where it can: a straight quote
-// is an upright stroke, a curly one a comma, slanted, whose blob sits at the top (’) or at the
-// bottom (‘). Elsewhere the engine's readings of the character decide, never its spelling habits.
+// reads the straight apostrophe of a terminal font as an opening quote (‘ocr-languages'), and with
+// the French data the typographic apostrophe as the straight one (l'application for l’application)
+// even where its own readings of the character rate ’ first. The ink decides where it can: a
+// straight quote is an upright stroke, a curly one a comma, slanted, whose blob sits at the top
+// (’) or at the bottom (‘). Elsewhere the engine's readings of the character decide.
 #pragma once
 
 #include <vector>

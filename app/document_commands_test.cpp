@@ -9,7 +9,9 @@
 
 #include "app/bridge/test_call.h"
 #include "app/commands.h"
+#include "core/llm/model_runner.h"
 #include "core/store/captures.h"
+#include "core/store/clipboard.h"
 #include "core/store/database.h"
 #include "core/store/settings.h"
 #include "tests/support/fake_model.h"
@@ -25,6 +27,13 @@ QString fixture(const QString& name) {
   return QString(VANTU_SOURCE_DIR "/tests/fixtures/documents/") + name;
 }
 
+// Reading documents never copies.
+class NoClipboard : public store::Clipboard {
+ public:
+  void writeText(const QString&) override { ADD_FAILURE() << "copied"; }
+  void writeHtml(const QString&, const QString&) override { ADD_FAILURE() << "copied"; }
+};
+
 // The documents window's side of one reading: its events and its answer.
 struct Reading {
   std::vector<Json> events;
@@ -35,7 +44,7 @@ class ReadDocumentFile : public ::testing::Test {
  protected:
   ReadDocumentFile() {
     vantu::testing::install_fake_model();
-    add_document_commands(m_table, m_db, m_handed);
+    add_document_commands(m_table, m_services);
   }
 
   // Starts `read_document_file` on `path` as call `id` of the window "documents", which was
@@ -83,6 +92,8 @@ class ReadDocumentFile : public ::testing::Test {
   QTemporaryDir m_dir;
   store::Database m_db{store::Database::default_path()};
   HandedFiles m_handed;
+  NoClipboard m_clipboard;
+  EngineServices m_services{m_db, m_clipboard, m_handed, llm::model_runner()};
   CommandTable m_table;
 };
 
@@ -206,7 +217,7 @@ TEST_F(ReadDocumentFile, CancelStopsTheReadingWithTheStopMessage) {
   ASSERT_TRUE(testing::turn_until([&] { return reading->answer.has_value(); }));
   EXPECT_FALSE(reading->answer->ok);
   EXPECT_EQ(json::parse(reading->answer->json),
-            (Json{{"name", "DocumentError"},
+            (Json{{"name", "StoppedError"},
                   {"code", "stopped"},
                   {"message", "Stopped. Nothing was copied."}}));
 }

@@ -79,7 +79,7 @@ TEST(CompanyTest, TheStageReplacesDetailsKeepsHeadersAndBansTheValues) {
                   {1, "Initech", "a partner"},
                   {1, "pay", "pay"}});
   };
-  const auto result = cleanParts({part}, {{"company"}, model.run(), {}, {}});
+  const auto result = cleanParts({part}, model, {{"company"}, {}, {}});
   EXPECT_EQ(testing::texts_of(result.parts),
             (QStringList{"Large customer A launch plan",
                          "Large customer A and large customer B both pay a seven-figure sum; "
@@ -104,7 +104,7 @@ TEST(CompanyTest, MissingDetailsAreRetriedOnceThenDropped) {
     return terms({{0, "Globex", "a customer"}, {0, "Umbrella", "a rival"}});
   };
   const auto part = testing::part_of({{BlockType::Paragraph, {"Globex buys from us."}}});
-  const auto result = cleanParts({part}, {{"company"}, model.run(), {}, {}});
+  const auto result = cleanParts({part}, model, {{"company"}, {}, {}});
   EXPECT_EQ(testing::texts_of(result.parts), (QStringList{"A customer buys from us."}));
   EXPECT_TRUE(model.requests[1].user.contains(
       "\nLast time these were not in their passage as written: \"Umbrella\" in [0]. Copy "
@@ -113,7 +113,7 @@ TEST(CompanyTest, MissingDetailsAreRetriedOnceThenDropped) {
   FakeModel broken;
   broken.company = [](const Seen&) { return QString(R"({"terms":"none"})"); };
   try {
-    cleanParts({part}, {{"company"}, broken.run(), {}, {}});
+    cleanParts({part}, broken, {{"company"}, {}, {}});
     FAIL() << "no error";
   } catch (const CleanerError& error) {
     EXPECT_EQ(error.cleaner(), "company");

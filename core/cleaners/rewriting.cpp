@@ -13,6 +13,7 @@
 #include "core/cleaners/regex.h"
 #include "core/cleaners/schemas.h"
 #include "core/cleaners/stand_ins.h"
+#include "core/structure/layout_request.h"
 #include "core/structure/text_utils.h"
 
 namespace vantu::cleaners {
@@ -98,7 +99,7 @@ QStringList rewriteInstructions(const RewriteOptions& options) {
 }
 
 RewriteAnswer requestRewrite(const Passages& group, const RewriteOptions& options,
-                             const GuardedRun& run, int attempt,
+                             llm::ModelRunner& runner, int attempt,
                              const std::map<int, QStringList>& history) {
   Json properties = Json::object();
   properties["id"] = id_schema(group);
@@ -142,7 +143,7 @@ RewriteAnswer requestRewrite(const Passages& group, const RewriteOptions& option
   request.temperature = options.reword || options.tone ? std::min(1.0, (7 + attempt) / 10.0) : 0.3;
   request.seed = 1 + attempt;
   request.maxTokens = std::min<std::int64_t>(4096, std::llround(double(words) * 2.6) + 300);
-  const QString answer = run(structure::buildModelRequest(request));
+  const QString answer = runner.run(structure::buildModelRequest(request), {});
 
   RewriteAnswer result;
   Json parsed;
@@ -164,7 +165,7 @@ RewriteAnswer requestRewrite(const Passages& group, const RewriteOptions& option
 }
 
 std::map<int, QString> rewriteBatch(const Passages& batch, const RewriteOptions& options,
-                                    const GuardedRun& run, const RewriteProgress& progress) {
+                                    llm::ModelRunner& runner, const RewriteProgress& progress) {
   Passages pending = batch;
   std::map<int, QString> accepted;
   std::map<int, QStringList> history;
@@ -181,7 +182,7 @@ std::map<int, QString> rewriteBatch(const Passages& batch, const RewriteOptions&
     if (attempt >= 1) progress.add_to_total(int(requests.size()));
     latest.clear();
     for (const auto& group : requests) {
-      const RewriteAnswer answer = requestRewrite(group, options, run, attempt, history);
+      const RewriteAnswer answer = requestRewrite(group, options, runner, attempt, history);
       for (const auto& passage : group) {
         const auto text = answer.texts.find(passage.id);
         QString candidate =
@@ -211,7 +212,7 @@ std::map<int, QString> rewriteBatch(const Passages& batch, const RewriteOptions&
   if (options.reword && !pending.empty()) {
     progress.add_to_total(int(pending.size()));
     for (const auto& passage : Passages(pending)) {
-      const std::optional<QString> swapped = forceWordSwaps(passage, options, run);
+      const std::optional<QString> swapped = forceWordSwaps(passage, options, runner);
       progress.count_done();
       if (!swapped) continue;
       const QStringList problems = checkRewrite(passage.text, *swapped, passage.kind, options);
@@ -236,7 +237,7 @@ std::map<int, QString> rewriteBatch(const Passages& batch, const RewriteOptions&
 }
 
 std::optional<QString> forceWordSwaps(const Passage& passage, const RewriteOptions& options,
-                                      const GuardedRun& run) {
+                                      llm::ModelRunner& runner) {
   static const QRegularExpression phrase =
       compile_pattern(u"(\\p{L}+)[ -](over|up|off|out|down|away|back)(?!\\p{L})");
   static const QRegularExpression single_word = compile_pattern(u"\\A[\\p{L}'’-]+\\z");
@@ -274,7 +275,7 @@ std::optional<QString> forceWordSwaps(const Passage& passage, const RewriteOptio
   request.temperature = 0.5;
   request.seed = 11;
   request.maxTokens = 400;
-  const QString answer = run(structure::buildModelRequest(request));
+  const QString answer = runner.run(structure::buildModelRequest(request), {});
 
   Json parsed;
   const Json* list = nullptr;
@@ -317,9 +318,7 @@ void run_rewriting_stage(CleaningRun& run, const QStringList& banned) {
   if (!options.company) options.banned.clear();
   run.set_cleaner(reported_cleaner(options));
   run.report_progress();
-  const GuardedRun guarded = [&run](const structure::LayoutRequest& request) {
-    return run.guarded_run(request);
-  };
+  llm::ModelRunner& guarded = run.guarded();
   const RewriteProgress progress{[&run](int amount) { run.report_progress(amount); },
                                  [&run] {
                                    run.count_done();

@@ -39,10 +39,10 @@ TEST(StandinCleaningTest, AllFiveCleanersEndToEnd) {
   runner.set_script(steps);
 
   std::vector<CleaningProgress> progress;
-  const auto result = cleanParts({part}, {{"secrets", "personal", "company", "tone", "reword"},
-                                          llama_model_run({}),
-                                          [&](const CleaningProgress& p) { progress.push_back(p); },
-                                          {}});
+  const auto result = cleanParts({part}, llm::model_runner(),
+                                 {{"secrets", "personal", "company", "tone", "reword"},
+                                  [&](const CleaningProgress& p) { progress.push_back(p); },
+                                  {}});
   EXPECT_EQ(testing::texts_of(result.parts),
             (QStringList{"Launch notes",
                          "Person A signs in with password: [password] and sends the fresh scheme "

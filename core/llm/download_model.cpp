@@ -38,9 +38,8 @@ constexpr char kNotAUrl[] = "The model source is not a URL: ";
 constexpr char kAnswered[] = "The model download answered ";
 constexpr char kInterrupted[] = "The model download was interrupted: ";
 constexpr char kDamaged[] = "The download arrived damaged, so it was deleted. Try again.";
-constexpr char kStopped[] = "The model download was stopped.";
 
-[[noreturn]] void throw_stopped() { throw Error(kStopped, kDownloadStoppedCode); }
+[[noreturn]] void throw_stopped() { throw StoppedError(kDownloadStoppedMessage); }
 
 QByteArray local_path(const QString& path) { return QFile::encodeName(path); }
 
@@ -218,8 +217,9 @@ ModelStatus download_model(const DownloadOptions& options) {
       Attempt(options, partial).run();
       last_error.reset();
       break;
+    } catch (const StoppedError&) {
+      throw;
     } catch (const Error& error) {
-      if (error.code() == kDownloadStoppedCode) throw;
       last_error = error.message();
     }
     const std::chrono::seconds wait(1 << attempt);

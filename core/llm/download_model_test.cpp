@@ -409,7 +409,7 @@ TEST_F(Download, StopAbandonsTheTransferAndKeepsThePartialFile) {
     download_model(o);
     ADD_FAILURE() << "the download did not stop";
   } catch (const Error& error) {
-    EXPECT_EQ(error.code(), kDownloadStoppedCode);
+    EXPECT_EQ(error.code(), kStoppedCode);
   }
   EXPECT_TRUE(m_waits.empty());
   EXPECT_GT(QFileInfo(partial()).size(), 2'000'000);

@@ -194,15 +194,13 @@ describe("jobs", () => {
   it("knows a job's id before the call leaves, so it can stop it before the answer", async () => {
     const { native, bridge } = setup();
     const first = bridge.startJob("download_model");
-    const second = bridge.startJob("structure_capture", {
-      selection: { lines: [], width: 4, height: 4 },
-    });
+    const second = bridge.startJob("clean_capture", { id: 4, cleaners: ["tone"] });
     expect([first.id, second.id]).toEqual([1, 2]);
     const stopped = first.cancel();
     await settled();
     expect(native.calls.map((c) => [c.callId, c.name, c.body])).toEqual([
       [1, "download_model", "{}"],
-      [2, "structure_capture", '{"selection":{"lines":[],"width":4,"height":4}}'],
+      [2, "clean_capture", '{"id":4,"cleaners":["tone"]}'],
       [3, "cancel_job", '{"jobId":1}'],
     ]);
     native.answer(3, true, "true");

@@ -1,8 +1,9 @@
 // The pages' side of the command channel: commands with promised answers, and events to and from
 // other windows, over the "native" object that the app registers on each page's QWebChannel.
 // Rejections carry the native side's message string unchanged, so screens can show it as is; an
-// error that carries a code (a DocumentError "too_large") rejects as a CommandError with its name,
-// code and message.
+// error that carries a code (a DocumentError "too_large", a stop's "stopped") rejects as a
+// CommandError with its name, code and message, and the code of the error behind it when there is
+// one.
 import type { ArgsOf, CommandName, EventName, Events, JobCommand, ResultOf } from "./channel";
 
 /** A Qt signal as QWebChannel exposes it to the page. */
@@ -70,22 +71,31 @@ export class CommandError extends Error {
     name: string,
     readonly code: string,
     message: string,
+    /** The code of the error behind this one (what a failed structuring last failed on). */
+    readonly cause: string | null = null,
   ) {
     super(message);
     this.name = name;
   }
 }
 
+/** The code of a failure (a CommandError's), or null for a message string and anything else. */
+export function failureCode(failure: unknown): string | null {
+  const code = (failure as { code?: unknown } | null)?.code;
+  return typeof code === "string" ? code : null;
+}
+
 function rejection(value: unknown, json: string): unknown {
   if (typeof value === "string") return value;
-  const coded = value as { name?: unknown; code?: unknown; message?: unknown } | null;
+  const coded = value as { name?: unknown; code?: unknown; message?: unknown; cause?: unknown };
   if (
     coded &&
     typeof coded.name === "string" &&
     typeof coded.code === "string" &&
     typeof coded.message === "string"
   ) {
-    return new CommandError(coded.name, coded.code, coded.message);
+    const cause = typeof coded.cause === "string" ? coded.cause : null;
+    return new CommandError(coded.name, coded.code, coded.message, cause);
   }
   return json;
 }

@@ -10,7 +10,6 @@ import type {
   Appearance,
   CapturePart,
   CaptureRecord,
-  CleanedVersion,
   CopyResult,
   Format,
   RenderedText,
@@ -90,7 +89,6 @@ type None = Record<string, never>;
 
 /** Command name to its arguments and result. */
 export interface Commands {
-  command_names: { args: None; result: string[] };
   app_info: { args: None; result: AppInfo };
   screen_permission: { args: None; result: Permission };
   open_screen_settings: { args: None; result: null };
@@ -99,6 +97,20 @@ export interface Commands {
   capture_selection: {
     args: { x: number; y: number; w: number; h: number; viewWidth: number };
     result: SelectionResult;
+  };
+  /** The overlay's whole capture once the user lets go: the part in "collect" mode, else the id of
+   * the capture saved (and copied unless cleaners will run first). */
+  read_selection: {
+    args: {
+      x: number;
+      y: number;
+      w: number;
+      h: number;
+      viewWidth: number;
+      viewHeight: number;
+      mode: string;
+    };
+    result: { part: CapturePart } | { captureId: number };
   };
   close_overlay: { args: None; result: null };
   ocr_image: { args: Uint8Array; result: OcrLineOut[] };
@@ -126,17 +138,16 @@ export interface Commands {
   load_settings: { args: None; result: Settings };
   recognition_languages: { args: None; result: RecognitionLanguage[] };
   save_setting: { args: { key: string; value: unknown }; result: null };
-  read_setting: { args: { key: string }; result: string | null };
   validate_accelerator: { args: { accelerator: string }; result: string | null };
-  read_last_region: { args: None; result: LastRegion | null };
   read_repeat_region: {
     args: { width: number; height: number };
     result: { region: LastRegion | null; fits: boolean };
   };
   read_last_auto_copy: { args: None; result: LastAutoCopy | null };
-  save_capture: {
-    args: { parts: CapturePart[]; format: Format; kind?: string; sourceName?: string | null };
-    result: number;
+  /** Saves the collect session as it is now; answers its id afterwards, null once it is empty. */
+  save_session: {
+    args: { id: number | null; parts: CapturePart[]; format: Format };
+    result: number | null;
   };
   get_capture: { args: { id: number }; result: CaptureRecord | null };
   get_captures: { args: { ids: number[] }; result: CaptureRecord[] };
@@ -148,14 +159,8 @@ export interface Commands {
     args: { ids: number[]; format: Format; version?: "cleaned" | "original" };
     result: Preview;
   };
-  list_captures: {
-    args: { search?: string; pinnedOnly?: boolean; limit?: number };
-    result: CaptureRecord[];
-  };
-  replace_parts: { args: { id: number; parts: CapturePart[]; format: Format }; result: boolean };
   set_pinned: { args: { id: number; pinned: boolean }; result: boolean };
   delete_capture: { args: { id: number }; result: boolean };
-  set_cleaned: { args: { id: number; cleaned: CleanedVersion | null }; result: boolean };
   restore_capture: { args: { record: CaptureRecord }; result: null };
   delete_all_captures: { args: { includePinned: boolean }; result: number };
   count_expired: { args: { days: number }; result: number };
@@ -166,9 +171,7 @@ export interface Commands {
   };
   area_views: { args: { parts: CapturePart[] }; result: { title: string; plain: string }[] };
   render_parts: { args: { parts: CapturePart[]; format: Format }; result: RenderedText };
-  structure_capture: { args: { selection: SelectionResult }; result: CapturePart };
   clean_capture: { args: { id: number; cleaners: string[] }; result: CaptureRecord };
-  clean_parts: { args: { parts: CapturePart[]; cleaners: string[] }; result: CleanedVersion };
   /** Reads and holds the document for the calling window; answers what was read. */
   read_document_file: { args: { path: string }; result: DocumentSource };
   /** Saves what the window's `read_document_file` job `jobId` read; the document is held natively. */
@@ -177,12 +180,7 @@ export interface Commands {
 
 /** The commands that run as jobs: started with `startJob`, stoppable with `cancel_job`. */
 export type JobCommand =
-  | "download_model"
-  | "run_llama"
-  | "structure_capture"
-  | "clean_capture"
-  | "clean_parts"
-  | "read_document_file";
+  "download_model" | "run_llama" | "read_selection" | "clean_capture" | "read_document_file";
 
 /** Event name to its payload. */
 export interface Events {

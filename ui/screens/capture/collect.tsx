@@ -14,7 +14,7 @@ import { IconButton } from "../common/icon_button";
 import { Icon } from "../common/icons";
 import { KeyCaps } from "../common/key_caps";
 import { ProgressBar } from "../common/progress_bar";
-import { failureText, type CapturePart, type CleanedVersion, type Format } from "../common/records";
+import { failureText, type CapturePart, type CaptureRecord, type Format } from "../common/records";
 import { useToasts } from "../common/toasts";
 import { dragRegion, FloatingWindow } from "../common/window_frame";
 
@@ -51,9 +51,10 @@ export function CollectSession({ bridge }: { bridge: CollectBridge }) {
   const [confirming, setConfirming] = useState(false);
   const cleaning = useCleaningController(bridge, port, settingsCleaners);
   const sessionId = useRef<number | null>(null);
+  const saveFailure = useRef<string | null>(null);
   const chain = useRef<Promise<void>>(Promise.resolve());
   const started = useRef(false);
-  const job = useRef<CleaningJob<CleanedVersion> | null>(null);
+  const job = useRef<CleaningJob<CaptureRecord> | null>(null);
 
   const startArea = useCallback(() => {
     bridge
@@ -71,31 +72,16 @@ export function CollectSession({ bridge }: { bridge: CollectBridge }) {
     (next: CapturePart[], nextFormat: Format) => {
       chain.current = chain.current.then(async () => {
         try {
-          if (next.length === 0) {
-            if (sessionId.current !== null)
-              await bridge.invoke("delete_capture", { id: sessionId.current });
-            sessionId.current = null;
-          } else {
-            const exists =
-              sessionId.current !== null &&
-              (await bridge.invoke("get_capture", { id: sessionId.current })) !== null;
-            if (exists) {
-              await bridge.invoke("replace_parts", {
-                id: sessionId.current!,
-                parts: next,
-                format: nextFormat,
-              });
-            } else {
-              sessionId.current = await bridge.invoke("save_capture", {
-                parts: next,
-                format: nextFormat,
-                kind: "session",
-              });
-            }
-          }
+          sessionId.current = await bridge.invoke("save_session", {
+            id: sessionId.current,
+            parts: next,
+            format: nextFormat,
+          });
+          saveFailure.current = null;
           await bridge.emit("captures-changed");
         } catch (failure) {
-          showToast({ text: `Couldn't save the session: ${failureText(failure)}`, tone: "err" });
+          saveFailure.current = `Couldn't save the session: ${failureText(failure)}`;
+          showToast({ text: saveFailure.current, tone: "err" });
         }
       });
       return chain.current;
@@ -164,10 +150,16 @@ export function CollectSession({ bridge }: { bridge: CollectBridge }) {
   const copyAll = useCallback(async () => {
     if (parts.length === 0 || progress !== null) return;
     await chain.current;
-    let cleaned: CleanedVersion | null = null;
+    // The session is copied as saved, which once the chain has run is the session on screen.
+    const id = sessionId.current;
+    if (id === null || saveFailure.current !== null) {
+      showToast({ text: saveFailure.current ?? "Couldn't save the session.", tone: "err" });
+      return;
+    }
+    let cleaned = false;
     if (cleaning.active.length > 0) {
       setProgress({ line: "Getting ready to clean", value: null });
-      const running = port.cleanParts(parts, cleaning.active, (p: CleaningProgress) =>
+      const running = port.cleanCapture(id, cleaning.active, (p: CleaningProgress) =>
         setProgress({
           line: progressText(p),
           value: p.total === 0 ? null : Math.round((p.done / p.total) * 100),
@@ -175,11 +167,8 @@ export function CollectSession({ bridge }: { bridge: CollectBridge }) {
       );
       job.current = running;
       try {
-        cleaned = await running.result;
-        if (sessionId.current !== null) {
-          await bridge.invoke("set_cleaned", { id: sessionId.current, cleaned });
-          await bridge.emit("captures-changed");
-        }
+        cleaned = (await running.result).cleaned !== null;
+        await bridge.emit("captures-changed");
       } catch (failure) {
         if (job.current === running) showToast({ text: failureText(failure), tone: "err" });
         return;
@@ -189,13 +178,8 @@ export function CollectSession({ bridge }: { bridge: CollectBridge }) {
         if (mine) setProgress(null);
       }
     }
-    // The session as saved is the session on screen once the chain has run.
     const result = await bridge
-      .invoke("copy_captures", {
-        ids: sessionId.current === null ? [] : [sessionId.current],
-        format,
-        version: cleaned ? "cleaned" : "original",
-      })
+      .invoke("copy_captures", { ids: [id], format, version: cleaned ? "cleaned" : "original" })
       .catch((failure) => ({
         copied: false as const,
         reason: "error",

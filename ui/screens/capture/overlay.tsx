@@ -40,7 +40,7 @@ const kTooSmall = "That area is too small. Drag a bit wider.";
 const kNoEarlierArea = "No earlier area yet. Drag one now.";
 const kOtherSize = "This display is a different size, so drag the area again.";
 
-type OverlayBridge = Pick<Bridge, "invoke" | "emit" | "emit_to">;
+type OverlayBridge = Pick<Bridge, "invoke" | "startJob" | "emit" | "emit_to">;
 
 function viewSize() {
   return { width: window.innerWidth, height: window.innerHeight };

@@ -49,7 +49,6 @@ function fakePort() {
       jobs.push({ cleaners, progress, resolve, reject, cancel });
       return { result, cancel };
     },
-    cleanParts: () => ({ result: Promise.reject("unused"), cancel: () => {} }),
   };
   return { port, jobs };
 }

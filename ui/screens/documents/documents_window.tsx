@@ -181,7 +181,7 @@ export function DocumentsWindow({ bridge }: { bridge: Bridge }) {
       } catch (rejection) {
         if (reading.current === run) reading.current = null;
         const failure = toFailure(rejection);
-        if (run.cancelled || (failure.name === "DocumentError" && failure.code === "stopped")) {
+        if (run.cancelled || failure.code === "stopped") {
           if (!run.cancelled) setStatus({ kind: "idle" });
           return;
         }

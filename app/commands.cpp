@@ -15,7 +15,6 @@
 #include "core/flows/capture_flow.h"
 #include "core/llm/download_model.h"
 #include "core/llm/model_status.h"
-#include "core/llm/run_llama.h"
 #include "core/ocr/ocr_image.h"
 #include "core/ocr/recogniser.h"
 #include "core/store/settings.h"
@@ -108,7 +107,7 @@ void add_capture_commands(CommandTable& table, AppServices& app) {
   });
 }
 
-void add_model_commands(CommandTable& table) {
+void add_model_commands(CommandTable& table, llm::ModelRunner& runner) {
   table.add("model_status", Runs::Main, {},
             without_args([] { return llm::to_json(llm::model_status()); }));
   table.add_job("download_model", {}, [](const Args&) -> JobWork {
@@ -121,11 +120,11 @@ void add_model_commands(CommandTable& table) {
       return llm::to_json(llm::download_model(options));
     };
   });
-  table.add_job("run_llama", {"prompt", "schema", "args"}, [](const Args& args) -> JobWork {
-    return [prompt = args.string("prompt"), schema = args.string("schema"),
-            runner_args = args.strings("args")](const JobContext& job) {
-      return Json(
-          llm::run_llama(prompt, schema, runner_args, llm::kRunLimit, job.stop).toStdString());
+  // A page's own model run goes the way every run of the app goes.
+  table.add_job("run_llama", {"prompt", "schema", "args"}, [&runner](const Args& args) -> JobWork {
+    return [&runner, request = llm::ModelRequest{args.string("prompt"), args.string("schema"),
+                                                 args.strings("args")}](const JobContext& job) {
+      return Json(runner.run(request, job.stop).toStdString());
     };
   });
 }
@@ -241,7 +240,7 @@ void add_desktop_commands(CommandTable& table, AppServices& app) {
 void add_app_commands(CommandTable& table, AppServices& app) {
   add_system_commands(table);
   add_capture_commands(table, app);
-  add_model_commands(table);
+  add_model_commands(table, app.runner);
   add_window_commands(table, app);
   add_shortcut_commands(table, app);
   add_desktop_commands(table, app);

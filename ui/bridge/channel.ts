@@ -1,11 +1,12 @@
 // Every command a page may call and every event that crosses the channel, with their argument,
 // result and payload types, so that `invoke`, `startJob`, `listen` and `emit` are checked by
-// TypeScript. The native side holds the same names (its command table and app/bridge/events.h);
-// app/bridge/channel_names_test.cpp keeps the lists equal. A screen that needs a new command adds
-// it here and to the native table.
+// TypeScript. The native side holds the same names and argument names (its command table and
+// app/bridge/events.h); app/bridge/channel_names_test.cpp keeps them equal. A screen that needs a
+// new command adds it here and to the native table. The records they carry are in ./records.
 
-import type { CleaningProgress } from "../screens/common/cleaners";
 import type {
+  CleaningProgress,
+  ShortcutConflict,
   AppInfo,
   Appearance,
   CapturePart,
@@ -15,11 +16,14 @@ import type {
   RenderedText,
   RecognitionLanguage,
   Settings,
-} from "../screens/common/records";
-import type { ChosenFile } from "../screens/documents/document_reading";
-import type { DocumentRecord } from "../screens/documents/document_record";
-import type { DocumentSource, ReadingProgress } from "../screens/documents/document_texts";
-import type { ModelProgress, Preview, TimelineRow } from "../screens/main/records";
+  ChosenFile,
+  DocumentRecord,
+  DocumentSource,
+  ReadingProgress,
+  ModelProgress,
+  Preview,
+  TimelineRow,
+} from "./records";
 
 export type Permission = "granted" | "denied" | "not_required";
 
@@ -62,12 +66,6 @@ export interface Rect {
 export interface SavedDocument {
   capture: DocumentRecord;
   preview: RenderedText;
-}
-
-export interface ShortcutConflict {
-  action: "capture" | "collect";
-  accelerator: string;
-  reason: string;
 }
 
 export interface LastRegion {

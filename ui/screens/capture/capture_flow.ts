@@ -4,7 +4,7 @@
 // window. This file also decides what the user reads when the capture fails.
 import { failureCode, type Bridge } from "../../bridge/bridge";
 import { reportFailure } from "../common/error_reporting";
-import { failureText } from "../common/records";
+import { failureText } from "../common/failures";
 import type { Rect } from "./selection";
 
 export type OverlayMode = "single" | "collect" | "repeat";

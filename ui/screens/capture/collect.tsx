@@ -4,7 +4,8 @@
 import { useCallback, useEffect, useMemo, useRef, useState } from "preact/hooks";
 import type { Bridge } from "../../bridge/bridge";
 import { CleanButton } from "../common/clean_button";
-import { progressText, type CleaningProgress } from "../common/cleaners";
+import { progressText } from "../common/cleaners";
+import type { CleaningProgress, CapturePart, CaptureRecord, Format } from "../../bridge/records";
 import { useCleaningController } from "../common/cleaning_controller";
 import { nativeCleaning, type CleaningJob } from "../common/cleaning_port";
 import { ConfirmSheet } from "../common/confirm_sheet";
@@ -14,7 +15,7 @@ import { IconButton } from "../common/icon_button";
 import { Icon } from "../common/icons";
 import { KeyCaps } from "../common/key_caps";
 import { ProgressBar } from "../common/progress_bar";
-import { failureText, type CapturePart, type CaptureRecord, type Format } from "../common/records";
+import { failureText } from "../common/failures";
 import { useToasts } from "../common/toasts";
 import { dragRegion, FloatingWindow } from "../common/window_frame";
 

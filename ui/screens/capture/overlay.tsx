@@ -4,7 +4,7 @@
 import { useCallback, useEffect, useRef, useState } from "preact/hooks";
 import type { Bridge } from "../../bridge/bridge";
 import { KeyCaps } from "../common/key_caps";
-import { failureText } from "../common/records";
+import { failureText } from "../common/failures";
 import { StateCard } from "../common/state_card";
 import {
   mapFailure,

@@ -1,6 +1,6 @@
 import { cleanup, fireEvent, render, screen, waitFor } from "@testing-library/preact";
 import { afterEach, describe, expect, it } from "vitest";
-import type { CaptureRecord } from "../common/records";
+import type { CaptureRecord } from "../../bridge/records";
 import { ResultPanel } from "./panel";
 import { scriptedBridge, type Answers } from "./test_bridge";
 

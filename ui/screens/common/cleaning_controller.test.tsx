@@ -1,9 +1,8 @@
 import { act, cleanup, render } from "@testing-library/preact";
 import { afterEach, describe, expect, it, vi } from "vitest";
-import type { CleaningProgress } from "./cleaners";
+import type { CleaningProgress, CaptureRecord } from "../../bridge/records";
 import { isStale, useCleaningController, type CleaningController } from "./cleaning_controller";
 import type { CleaningPort } from "./cleaning_port";
-import type { CaptureRecord } from "./records";
 
 afterEach(cleanup);
 

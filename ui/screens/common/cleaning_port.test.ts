@@ -1,6 +1,6 @@
 import { describe, expect, it } from "vitest";
 import { fakeBridge } from "../../testing/fake_bridge";
-import type { CleaningProgress } from "./cleaners";
+import type { CleaningProgress } from "../../bridge/records";
 import { nativeCleaning } from "./cleaning_port";
 
 // A command answer the test settles by hand, so progress can arrive while the job runs.

@@ -2,8 +2,7 @@
 // stores the cleaned version beside the capture); progress arrives as events to this window, and
 // `cancel_job` stops the job.
 import type { Bridge, Job } from "../../bridge/bridge";
-import type { CleaningProgress } from "./cleaners";
-import type { CaptureRecord } from "./records";
+import type { CleaningProgress, CaptureRecord } from "../../bridge/records";
 
 export interface CleaningJob<T> {
   result: Promise<T>;

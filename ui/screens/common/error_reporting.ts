@@ -2,7 +2,7 @@
 // report endpoint (VITE_VANTU_REPORT_ENDPOINT at build time; none by default). Without one this
 // module starts nothing and sends nothing. What is sent is scrubbed of paths and captured content:
 // failures travel as codes, not texts.
-import type { AppInfo } from "./records";
+import type { AppInfo } from "../../bridge/records";
 
 type Reporter = { captureMessage: (message: string) => void };
 let reporter: Reporter | null = null;

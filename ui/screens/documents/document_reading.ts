@@ -2,16 +2,10 @@
 // native reader reads it and holds the document for this window, to be saved by the job's id
 // (`save_document`). Progress arrives as events to this window, and `cancel_job` stops the reading.
 import type { Bridge } from "../../bridge/bridge";
-import type { DocumentSource, Failure, ReadingProgress } from "./document_texts";
+import type { DocumentSource, ReadingProgress, ChosenFile } from "../../bridge/records";
+import type { Failure } from "./document_texts";
 
 export const kReadingProgressEvent = "reading-progress";
-
-/** What a dropped or chosen file reaches the page as (the event "file-chosen"). */
-export interface ChosenFile {
-  path: string;
-  name: string;
-  size: number;
-}
 
 export interface ReadingJob {
   /** The job's id, by which the window saves what it read. */

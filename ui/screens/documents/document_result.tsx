@@ -8,11 +8,10 @@ import { formatName } from "../common/formats";
 import { Icon } from "../common/icons";
 import { KeyCaps } from "../common/key_caps";
 import { ProgressBar } from "../common/progress_bar";
-import type { Format, RenderedText } from "../common/records";
+import type { Format, RenderedText, DocumentRecord } from "../../bridge/records";
 import { StateCard } from "../common/state_card";
 import { VersionSwitch, type Version } from "../common/version_switch";
 import { DocumentPreview } from "./document_preview";
-import type { DocumentRecord } from "./document_record";
 import { documentSummary } from "./document_texts";
 
 /** A preview already rendered for a capture (the same record), format and version. */

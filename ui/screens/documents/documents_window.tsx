@@ -12,7 +12,14 @@ import { formatName, kFormats } from "../common/formats";
 import { IconButton } from "../common/icon_button";
 import { Icon } from "../common/icons";
 import { KeyCaps } from "../common/key_caps";
-import { failureText, type Format, type Settings } from "../common/records";
+import { failureText } from "../common/failures";
+import type {
+  Format,
+  Settings,
+  ReadingProgress,
+  DocumentRecord,
+  ChosenFile,
+} from "../../bridge/records";
 import { StateCard } from "../common/state_card";
 import type { Version } from "../common/version_switch";
 import { dragRegion, FloatingWindow } from "../common/window_frame";
@@ -21,10 +28,9 @@ import {
   kindsSentence,
   documentErrorView,
   type ErrorView,
-  type ReadingProgress,
 } from "./document_texts";
-import { documentRecord, type DocumentRecord } from "./document_record";
-import { readDocumentFile, toFailure, type ChosenFile, type ReadingJob } from "./document_reading";
+import { documentRecord } from "./document_record";
+import { readDocumentFile, toFailure, type ReadingJob } from "./document_reading";
 import { DocumentResult, type ShownPreview } from "./document_result";
 import { ReadingView } from "./reading_view";
 

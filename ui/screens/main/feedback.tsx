@@ -4,7 +4,8 @@ import { useEffect, useState } from "preact/hooks";
 import type { Bridge } from "../../bridge/bridge";
 import { feedbackText, kTooShort } from "./feedback_text";
 import { Icon } from "../common/icons";
-import { failureText, type AppInfo } from "../common/records";
+import { failureText } from "../common/failures";
+import type { AppInfo } from "../../bridge/records";
 
 type Outcome = { tone: "ok" | "err"; text: string } | null;
 

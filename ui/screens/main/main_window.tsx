@@ -8,7 +8,7 @@ import type { CommandName, EventName, Events } from "../../bridge/channel";
 import { parseMainRoute, type MainRoute, type MainRouteName } from "../../routes";
 import { Icon, type IconName } from "../common/icons";
 import { KeyCaps } from "../common/key_caps";
-import { failureText } from "../common/records";
+import { failureText } from "../common/failures";
 import { ToastProvider, useToasts } from "../common/toasts";
 import { Feedback } from "./feedback";
 import { Settings } from "./settings";

@@ -1,7 +1,12 @@
 // The reading model's download as the settings and first-run screens show it: the status, the
 // latest "model-progress" payload, and whether the download command is still running.
-import type { ModelProgress, ModelStatus } from "./records";
-import { formatGigabytes } from "./records";
+import type { ModelProgress } from "../../bridge/records";
+import type { ModelStatus } from "../../bridge/channel";
+
+/** Sizes of the model: gigabytes with one decimal ("2.5 GB"). */
+export function formatGigabytes(bytes: number): string {
+  return `${(bytes / 1e9).toFixed(1)} GB`;
+}
 
 export interface DownloadView {
   /** A download is shown as running. */

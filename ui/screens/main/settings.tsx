@@ -12,17 +12,18 @@ import { ProgressBar } from "../common/progress_bar";
 import { SegmentedControl } from "../common/segmented_control";
 import { Switch } from "../common/switch";
 import { useToasts } from "../common/toasts";
-import { downloadView } from "./model_download";
-import {
-  failureText,
-  type AppInfo,
-  type Appearance,
-  type Format,
-  type RecognitionLanguage,
-  type Settings as SettingsRecord,
-} from "../common/records";
-import type { ModelProgress, ModelStatus, ShortcutConflict } from "./records";
-import { formatGigabytes } from "./records";
+import { downloadView, formatGigabytes } from "./model_download";
+import { failureText } from "../common/failures";
+import type {
+  AppInfo,
+  Appearance,
+  Format,
+  RecognitionLanguage,
+  Settings as SettingsRecord,
+  ModelProgress,
+  ShortcutConflict,
+} from "../../bridge/records";
+import type { ModelStatus } from "../../bridge/channel";
 import { ShortcutRecorder } from "./shortcut_recorder";
 
 /** Where the privacy page lives on the maker's web site. */

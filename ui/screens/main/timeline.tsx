@@ -10,9 +10,9 @@ import { KeyCaps } from "../common/key_caps";
 import { SegmentedControl } from "../common/segmented_control";
 import { StateCard } from "../common/state_card";
 import { useToasts } from "../common/toasts";
-import { failureText, type CaptureRecord, type Format } from "../common/records";
+import { failureText } from "../common/failures";
+import type { CaptureRecord, Format, Preview, TimelineRow } from "../../bridge/records";
 import type { Version } from "../common/version_switch";
-import type { Preview, TimelineRow } from "./records";
 import {
   clickSelection,
   inListOrder,

@@ -7,10 +7,10 @@ import { Icon } from "../common/icons";
 import { KeyCaps } from "../common/key_caps";
 import { AppIcon } from "./app_icon";
 import { ProgressBar } from "../common/progress_bar";
-import { downloadView } from "./model_download";
-import { failureText } from "../common/records";
-import type { ModelProgress, ModelStatus } from "./records";
-import { formatGigabytes } from "./records";
+import { downloadView, formatGigabytes } from "./model_download";
+import { failureText } from "../common/failures";
+import type { ModelProgress } from "../../bridge/records";
+import type { ModelStatus } from "../../bridge/channel";
 import { welcomeSteps, type Permission, type WelcomeStep } from "./welcome_steps";
 
 const kPermissionPollMs = 1500;

@@ -51,9 +51,8 @@ struct EngineServices {
 // documents.
 void add_engine_commands(CommandTable& table, EngineServices& engine);
 
-// `read_document_file`: a document read and structured from its path, as a job of kind "reading",
-// held for its window, refused unless the file was handed to that window's page; `save_document`:
-// that document saved as a capture.
+// `read_document_file`: a document read, structured and saved as a capture from its path, as a job
+// of kind "reading", refused unless the file was handed to that window's page.
 void add_document_commands(CommandTable& table, EngineServices& engine);
 
 }  // namespace vantu::app

@@ -18,7 +18,6 @@ import type {
   Settings,
   ChosenFile,
   DocumentRecord,
-  DocumentSource,
   ReadingProgress,
   ModelProgress,
   Preview,
@@ -170,10 +169,8 @@ export interface Commands {
   area_views: { args: { parts: CapturePart[] }; result: { title: string; plain: string }[] };
   render_parts: { args: { parts: CapturePart[]; format: Format }; result: RenderedText };
   clean_capture: { args: { id: number; cleaners: string[] }; result: CaptureRecord };
-  /** Reads and holds the document for the calling window; answers what was read. */
-  read_document_file: { args: { path: string }; result: DocumentSource };
-  /** Saves what the window's `read_document_file` job `jobId` read; the document is held natively. */
-  save_document: { args: { jobId: number }; result: SavedDocument };
+  /** Reads, structures and saves the document; answers what the window shows of it. */
+  read_document_file: { args: { path: string }; result: SavedDocument };
 }
 
 /** The commands that run as jobs: started with `startJob`, stoppable with `cancel_job`. */

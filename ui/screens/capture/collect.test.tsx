@@ -2,7 +2,7 @@ import { cleanup, fireEvent, render, screen, waitFor } from "@testing-library/pr
 import { afterEach, describe, expect, it } from "vitest";
 import { ToastProvider } from "../common/toasts";
 import { CollectSession } from "./collect";
-import { scriptedBridge, type Answers } from "./test_bridge";
+import { fakeBridge, type Answers } from "../../testing/fake_bridge";
 
 afterEach(cleanup);
 
@@ -11,7 +11,7 @@ const area = (text: string) => ({ blocks: [], meta: { capturedAt: text } });
 function mount(extra: Answers = {}) {
   const store = new Map<number, unknown>();
   let nextId = 1;
-  const fake = scriptedBridge({
+  const fake = fakeBridge({
     app_info: { version: "0.1.0", os: "linux" },
     load_settings: { defaultFormat: "rich", cleaners: [], collectShortcut: "Control+Shift+Alt+G" },
     start_capture: null,

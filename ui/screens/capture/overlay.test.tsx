@@ -4,7 +4,7 @@ import { CommandError } from "../../bridge/bridge";
 import { mapFailure } from "./capture_flow";
 import { Overlay } from "./overlay";
 import { defaultRect, pillPlace, stepped, type Rect } from "./selection";
-import { scriptedBridge, type Answers } from "./test_bridge";
+import { fakeBridge, type Answers } from "../../testing/fake_bridge";
 
 const kPart = { blocks: [], meta: { capturedAt: "2026-01-01T00:00:00.000Z", wordCount: 2 } };
 
@@ -46,7 +46,7 @@ beforeEach(() => {
 afterEach(cleanup);
 
 async function mount(mode: string, extra?: Answers, denied = false) {
-  const fake = scriptedBridge(answers(extra));
+  const fake = fakeBridge(answers(extra));
   render(<Overlay mode={mode} denied={denied} bridge={fake.bridge} />);
   return fake;
 }

@@ -1,6 +1,6 @@
 // What every screen repeats, once: an event subscription for the life of a component, the app's
-// info, the settings kept as they are stored (read again whenever any window says they changed),
-// and copying one capture with the line that says how it went.
+// info, the settings kept as they are stored (read again whenever they may have changed), and
+// copying one capture with the line that says how it went.
 import { useCallback, useEffect, useRef, useState } from "preact/hooks";
 import type { Bridge } from "../../bridge/bridge";
 import type { EventName, Events } from "../../bridge/channel";
@@ -61,7 +61,11 @@ export interface StoredSettings {
   failure: string | null;
 }
 
-/** The settings as stored, read at once and again on every "settings-changed". */
+/**
+ * The settings as stored, read at once and again on every "settings-changed", and on every
+ * "captures-changed": the app announces a change another program (vantu-cli) made to the store
+ * as that one event.
+ */
 export function useSettings(bridge: Pick<Bridge, "invoke" | "listen">): StoredSettings {
   const [stored, setStored] = useState<StoredSettings>({ settings: null, failure: null });
   const gone = useRef(false);
@@ -79,6 +83,7 @@ export function useSettings(bridge: Pick<Bridge, "invoke" | "listen">): StoredSe
     };
   }, [load]);
   useEvent(bridge, "settings-changed", load);
+  useEvent(bridge, "captures-changed", load);
   return stored;
 }
 

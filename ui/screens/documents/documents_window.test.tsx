@@ -1,17 +1,10 @@
 import { cleanup, fireEvent, render, screen, waitFor } from "@testing-library/preact";
 import { afterEach, describe, expect, it } from "vitest";
 import { fakeBridge, type Handler } from "../../testing/fake_bridge";
+import { kSettings } from "../main/test_store";
 import { DocumentsWindow } from "./documents_window";
 
-const settings = {
-  captureShortcut: "Control+Shift+G",
-  collectShortcut: "Control+Shift+Alt+G",
-  defaultFormat: "plain",
-  retentionDays: 30,
-  launchAtLogin: false,
-  cleaners: [],
-  appearance: "system",
-};
+const settings = kSettings;
 const source = { kind: "document", format: "docx", name: "notes.docx", pages: 1, ocrPages: 0 };
 const saved = {
   id: 7,

@@ -170,7 +170,7 @@ int settings_set_command(const QStringList& args) {
 }
 
 int settings_languages_command(const QStringList& args) {
-  Arguments(args, {}, {});
+  expect_no_arguments(args);
   store::Database db(store::Database::default_path());
   const QStringList chosen = store::loadSettings(db, kOsName).recognitionLanguages;
   for (const QString& code : ocr::installed_languages()) {

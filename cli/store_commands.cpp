@@ -160,7 +160,7 @@ int settings_set_command(const QStringList& args) {
   // The stored value follows the entry, as on the settings screen: a refused entry stores nothing.
   if (key == store::kLaunchAtLoginKey) {
     if (value.get<bool>()) {
-      autostart_enable(paths::beside_executable("vantu"));
+      autostart_enable(paths::executable_dir() + "/vantu");
     } else {
       autostart_disable();
     }

@@ -1,9 +1,9 @@
 #include "app/tray/tray.h"
 
 #include <QCursor>
-#include <QIcon>
 
 #include "app/shortcuts/accelerator.h"
+#include "app/system/app_icon.h"
 
 namespace vantu::app {
 namespace {
@@ -59,7 +59,7 @@ Tray::Tray(TrayState& state, const OnChoice& on_choice) : m_menu(std::make_uniqu
   }
   state.set(items);
 
-  m_icon = std::make_unique<QSystemTrayIcon>(QIcon(QStringLiteral(":/app/tray_icon.png")));
+  m_icon = std::make_unique<QSystemTrayIcon>(app_icon());
   m_icon->setToolTip(QStringLiteral("Vantu"));
   m_icon->setContextMenu(m_menu.get());
   QMenu* menu = m_menu.get();

@@ -27,7 +27,7 @@ QString runner_program() {
     if (!decoder.hasError()) return program;
   }
   try {
-    return paths::beside_executable("llama-completion");
+    return paths::helper("llama-completion");
   } catch (const Error& e) {
     throw Error("The model runtime is missing: " + e.message());
   }

@@ -30,9 +30,9 @@ store::LastAutoCopy copy_saved(store::Database& db, std::int64_t id, structure::
 }  // namespace
 
 structure::CapturePart structure_selection(const ocr::SelectionResult& selection,
-                                           llm::ModelRunner& runner, std::stop_token stop) {
+                                           llm::ModelRunner& runner, const std::stop_token& stop) {
   return structure::structureCapture(selection, QString::fromLatin1(kOsName), llm::model_status(),
-                                     runner, std::move(stop));
+                                     runner, stop);
 }
 
 std::int64_t keep_capture(store::Database& db, const structure::CapturePart& part,

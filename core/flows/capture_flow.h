@@ -18,7 +18,8 @@ namespace vantu::flows {
 // The selection's lines structured through `runner`; the part's meta names this build's os and
 // the installed model. Throws as structure::structureCapture. Blocks while the model runs.
 structure::CapturePart structure_selection(const ocr::SelectionResult& selection,
-                                           llm::ModelRunner& runner, std::stop_token stop = {});
+                                           llm::ModelRunner& runner,
+                                           const std::stop_token& stop = {});
 
 // The end of a single capture in the app. The part is saved as a capture in the default format of
 // the settings. When the settings choose cleaners, the copy waits for the result panel

@@ -212,8 +212,8 @@ describe("overlay", () => {
   it("closes on Escape in every state, once", async () => {
     const fake = await mount("single", { model_status: () => Promise.reject("cannot read") });
     expect(await screen.findByText("Couldn't see the screen")).toBeTruthy();
-    act(() => void fireEvent.keyDown(window, { key: "Escape" }));
-    act(() => void fireEvent.keyDown(window, { key: "Escape" }));
+    void act(() => void fireEvent.keyDown(window, { key: "Escape" }));
+    void act(() => void fireEvent.keyDown(window, { key: "Escape" }));
     expect(fake.argsOf("close_overlay")).toHaveLength(1);
   });
 });

@@ -8,6 +8,7 @@
 #include "app/system/compositing.h"
 #include "app/system/file_chooser.h"
 #include "core/base/errors.h"
+#include "core/llm/model_runner.h"
 #include "core/llm/model_status.h"
 
 namespace vantu::app {
@@ -108,11 +109,15 @@ void Application::build() {
              const std::optional<QString>& collect_hint) {
         update_tray_hints(tray_state, capture_hint, collect_hint);
       });
-  services =
-      std::make_unique<AppServices>(AppServices{capture_state, *capture, *windows, *shortcuts,
-                                                clipboard, db, *appearance, *platform.displays});
+  // Every model run of the app goes through the one runner the process chooses.
+  llm::ModelRunner& runner = llm::model_runner();
+  services = std::make_unique<AppServices>(AppServices{capture_state, *capture, *windows,
+                                                       *shortcuts, clipboard, db, *appearance,
+                                                       *platform.displays, runner});
+  engine_services =
+      std::make_unique<EngineServices>(EngineServices{db, clipboard, handed_files, runner});
   add_app_commands(commands, *services);
-  add_engine_commands(commands, db, clipboard, handed_files);
+  add_engine_commands(commands, *engine_services);
   tray = std::make_unique<Tray>(tray_state, [this](const QString& id) { on_tray_choice(id); });
   engine = std::make_unique<Engine>(db, *shortcuts, *windows, [] { return llm::model_status(); });
   // What vantu-cli changes meanwhile reaches every window: the lists reload, the appearance

@@ -35,8 +35,9 @@ struct Application {
   Platform platform;
   std::unique_ptr<Capture> capture;
   std::unique_ptr<Shortcuts> shortcuts;
-  // What the capture and model commands act on; they keep a reference to it.
+  // What the commands act on; they keep a reference to it.
   std::unique_ptr<AppServices> services;
+  std::unique_ptr<EngineServices> engine_services;
   std::unique_ptr<Tray> tray;
   std::unique_ptr<Engine> engine;
   std::unique_ptr<StoreWatch> store_watch;

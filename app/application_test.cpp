@@ -4,7 +4,7 @@
 
 #include <QImage>
 
-#include "app/bridge/test_call.h"
+#include "tests/support/command_call.h"
 #include "tests/support/xdg_sandbox.h"
 
 namespace vantu::app {
@@ -35,6 +35,19 @@ TEST(Application, CommandsActOnTheApplicationsOwnStateAfterBuild) {
     EXPECT_FALSE(refused.ok) << command;
     EXPECT_EQ(refused.json, R"("No screenshot is held")") << command;
   }
+
+  // The overlay's one call remembers the region first, so "repeat" finds it even when the rest
+  // fails.
+  const Answer read = testing::call(
+      app.commands, "read_selection",
+      R"({"x":5,"y":6,"w":70,"h":80,"viewWidth":400,"viewHeight":300,"mode":"single"})");
+  EXPECT_FALSE(read.ok);
+  EXPECT_EQ(read.json, R"("No screenshot is held")");
+  const json::Json repeat =
+      testing::result(app.commands, "read_repeat_region", {{"width", 400}, {"height", 300}});
+  EXPECT_EQ(repeat["fits"], true);
+  EXPECT_EQ(repeat["region"],
+            (json::Json{{"x", 5}, {"y", 6}, {"w", 70}, {"h", 80}, {"viewW", 400}, {"viewH", 300}}));
 }
 
 }  // namespace

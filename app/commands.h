@@ -7,6 +7,7 @@
 #include "app/app_state.h"
 #include "app/bridge/command_table.h"
 #include "app/handed_files.h"
+#include "core/llm/model_runner.h"
 
 namespace vantu::store {
 class Clipboard;
@@ -32,20 +33,28 @@ struct AppServices {
   store::Database& db;
   Appearance& appearance;
   DisplayReader& displays;
+  llm::ModelRunner& runner;
 };
 
-// The commands of the application shell, capture, system services, the model and recognition,
-// and the desktop services. The commands keep a reference to `app`, which must outlive the table.
+// The commands of the application shell, capture (with the capture's flow), system services, the
+// model and recognition, and the desktop services. The commands keep a reference to `app`, which
+// must outlive the table.
 void add_app_commands(CommandTable& table, AppServices& app);
 
-// The engine commands over the store, structuring, rendering and cleaning; copies go to
-// `clipboard`; documents are read only when they are `handed` to the calling page.
-void add_engine_commands(CommandTable& table, store::Database& db, store::Clipboard& clipboard,
-                         HandedFiles& handed);
+// What the engine commands act on; everything lives as long as the table.
+struct EngineServices {
+  store::Database& db;
+  store::Clipboard& clipboard;  // GUI thread only
+  HandedFiles& handed;          // documents are read only when handed to the calling page
+  llm::ModelRunner& runner;
+};
 
-// `read_document_file`: a document read and structured from its path, as a job of kind "reading",
-// held for its window, refused unless the file was handed to that window's page; `save_document`:
-// that document saved as a capture in `db`.
-void add_document_commands(CommandTable& table, store::Database& db, HandedFiles& handed);
+// The engine commands over the store, the collect session's save, rendering, cleaning and
+// documents.
+void add_engine_commands(CommandTable& table, EngineServices& engine);
+
+// `read_document_file`: a document read, structured and saved as a capture from its path, as a job
+// of kind "reading", refused unless the file was handed to that window's page.
+void add_document_commands(CommandTable& table, EngineServices& engine);
 
 }  // namespace vantu::app

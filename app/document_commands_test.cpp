@@ -7,11 +7,13 @@
 #include <memory>
 #include <vector>
 
-#include "app/bridge/test_call.h"
 #include "app/commands.h"
+#include "core/llm/model_runner.h"
 #include "core/store/captures.h"
+#include "core/store/clipboard.h"
 #include "core/store/database.h"
 #include "core/store/settings.h"
+#include "tests/support/command_call.h"
 #include "tests/support/fake_model.h"
 #include "tests/support/standin_runner.h"
 #include "tests/support/xdg_sandbox.h"
@@ -25,6 +27,13 @@ QString fixture(const QString& name) {
   return QString(VANTU_SOURCE_DIR "/tests/fixtures/documents/") + name;
 }
 
+// Reading documents never copies.
+class NoClipboard : public store::Clipboard {
+ public:
+  void writeText(const QString&) override { ADD_FAILURE() << "copied"; }
+  void writeHtml(const QString&, const QString&) override { ADD_FAILURE() << "copied"; }
+};
+
 // The documents window's side of one reading: its events and its answer.
 struct Reading {
   std::vector<Json> events;
@@ -35,7 +44,7 @@ class ReadDocumentFile : public ::testing::Test {
  protected:
   ReadDocumentFile() {
     vantu::testing::install_fake_model();
-    add_document_commands(m_table, m_db, m_handed);
+    add_document_commands(m_table, m_services);
   }
 
   // Starts `read_document_file` on `path` as call `id` of the window "documents", which was
@@ -62,15 +71,6 @@ class ReadDocumentFile : public ::testing::Test {
     return reading;
   }
 
-  // Saves the reading of job `job` of the window "documents"; the answer must be ok.
-  Json save(std::int64_t job) {
-    const Answer answer = testing::call(m_table, "save_document",
-                                        QString::fromStdString(json::dump(Json{{"jobId", job}})),
-                                        Caller{"documents", job + 1, {}});
-    EXPECT_TRUE(answer.ok) << answer.json;
-    return answer.ok ? json::parse(answer.json) : Json::object();
-  }
-
   QString write(const QString& name, const QByteArray& bytes) {
     QFile file(m_dir.filePath(name));
     EXPECT_TRUE(file.open(QIODevice::WriteOnly));
@@ -83,6 +83,8 @@ class ReadDocumentFile : public ::testing::Test {
   QTemporaryDir m_dir;
   store::Database m_db{store::Database::default_path()};
   HandedFiles m_handed;
+  NoClipboard m_clipboard;
+  EngineServices m_services{m_db, m_clipboard, m_handed, llm::model_runner()};
   CommandTable m_table;
 };
 
@@ -109,7 +111,7 @@ TEST_F(ReadDocumentFile, ReadsOnlyAFileHandedToTheWindow) {
   EXPECT_EQ(read(notes, 10, false)->answer->json, refused);
 }
 
-TEST_F(ReadDocumentFile, AnswersTheSourceWithProgressAndHoldsThePartForSaving) {
+TEST_F(ReadDocumentFile, AnswersTheSavedDocumentAfterItsProgress) {
   struct Case {
     const char* file;
     const char* format;
@@ -134,9 +136,8 @@ TEST_F(ReadDocumentFile, AnswersTheSourceWithProgressAndHoldsThePartForSaving) {
                       {"name", c.file},
                       {"pages", 1},
                       {"ocrPages", 0}};
-    EXPECT_EQ(json::parse(reading->answer->json), source);
+    const Json saved = json::parse(reading->answer->json);
     EXPECT_EQ(reading->events, c.events);
-    const Json saved = save(7);
     EXPECT_EQ(saved["capture"]["source"], source);
     EXPECT_TRUE(saved["preview"]["text"].get<std::string>().starts_with(c.first_text))
         << saved["preview"];
@@ -206,17 +207,17 @@ TEST_F(ReadDocumentFile, CancelStopsTheReadingWithTheStopMessage) {
   ASSERT_TRUE(testing::turn_until([&] { return reading->answer.has_value(); }));
   EXPECT_FALSE(reading->answer->ok);
   EXPECT_EQ(json::parse(reading->answer->json),
-            (Json{{"name", "DocumentError"},
+            (Json{{"name", "StoppedError"},
                   {"code", "stopped"},
                   {"message", "Stopped. Nothing was copied."}}));
+  EXPECT_TRUE(store::listCaptures(m_db).empty());
 }
 
-TEST_F(ReadDocumentFile, TheWindowSavesWhatItReadByTheJobIdOnce) {
+TEST_F(ReadDocumentFile, SavesTheDocumentInTheDefaultFormatOfTheSettingsAsTheReadingEnds) {
+  store::saveSetting(m_db, "defaultFormat", "markdown");
   const auto reading = read(fixture("libreoffice.docx"), 5);
   ASSERT_TRUE(reading->answer->ok) << reading->answer->json;
-  // Saved in the default format as it is when saving.
-  store::saveSetting(m_db, "defaultFormat", "markdown");
-  const Json saved = save(5);
+  const Json saved = json::parse(reading->answer->json);
   // The window's view of the record: no tree, no plain texts.
   const Json& capture = saved["capture"];
   const std::int64_t id = capture["id"].get<std::int64_t>();
@@ -224,9 +225,10 @@ TEST_F(ReadDocumentFile, TheWindowSavesWhatItReadByTheJobIdOnce) {
                            {"title", "Quarterly report"},
                            {"sourceName", "libreoffice.docx"},
                            {"wordCount", capture["wordCount"]},
-                           {"source", json::parse(reading->answer->json)},
+                           {"source", capture["source"]},
                            {"cleaned", nullptr},
                            {"cleanedSummary", ""}}));
+  EXPECT_EQ(capture["source"]["format"], "docx");
   EXPECT_GT(capture["wordCount"].get<int>(), 0);
   const auto stored = store::getCapture(m_db, id);
   ASSERT_TRUE(stored);
@@ -239,49 +241,20 @@ TEST_F(ReadDocumentFile, TheWindowSavesWhatItReadByTheJobIdOnce) {
       << saved["preview"];
   EXPECT_EQ(saved["preview"]["format"], "markdown");
   EXPECT_EQ(saved["preview"]["html"], nullptr);
-
-  // Saved once: the same job again is refused and stores nothing.
-  const Answer again =
-      testing::call(m_table, "save_document", R"({"jobId":5})", Caller{"documents", 9, {}});
-  EXPECT_FALSE(again.ok);
-  EXPECT_EQ(json::parse(again.json), "No read document is held for job 5. Read the file again.");
   EXPECT_EQ(store::listCaptures(m_db).size(), 1u);
 }
 
-TEST_F(ReadDocumentFile, SavingAReadingTheWindowDoesNotHoldIsRefused) {
-  const auto first = read(fixture("libreoffice.docx"), 5);
-  const auto second = read(fixture("utf8.txt"), 8);
-  ASSERT_TRUE(first->answer->ok && second->answer->ok);
-  struct Case {
-    const char* what;
-    QString window;
-    std::int64_t job;
-  };
-  const Case cases[] = {
-      {"a job id never started", "documents", 99},
-      {"a reading replaced by a later one", "documents", 5},
-      {"another window's reading", "main", 8},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
-    const Answer answer = testing::call(m_table, "save_document",
-                                        QString::fromStdString(json::dump(Json{{"jobId", c.job}})),
-                                        Caller{c.window, 100, {}});
-    EXPECT_FALSE(answer.ok);
-    EXPECT_EQ(json::parse(answer.json), "No read document is held for job " +
-                                            std::to_string(c.job) + ". Read the file again.");
-  }
-  // Bad arguments are refused before the held reading is touched; it can still be saved.
-  EXPECT_EQ(json::parse(testing::call(m_table, "save_document", R"({"jobId":"8"})",
-                                      Caller{"documents", 101, {}})
-                            .json),
-            "invalid args `jobId` for command `save_document`: invalid type: string \"8\", "
-            "expected i64");
-  // The window's page going away drops what it held.
-  m_table.abandon_jobs("documents");
-  EXPECT_FALSE(
-      testing::call(m_table, "save_document", R"({"jobId":8})", Caller{"documents", 102, {}}).ok);
-  EXPECT_TRUE(store::listCaptures(m_db).empty());
+// A second reading in the window stops the first, which saves nothing.
+TEST_F(ReadDocumentFile, ASecondReadingStopsTheFirstBeforeItSaves) {
+  m_runner.set_script(Json::array(
+      {{{"echo", m_runner.file("asked").toStdString()}, {"hang", true}}, {{"heuristic", true}}}));
+  const auto first = start(fixture("utf8.txt"), 3);
+  ASSERT_TRUE(testing::turn_until([&] { return QFileInfo::exists(m_runner.file("asked")); }));
+  const auto second = read(fixture("utf8.txt"), 4);
+  ASSERT_TRUE(testing::turn_until([&] { return first->answer.has_value(); }));
+  EXPECT_EQ(json::parse(first->answer->json)["code"], "stopped");
+  ASSERT_TRUE(second->answer->ok) << second->answer->json;
+  EXPECT_EQ(store::listCaptures(m_db).size(), 1u);
 }
 
 }  // namespace

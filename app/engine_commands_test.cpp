@@ -4,13 +4,16 @@
 #include <QFileInfo>
 #include <memory>
 
-#include "app/bridge/test_call.h"
 #include "app/commands.h"
+#include "core/llm/model_runner.h"
+#include "core/store/captures.h"
 #include "core/store/clipboard.h"
 #include "core/store/database.h"
+#include "core/store/settings.h"
 #include "core/structure/renderers.h"
 #include "core/structure/tree_json.h"
 #include "tests/support/capture_parts.h"
+#include "tests/support/command_call.h"
 #include "tests/support/fake_model.h"
 #include "tests/support/standin_runner.h"
 #include "tests/support/xdg_sandbox.h"
@@ -36,10 +39,17 @@ struct Engine {
   store::Database db{store::Database::default_path()};
   RecordingClipboard clipboard;
   HandedFiles handed;
+  EngineServices services{db, clipboard, handed, llm::model_runner()};
   CommandTable table;
-  Engine() { add_engine_commands(table, db, clipboard, handed); }
+  Engine() { add_engine_commands(table, services); }
   Json run(const std::string& name, const Json& args = Json::object()) {
     return testing::result(table, name, args);
+  }
+  // A capture saved as the app's flows save one.
+  Json save(const QString& at, const QString& text, store::Format format = store::Format::Plain,
+            const QString& kind = store::kKindCapture,
+            const std::optional<QString>& source = std::nullopt) {
+    return store::saveCapture(db, vantu::testing::text_capture(at, text), format, kind, source);
   }
 };
 
@@ -49,26 +59,23 @@ Json parts(const QString& at, const QString& text) {
 
 TEST(EngineCommands, StoreCapturesThroughTheChannel) {
   Engine e;
-  const Json first =
-      e.run("save_capture",
-            {{"parts", parts("2026-01-01T10:00:00.000Z", "Hello world")}, {"format", "plain"}});
-  const Json second =
-      e.run("save_capture", {{"parts", parts("2026-01-02T10:00:00.000Z", "Second capture")},
-                             {"format", "markdown"},
-                             {"kind", "document"},
-                             {"sourceName", "notes.md"}});
-  ASSERT_TRUE(first.is_number_integer());
+  const Json first = e.save("2026-01-01T10:00:00.000Z", "Hello world");
+  const Json second = e.save("2026-01-02T10:00:00.000Z", "Second capture", store::Format::Markdown,
+                             store::kKindDocument, "notes.md");
 
-  const Json list = e.run("list_captures");
+  const Json list = e.run("list_timeline");
   ASSERT_EQ(list.size(), 2u);
   EXPECT_EQ(list[0]["id"], second);
   EXPECT_EQ(list[0]["title"], "notes.md");
   EXPECT_EQ(list[1]["title"], "Hello world");
-  EXPECT_EQ(list[1]["shownPlainText"], "Hello world");
-  EXPECT_EQ(e.run("list_captures", {{"search", "second"}}).size(), 1u);
+  const Json records = e.run("get_captures", {{"ids", {first, second}}});
+  ASSERT_EQ(records.size(), 2u);
+  EXPECT_EQ(records[0]["shownPlainText"], "Hello world");
+  EXPECT_EQ(records[1]["title"], "notes.md");
+  EXPECT_EQ(e.run("list_timeline", {{"search", "second"}}).size(), 1u);
 
   EXPECT_EQ(e.run("set_pinned", {{"id", first}, {"pinned", true}}), true);
-  EXPECT_EQ(e.run("list_captures", {{"pinnedOnly", true}}).size(), 1u);
+  EXPECT_EQ(e.run("list_timeline", {{"pinnedOnly", true}}).size(), 1u);
 
   const Json record = e.run("get_capture", {{"id", first}});
   EXPECT_EQ(record["pinned"], true);
@@ -91,7 +98,7 @@ TEST(EngineCommands, StoreCapturesThroughTheChannel) {
 
 TEST(EngineCommands, RetentionTakesOnlyTheSettingsChoices) {
   Engine e;
-  e.run("save_capture", {{"parts", parts("2000-01-01T10:00:00.000Z", "Old")}, {"format", "plain"}});
+  e.save("2000-01-01T10:00:00.000Z", "Old");
   // 2^32 + 30: a day count cut to 32 bits on its way would read as 30 and delete the capture.
   for (const char* command : {"count_expired", "purge_expired"}) {
     for (const std::int64_t days : {std::int64_t{-1}, std::int64_t{4294967326}}) {
@@ -102,21 +109,16 @@ TEST(EngineCommands, RetentionTakesOnlyTheSettingsChoices) {
                 std::to_string(days) + " is not a retention choice. Use 7, 30, 90 or 0 (forever).");
     }
   }
-  EXPECT_EQ(e.run("list_captures").size(), 1u);
+  EXPECT_EQ(e.run("list_timeline").size(), 1u);
   EXPECT_EQ(e.run("count_expired", {{"days", 30}}), 1);
   EXPECT_EQ(e.run("purge_expired", {{"days", 30}}), 1);
 }
 
 TEST(EngineCommands, TimelineRowsAndJoinedPreview) {
   Engine e;
-  const Json older =
-      e.run("save_capture",
-            {{"parts", parts("2026-01-01T10:00:00.000Z", "Old note")}, {"format", "plain"}});
-  const Json newer =
-      e.run("save_capture", {{"parts", parts("2026-01-02T10:00:00.000Z", "Agenda item one two")},
-                             {"format", "plain"},
-                             {"kind", "document"},
-                             {"sourceName", "agenda.docx"}});
+  const Json older = e.save("2026-01-01T10:00:00.000Z", "Old note");
+  const Json newer = e.save("2026-01-02T10:00:00.000Z", "Agenda item one two", store::Format::Plain,
+                            store::kKindDocument, "agenda.docx");
   e.run("set_pinned", {{"id", older}, {"pinned", true}});
 
   const Json rows = e.run("list_timeline");
@@ -149,9 +151,7 @@ TEST(EngineCommands, SettingsRoundTrip) {
   const Json settings = e.run("load_settings");
   EXPECT_EQ(settings["retentionDays"], 7);
   EXPECT_EQ(settings["cleaners"], Json({"secrets", "personal"}));
-  EXPECT_EQ(e.run("read_setting", {{"key", "cleaners"}}), "secrets,personal");
-  EXPECT_EQ(e.run("read_setting", {{"key", "onboarded"}}), nullptr);
-  EXPECT_EQ(e.run("read_last_region"), nullptr);
+  EXPECT_EQ(store::readSetting(e.db, "cleaners"), "secrets,personal");
 
   EXPECT_EQ(e.run("validate_accelerator", {{"accelerator", "Control+Shift+F13"}}), nullptr);
   EXPECT_EQ(e.run("validate_accelerator", {{"accelerator", "Command+Shift"}}),
@@ -185,11 +185,15 @@ TEST(EngineCommands, AreaViewsGiveEachPartsTitleAndPlainText) {
   EXPECT_EQ(e.run("area_views", {{"parts", Json::array()}}), Json::array());
 }
 
-TEST(EngineCommands, SetCleanedStoresAndClearsACleanedVersion) {
+// The collect window's one call for its session: the first save creates it, the next ones rewrite
+// it (clearing a cleaned version), a session without areas is deleted.
+TEST(EngineCommands, SaveSessionKeepsOneCaptureForTheSession) {
   Engine e;
-  const Json id = e.run("save_capture", {{"parts", parts("2026-01-01T10:00:00.000Z", "Call Ann")},
-                                         {"format", "plain"},
-                                         {"kind", "session"}});
+  Json areas = parts("2026-01-01T10:00:00.000Z", "Call Ann");
+  const Json id = e.run("save_session", {{"id", nullptr}, {"parts", areas}, {"format", "plain"}});
+  ASSERT_TRUE(id.is_number_integer());
+  EXPECT_EQ(e.run("get_capture", {{"id", id}})["kind"], "session");
+
   const Json cleaned = {{"cleaners", {"personal"}},
                         {"parts", parts("2026-01-01T10:00:00.000Z", "Call Person A")},
                         {"report",
@@ -199,13 +203,23 @@ TEST(EngineCommands, SetCleanedStoresAndClearsACleanedVersion) {
                           {"rewritten", 0},
                           {"changed", nullptr}}},
                         {"at", "2026-01-01T10:05:00.000Z"}};
-  EXPECT_EQ(e.run("set_cleaned", {{"id", id}, {"cleaned", cleaned}}), true);
+  store::setCleaned(e.db, id.get<std::int64_t>(), structure::cleaned_from_json(cleaned));
   EXPECT_EQ(e.run("get_capture", {{"id", id}})["shownPlainText"], "Call Person A");
   EXPECT_EQ(e.run("copy_captures", {{"ids", {id}}, {"format", "plain"}})["copied"], true);
   EXPECT_EQ(e.clipboard.text, "Call Person A");
-  EXPECT_EQ(e.run("set_cleaned", {{"id", id}, {"cleaned", nullptr}}), true);
-  EXPECT_EQ(e.run("get_capture", {{"id", id}})["cleaned"], nullptr);
-  EXPECT_FALSE(testing::call(e.table, "set_cleaned", R"({"id":1,"cleaned":{"x":1}})").ok);
+
+  areas.push_back(parts("2026-01-01T10:01:00.000Z", "Then Bo")[0]);
+  EXPECT_EQ(e.run("save_session", {{"id", id}, {"parts", areas}, {"format", "markdown"}}), id);
+  const Json stored = e.run("get_capture", {{"id", id}});
+  EXPECT_EQ(stored["cleaned"], nullptr);
+  EXPECT_EQ(stored["format"], "markdown");
+  EXPECT_EQ(stored["plainText"], "Call Ann\n\nThen Bo");
+
+  EXPECT_EQ(e.run("save_session", {{"id", id}, {"parts", Json::array()}, {"format", "plain"}}),
+            nullptr);
+  EXPECT_EQ(e.run("get_capture", {{"id", id}}), nullptr);
+  EXPECT_FALSE(
+      testing::call(e.table, "save_session", R"({"id":null,"parts":{"x":1},"format":"plain"})").ok);
 }
 
 TEST(EngineCommands, RefuseDocumentsOfTheWrongShapeBeforeRunning) {
@@ -224,36 +238,6 @@ TEST(EngineCommands, RefuseDocumentsOfTheWrongShapeBeforeRunning) {
     EXPECT_FALSE(answer.ok);
     EXPECT_EQ(json::parse(answer.json).get<std::string>().rfind(message, 0), 0u) << answer.json;
   }
-  const Answer no_text = testing::call(e.table, "structure_capture",
-                                       R"({"selection":{"lines":[],"width":10,"height":10}})");
-  EXPECT_EQ(json::parse(no_text.json), "No text found in this selection");
-}
-
-TEST(EngineCommands, AStoppedStructuringEndsWithTheStopMessageAndNeverAsksAgain) {
-  Engine e;
-  vantu::testing::install_fake_model();
-  vantu::testing::StandinRunner runner;
-  runner.set_script(Json::array({{{"echo", runner.file("first").toStdString()}, {"hang", true}},
-                                 {{"echo", runner.file("second").toStdString()}}}));
-  auto answer = std::make_shared<std::optional<Answer>>();
-  e.table.dispatch(
-      "structure_capture",
-      [] {
-        return Args::from_json_text(
-            R"({"selection":{"lines":[{"text":"Hello","box":{"x":0.1,"y":0.1,"w":0.5,"h":0.1},)"
-            R"("confidence":0.9}],"width":100,"height":40}})");
-      },
-      Caller{"overlay", 3, {}}, [answer](Answer a) { *answer = std::move(a); });
-  ASSERT_TRUE(testing::turn_until([&] { return QFileInfo::exists(runner.file("first")); }));
-
-  EXPECT_EQ(testing::call(e.table, "cancel_job", R"({"jobId":3})", Caller{"overlay", 4, {}}).json,
-            "true");
-  ASSERT_TRUE(testing::turn_until([&] { return answer->has_value(); }));
-  EXPECT_FALSE((*answer)->ok);
-  // The page tells a stop from a failure by its code and says nothing.
-  EXPECT_EQ((*answer)->json,
-            R"({"name":"Error","code":"stopped","message":"Stopped. Nothing was copied."})");
-  EXPECT_FALSE(QFileInfo::exists(runner.file("second")));
 }
 
 // A page's call that has started: the events its window received and, once it ends, its answer.
@@ -281,14 +265,15 @@ PendingCall start_call(CommandTable& table, const std::string& name, const Json&
 }
 
 constexpr char kSecretText[] = "Anna Berg logs in with password: pink-Meadow4 today.";
-constexpr char kStopped[] = R"("Stopped. Nothing was copied.")";
+// The page tells a stop from a failure by its code and says nothing.
+constexpr char kStopped[] =
+    R"({"name":"StoppedError","code":"stopped","message":"Stopped. Nothing was copied."})";
 
 TEST(EngineCommands, CleanCaptureStoresTheCleanedVersionAndReportsProgressToItsWindow) {
   Engine e;
   vantu::testing::install_fake_model();
   vantu::testing::StandinRunner runner;
-  const Json id = e.run("save_capture", {{"parts", parts("2026-01-01T10:00:00.000Z", kSecretText)},
-                                         {"format", "plain"}});
+  const Json id = e.save("2026-01-01T10:00:00.000Z", kSecretText);
 
   const PendingCall call = start_call(
       e.table, "clean_capture", {{"id", id}, {"cleaners", {"personal", "secrets"}}}, "panel", 7);
@@ -320,24 +305,6 @@ TEST(EngineCommands, CleanCaptureStoresTheCleanedVersionAndReportsProgressToItsW
             (Json{{"cleaner", "personal"}, {"done", 3}, {"total", 3}, {"jobId", 7}}));
 }
 
-TEST(EngineCommands, CleanPartsGivesACleanedVersionAndStoresNothing) {
-  Engine e;
-  vantu::testing::install_fake_model();
-  vantu::testing::StandinRunner runner;
-  const Json version =
-      e.run("clean_parts",
-            {{"parts", parts("2026-01-01T10:00:00.000Z", kSecretText)}, {"cleaners", {"secrets"}}});
-  EXPECT_EQ(version["cleaners"], Json({"secrets"}));
-  EXPECT_EQ(version["report"]["replaced"], (Json{{"password", 1}}));
-  const auto cleaned = structure::cleaned_from_json(version);
-  ASSERT_EQ(cleaned.parts.size(), 1u);
-  EXPECT_EQ(structure::renderParts(cleaned.parts, structure::Format::Plain).text,
-            "Anna Berg logs in with password: [password] today.");
-  EXPECT_TRUE(QDateTime::fromString(cleaned.at, Qt::ISODateWithMs).isValid())
-      << cleaned.at.toStdString();
-  EXPECT_EQ(e.run("list_timeline").size(), 0u);
-}
-
 TEST(EngineCommands, CleaningRefusesUnknownCleanersAndMissingCaptures) {
   Engine e;
   const std::string unknown =
@@ -345,8 +312,6 @@ TEST(EngineCommands, CleaningRefusesUnknownCleanersAndMissingCaptures) {
   EXPECT_EQ(
       testing::call(e.table, "clean_capture", R"({"id":1,"cleaners":["secrets","spelling"]})").json,
       unknown);
-  EXPECT_EQ(testing::call(e.table, "clean_parts", R"({"parts":[],"cleaners":["spelling"]})").json,
-            unknown);
   EXPECT_EQ(testing::call(e.table, "clean_capture", R"({"id":99,"cleaners":["secrets"]})").json,
             R"("This capture isn't available. It may have been deleted from your captures.")");
 }
@@ -355,8 +320,7 @@ TEST(EngineCommands, AStoppedCleaningKeepsTheStoredCaptureAsItWas) {
   Engine e;
   vantu::testing::install_fake_model();
   vantu::testing::StandinRunner runner;
-  const Json id = e.run("save_capture", {{"parts", parts("2026-01-01T10:00:00.000Z", kSecretText)},
-                                         {"format", "plain"}});
+  const Json id = e.save("2026-01-01T10:00:00.000Z", kSecretText);
   const Json earlier = e.run("clean_capture", {{"id", id}, {"cleaners", {"secrets"}}});
 
   runner.set_script(Json::array({{{"echo", runner.file("asked").toStdString()}, {"hang", true}}}));
@@ -377,20 +341,18 @@ TEST(EngineCommands, ASecondCleaningInAWindowStopsTheFirstOnly) {
   Engine e;
   vantu::testing::install_fake_model();
   vantu::testing::StandinRunner runner;
-  const Json area = parts("2026-01-01T10:00:00.000Z", kSecretText);
+  const Json id = e.save("2026-01-01T10:00:00.000Z", kSecretText);
+  const Json clean = {{"id", id}, {"cleaners", {"secrets"}}};
   runner.set_script(Json::array({{{"echo", runner.file("first").toStdString()}, {"hang", true}},
                                  {{"echo", runner.file("other").toStdString()}, {"hang", true}},
                                  {{"heuristic", true}}}));
-  const PendingCall first = start_call(e.table, "clean_parts",
-                                       {{"parts", area}, {"cleaners", {"secrets"}}}, "collect", 1);
+  const PendingCall first = start_call(e.table, "clean_capture", clean, "collect", 1);
   ASSERT_TRUE(testing::turn_until([&] { return QFileInfo::exists(runner.file("first")); }));
   // Another window's cleaning is its own business.
-  const PendingCall other =
-      start_call(e.table, "clean_parts", {{"parts", area}, {"cleaners", {"secrets"}}}, "panel", 1);
+  const PendingCall other = start_call(e.table, "clean_capture", clean, "panel", 1);
   ASSERT_TRUE(testing::turn_until([&] { return QFileInfo::exists(runner.file("other")); }));
 
-  const PendingCall second = start_call(e.table, "clean_parts",
-                                        {{"parts", area}, {"cleaners", {"secrets"}}}, "collect", 2);
+  const PendingCall second = start_call(e.table, "clean_capture", clean, "collect", 2);
   ASSERT_TRUE(first.wait());
   EXPECT_EQ((*first.answer)->json, kStopped);
   ASSERT_TRUE(second.wait());

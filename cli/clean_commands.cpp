@@ -1,7 +1,7 @@
 // vantu-cli clean: cleans a stored capture (storing the cleaned version beside it) or the parts of
 // a tree_json file (storing nothing), and the cleaning step of vantu-cli capture --clean. Progress
 // goes to standard error (one line redrawn in place on a terminal, plain lines otherwise); Ctrl+C
-// stops after the model request in flight with "Stopped. Nothing was copied." and exit status 130,
+// stops the model request in flight with "Stopped. Nothing was copied." and exit status 130,
 // storing nothing.
 #include <QFile>
 #include <cstdio>
@@ -15,8 +15,8 @@
 #include "core/base/errors.h"
 #include "core/base/json.h"
 #include "core/base/platform.h"
-#include "core/cleaners/cleaner_errors.h"
 #include "core/cleaners/pipeline.h"
+#include "core/llm/model_runner.h"
 #include "core/store/captures.h"
 #include "core/store/clean_capture.h"
 #include "core/store/database.h"
@@ -80,22 +80,10 @@ std::optional<std::int64_t> capture_id(const QString& target) {
 
 structure::CleanedVersion clean_with_progress(const std::vector<structure::CapturePart>& parts,
                                               const QStringList& ids, std::stop_token stop) {
-  cleaners::CleanOptions options;
-  options.cleaners = ids;
-  options.run = cleaners::llama_model_run(stop);
-  options.signal = stop;
-  cleaners::CleanResult result;
-  {
-    CleaningView progress;
-    options.onProgress = [&progress](const cleaners::CleaningProgress& p) { progress.show(p); };
-    result = cleaners::cleanParts(parts, options);
-  }
-  return store::cleaned_version(result);
-}
-
-int stopped(const cleaners::CleanAbortedError& stop) {
-  std::fprintf(stderr, "%s\n", stop.message().c_str());
-  return 130;
+  CleaningView progress;
+  return store::cleanedVersion(
+      parts, ids, llm::model_runner(),
+      [&progress](const cleaners::CleaningProgress& p) { progress.show(p); }, std::move(stop));
 }
 
 int clean_command(const QStringList& args) {
@@ -105,40 +93,36 @@ int clean_command(const QStringList& args) {
   store::Database db(store::Database::default_path());
   const QStringList ids = cleaners::checked_cleaners(
       options.cleaners.value_or(store::loadSettings(db, kOsName).cleaners));
-  try {
-    if (const auto id = capture_id(options.target)) {
-      const auto record = store::getCapture(db, *id);
-      if (!record) return fail("No capture with the id " + std::to_string(*id));
-      std::optional<store::CaptureRecord> cleaned;
-      {
-        CleaningView progress;
-        cleaned = store::cleanCapture(
-            db, *record, ids, cleaners::llama_model_run(interrupt.token()),
-            [&progress](const cleaners::CleaningProgress& p) { progress.show(p); },
-            interrupt.token());
-      }
-      const structure::Format format = options.format.value_or(cleaned->format);
-      if (!cleaned->cleaned) {  // no cleaners: the stored cleaned version was cleared
-        print_version({{}, cleaned->parts, json::Json::object(), {}}, format, options.json);
-        return 0;
-      }
-      print_version(*cleaned->cleaned, format, options.json);
-      std::fprintf(stderr, "%s\n", qPrintable(cleaners::describeReport(cleaned->cleaned)));
+  if (const auto id = capture_id(options.target)) {
+    const auto record = store::getCapture(db, *id);
+    if (!record) return fail("No capture with the id " + std::to_string(*id));
+    std::optional<store::CaptureRecord> cleaned;
+    {
+      CleaningView progress;
+      cleaned = store::cleanCapture(
+          db, *record, ids, llm::model_runner(),
+          [&progress](const cleaners::CleaningProgress& p) { progress.show(p); },
+          interrupt.token());
+    }
+    const structure::Format format = options.format.value_or(cleaned->format);
+    if (!cleaned->cleaned) {  // no cleaners: the stored cleaned version was cleared
+      print_version({{}, cleaned->parts, json::Json::object(), {}}, format, options.json);
       return 0;
     }
-    QFile file(options.target);
-    if (!file.open(QIODevice::ReadOnly)) {
-      return fail("cannot read " + options.target.toStdString() + ": " +
-                  file.errorString().toStdString());
-    }
-    const auto parts = structure::parse_tree_json(QString::fromUtf8(file.readAll()));
-    const structure::CleanedVersion cleaned = clean_with_progress(parts, ids, interrupt.token());
-    print_version(cleaned, options.format.value_or(structure::Format::Plain), options.json);
-    std::fprintf(stderr, "%s\n", qPrintable(cleaners::describeReport(std::optional(cleaned))));
+    print_version(*cleaned->cleaned, format, options.json);
+    std::fprintf(stderr, "%s\n", qPrintable(cleaners::describeReport(cleaned->cleaned)));
     return 0;
-  } catch (const cleaners::CleanAbortedError& stop) {
-    return stopped(stop);
   }
+  QFile file(options.target);
+  if (!file.open(QIODevice::ReadOnly)) {
+    return fail("cannot read " + options.target.toStdString() + ": " +
+                file.errorString().toStdString());
+  }
+  const auto parts = structure::parse_tree_json(QString::fromUtf8(file.readAll()));
+  const structure::CleanedVersion cleaned = clean_with_progress(parts, ids, interrupt.token());
+  print_version(cleaned, options.format.value_or(structure::Format::Plain), options.json);
+  std::fprintf(stderr, "%s\n", qPrintable(cleaners::describeReport(std::optional(cleaned))));
+  return 0;
 }
 
 }  // namespace vantu::cli

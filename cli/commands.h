@@ -1,6 +1,7 @@
 // The commands of vantu-cli. Each takes the arguments after its own name and returns the exit
-// status; main turns a UsageError into status 2 and any other error it does not handle itself
-// into a message and status 1.
+// status; main turns a UsageError into status 2, a StoppedError into its message and status 130
+// (kStoppedExitStatus), and any other error it does not handle itself into a message and status
+// 1.
 #pragma once
 
 #include <QStringList>
@@ -9,7 +10,6 @@
 #include <stop_token>
 #include <vector>
 
-#include "core/cleaners/cleaner_errors.h"
 #include "core/structure/block_tree.h"
 
 namespace vantu::cli {
@@ -31,16 +31,9 @@ int settings_set_command(const QStringList& args);
 int settings_languages_command(const QStringList& args);
 int clean_command(const QStringList& args);
 
-// Saves a structured image as a new capture (kind "capture", the default format of the settings)
-// and gives its id. Throws Error with the store's message.
-std::int64_t save_capture_part(const structure::CapturePart& part);
-
 // Cleans the parts with the given cleaner ids through the model runner, showing progressLine on
 // standard error, and gives the cleaned version. Throws what cleanParts throws.
 structure::CleanedVersion clean_with_progress(const std::vector<structure::CapturePart>& parts,
                                               const QStringList& ids, std::stop_token stop);
-
-// Writes the stop message to standard error and gives exit status 130 (the shell's for Ctrl+C).
-int stopped(const cleaners::CleanAbortedError& stop);
 
 }  // namespace vantu::cli

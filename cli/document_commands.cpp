@@ -15,21 +15,19 @@
 #include "cli/interrupt_stop.h"
 #include "cli/output.h"
 #include "cli/progress_line.h"
+#include "cli/settings_recogniser.h"
 #include "core/base/errors.h"
 #include "core/base/json.h"
 #include "core/base/platform.h"
 #include "core/cleaners/pipeline.h"
-#include "core/documents/document_error.h"
 #include "core/documents/document_file.h"
 #include "core/documents/document_flow.h"
 #include "core/documents/document_json.h"
 #include "core/documents/intake.h"
+#include "core/flows/saving.h"
+#include "core/llm/model_runner.h"
 #include "core/llm/model_status.h"
-#include "core/ocr/line_filter.h"
-#include "core/ocr/recognise.h"
-#include "core/store/captures.h"
 #include "core/store/database.h"
-#include "core/store/settings.h"
 #include "core/structure/renderers.h"
 #include "core/structure/tree_json.h"
 
@@ -88,30 +86,6 @@ class ProgressView {
   ProgressLine m_line;
 };
 
-std::int64_t save_document(const structure::CapturePart& part, const QString& name,
-                           const std::optional<structure::CleanedVersion>& cleaned) {
-  store::Database db(store::Database::default_path());
-  const store::Settings settings = store::loadSettings(db, kOsName);
-  const std::int64_t id =
-      store::saveCapture(db, {part}, settings.defaultFormat, store::kKindDocument, name);
-  if (cleaned) store::setCleaned(db, id, cleaned);
-  return id;
-}
-
-structure::CleanedVersion clean_document(const structure::CapturePart& part, const QStringList& ids,
-                                         std::stop_token stop) {
-  cleaners::CleanOptions options;
-  options.cleaners = ids;
-  options.run = cleaners::llama_model_run(stop);
-  options.signal = stop;
-  options.onProgress = [](const cleaners::CleaningProgress& progress) {
-    std::fprintf(stderr, "%s\n", qPrintable(cleaners::progressLine(progress)));
-  };
-  cleaners::CleanResult result = cleaners::cleanParts({part}, options);
-  return {result.report.cleaners, std::move(result.parts), cleaners::to_json(result.report),
-          structure::iso_timestamp(QDateTime::currentDateTimeUtc())};
-}
-
 }  // namespace
 
 int document_command(const QStringList& args) {
@@ -130,18 +104,17 @@ int document_command(const QStringList& args) {
   // A signal as a reading ends stops the command here.
   const auto stop_if_signalled = [&interrupt] {
     interrupt.poll();
-    if (interrupt.token().stop_requested()) throw documents::stopped_error();
+    if (interrupt.token().stop_requested()) throw StoppedError();
   };
   const QString name = QFileInfo(options.file).fileName();
   const QByteArray bytes = documents::read_document_bytes(options.file);
   // A PDF is read page by page, and on_progress turns a signal into the stop between pages;
   // every other reader looks at the token as it goes, which the signal must reach at once.
   if (documents::sniff_file(name, bytes) != documents::DocumentKind::Pdf) interrupt.watch();
+  SettingsRecogniser recogniser;
   if (options.pages) {
     documents::ReadOptions read;
-    read.ocr = [](const QString& png_path) {
-      return ocr::lines_with_text(ocr::recognise(png_path));
-    };
+    read.recogniser = &recogniser;
     read.onProgress = on_progress;
     read.signal = interrupt.token();
     const documents::ReadDocument document = documents::readDocument(name, bytes, read);
@@ -149,14 +122,18 @@ int document_command(const QStringList& args) {
     print_line(documents::to_json_text(document));
     return 0;
   }
-  const llm::ModelStatus model = llm::model_status();
-  structure::CapturePart part = documents::readDocumentFile(
-      name, bytes, QString::fromLatin1(kOsName), model, interrupt.token(), on_progress);
+  documents::StructureOptions structuring;
+  structuring.os = QString::fromLatin1(kOsName);
+  structuring.model = llm::model_status();
+  structuring.onProgress = on_progress;
+  structuring.signal = interrupt.token();
+  structure::CapturePart part =
+      documents::readDocumentFile(name, bytes, llm::model_runner(), recogniser, structuring);
   stop_if_signalled();
   std::optional<structure::CleanedVersion> cleaned;
   if (!options.cleaners.isEmpty()) {
     interrupt.watch();
-    cleaned = clean_document(part, options.cleaners, interrupt.token());
+    cleaned = clean_with_progress({part}, options.cleaners, interrupt.token());
   }
   // The part itself is shown when nothing cleaned it: a 200-page tree is not copied for that.
   std::vector<structure::CapturePart> parts;
@@ -169,8 +146,9 @@ int document_command(const QStringList& args) {
     print_line(rendered.html.value_or(rendered.text));
   }
   if (options.save) {
+    store::Database db(store::Database::default_path());
     std::fprintf(stderr, "saved document %lld\n",
-                 static_cast<long long>(save_document(parts.front(), name, cleaned)));
+                 static_cast<long long>(flows::save_document(db, parts.front(), name, cleaned)));
   }
   return 0;
 }

@@ -121,7 +121,7 @@ TEST_F(DocumentCommand, InterruptStopsCleanlyAndSavesNothing) {
   QThread::msleep(300);
   ::kill(pid_t(cli.processId()), SIGINT);
   ASSERT_TRUE(cli.waitForFinished(20000));
-  EXPECT_EQ(cli.exitCode(), 1);
+  EXPECT_EQ(cli.exitCode(), 130);
   err += cli.readAll();
   EXPECT_TRUE(err.endsWith("Stopped. Nothing was copied.\n")) << err.toStdString();
   const auto list = json::parse(vantu_cli({"captures", "list", "--json"}).out.toStdString());
@@ -158,7 +158,7 @@ TEST_F(DocumentCommand, ATerminationStopsAReadingWhileItRuns) {
   ::kill(pid_t(cli.processId()), SIGTERM);
   ASSERT_TRUE(cli.waitForFinished(20000));
   EXPECT_EQ(cli.exitStatus(), QProcess::NormalExit);
-  EXPECT_EQ(cli.exitCode(), 1);
+  EXPECT_EQ(cli.exitCode(), 130);
   EXPECT_EQ(cli.readAllStandardError(), "Stopped. Nothing was copied.\n");
   EXPECT_TRUE(cli.readAllStandardOutput().isEmpty());
 }

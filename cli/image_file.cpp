@@ -11,7 +11,6 @@
 
 #include "core/base/errors.h"
 #include "core/base/files.h"
-#include "core/ocr/recognise.h"
 
 namespace vantu::cli {
 namespace {
@@ -79,9 +78,9 @@ QSize image_size(const QString& path) {
   return *size;
 }
 
-std::vector<ocr::OcrLineOut> recognise_file(const QString& path) {
+std::vector<ocr::OcrLineOut> recognise_file(const QString& path, ocr::Recogniser& recogniser) {
   try {
-    return ocr::recognise(path);
+    return recogniser.recognise(path);
   } catch (const Error& e) {
     const QString problem = image_file_problem(path);
     if (problem.isEmpty()) throw;

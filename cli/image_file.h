@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/ocr/ocr_line.h"
+#include "core/ocr/recogniser.h"
 
 namespace vantu::cli {
 
@@ -21,9 +22,9 @@ QString image_file_problem(const QString& path);
 // when its header cannot be read.
 QSize image_size(const QString& path);
 
-// The lines ocr::recognise finds in the file. Throws Error "cannot read PATH (PROBLEM). " followed
-// by the bridge's message when recognition fails and the file has a problem, the bridge's message
-// alone otherwise.
-std::vector<ocr::OcrLineOut> recognise_file(const QString& path);
+// The lines the recogniser finds in the file. Throws Error "cannot read PATH (PROBLEM). " followed
+// by the recogniser's message when recognition fails and the file has a problem, the recogniser's
+// message alone otherwise.
+std::vector<ocr::OcrLineOut> recognise_file(const QString& path, ocr::Recogniser& recogniser);
 
 }  // namespace vantu::cli

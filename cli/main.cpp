@@ -132,6 +132,9 @@ int main(int argc, char** argv) {
     return command->run(rest);
   } catch (const UsageError& e) {
     return usage_error(*command, e);
+  } catch (const vantu::StoppedError& e) {
+    std::fprintf(stderr, "%s\n", e.what());
+    return vantu::kStoppedExitStatus;
   } catch (const std::exception& e) {
     return fail(e.what());
   }

@@ -3,14 +3,15 @@
 #include "cli/commands.h"
 #include "cli/image_file.h"
 #include "cli/output.h"
+#include "cli/settings_recogniser.h"
 #include "core/base/json.h"
-#include "core/ocr/recognise.h"
 
 namespace vantu::cli {
 
 int recognise_command(const QStringList& args) {
   const Arguments arguments(args, {}, {"IMAGE"});
-  print_line(json::dump(ocr::to_json(recognise_file(arguments.positional(0)))));
+  SettingsRecogniser recogniser;
+  print_line(json::dump(ocr::to_json(recognise_file(arguments.positional(0), recogniser))));
   return 0;
 }
 

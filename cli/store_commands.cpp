@@ -17,6 +17,7 @@
 #include "core/store/captures.h"
 #include "core/store/copy.h"
 #include "core/store/database.h"
+#include "core/store/record_views.h"
 #include "core/store/settings.h"
 
 namespace vantu::cli {
@@ -64,12 +65,6 @@ int set_pinned(const QStringList& args, bool pinned) {
 
 }  // namespace
 
-std::int64_t save_capture_part(const structure::CapturePart& part) {
-  store::Database db(store::Database::default_path());
-  const store::Settings settings = store::loadSettings(db, kOsName);
-  return store::saveCapture(db, {part}, settings.defaultFormat, store::kKindCapture);
-}
-
 int captures_list_command(const QStringList& args) {
   const Arguments arguments(args, {{"search", "TEXT"}, {"pinned"}, {"limit", "N"}, {"json"}});
   const int limit = arguments.is_set("limit")
@@ -80,9 +75,7 @@ int captures_list_command(const QStringList& args) {
   const std::vector<store::CaptureRecord> records = store::listCaptures(
       db, arguments.value("search"), arguments.is_set("pinned"), limit, &unreadable);
   if (arguments.is_set("json")) {
-    json::Json list = json::Json::array();
-    for (const store::CaptureRecord& record : records) list.push_back(store::to_json(record));
-    print_line(json::dump(list));
+    print_line(json::dump(store::records_view(records)));
   } else {
     for (const store::CaptureRecord& record : records) {
       print_line(QStringLiteral("%1\t%2\t%3\t%4")
@@ -177,7 +170,7 @@ int settings_set_command(const QStringList& args) {
 }
 
 int settings_languages_command(const QStringList& args) {
-  Arguments(args, {}, {});
+  expect_no_arguments(args);
   store::Database db(store::Database::default_path());
   const QStringList chosen = store::loadSettings(db, kOsName).recognitionLanguages;
   for (const QString& code : ocr::installed_languages()) {

@@ -11,19 +11,20 @@
 #include "cli/image_file.h"
 #include "cli/interrupt_stop.h"
 #include "cli/output.h"
+#include "cli/settings_recogniser.h"
 #include "core/base/errors.h"
 #include "core/base/json.h"
-#include "core/base/platform.h"
 #include "core/cleaners/cleaning_report.h"
 #include "core/cleaners/pipeline.h"
+#include "core/flows/capture_flow.h"
+#include "core/flows/saving.h"
+#include "core/llm/model_runner.h"
 #include "core/llm/model_status.h"
 #include "core/ocr/line_filter.h"
-#include "core/ocr/recognise.h"
 #include "core/store/captures.h"
 #include "core/store/database.h"
 #include "core/structure/renderers.h"
 #include "core/structure/structure_errors.h"
-#include "core/structure/structuring.h"
 #include "core/structure/tree_json.h"
 
 namespace vantu::cli {
@@ -62,21 +63,14 @@ void print_rendering(const std::vector<structure::CapturePart>& parts, structure
 
 // The image file as a selected area: its recognised lines that go on to structuring, and its size
 // in pixels.
-ocr::SelectionResult read_selection(const QString& image) {
+ocr::SelectionResult read_selection(const QString& image, ocr::Recogniser& recogniser) {
   ocr::SelectionResult selection;
   const QSize size = image_size(image);
   selection.width = static_cast<std::uint32_t>(size.width());
   selection.height = static_cast<std::uint32_t>(size.height());
   selection.lines =
-      ocr::lines_of_selection(recognise_file(image), selection.width, selection.height);
+      ocr::lines_of_selection(recognise_file(image, recogniser), selection.width, selection.height);
   return selection;
-}
-
-structure::CapturePart structure_image(const QString& image) {
-  const llm::ModelStatus model = llm::ready_model_status();
-  const ocr::SelectionResult selection = read_selection(image);
-  return structure::structureCapture(selection, QString::fromLatin1(kOsName), model,
-                                     structure::model_run());
 }
 
 }  // namespace
@@ -99,7 +93,11 @@ int capture_command(const QStringList& args) {
   InterruptStop interrupt;
   interrupt.watch();  // the work waits on the model and the recognition tool throughout
   try {
-    const structure::CapturePart part = structure_image(arguments.positional(0));
+    llm::ready_model_status();  // before the image is read: recognition takes its time
+    SettingsRecogniser recogniser;
+    const structure::CapturePart part =
+        flows::structure_selection(read_selection(arguments.positional(0), recogniser),
+                                   llm::model_runner(), interrupt.token());
     std::optional<structure::CleanedVersion> cleaned;
     if (!cleaner_ids.isEmpty()) {
       cleaned = clean_with_progress({part}, cleaner_ids, interrupt.token());
@@ -114,18 +112,14 @@ int capture_command(const QStringList& args) {
       std::fprintf(stderr, "%s\n", qPrintable(cleaners::describeReport(cleaned)));
     }
     if (!arguments.is_set("no-save")) {
-      const std::int64_t id = save_capture_part(part);
-      if (cleaned) {
-        store::Database db(store::Database::default_path());
-        store::setCleaned(db, id, cleaned);
-      }
+      store::Database db(store::Database::default_path());
+      const std::int64_t id =
+          flows::save_in_default_format(db, {part}, store::kKindCapture, std::nullopt, cleaned);
       std::fprintf(stderr, "saved capture %lld\n", static_cast<long long>(id));
     }
     return 0;
   } catch (const structure::StructureFailedError& e) {
     return fail(e.message() + "\n" + message_of(e.cause()));
-  } catch (const cleaners::CleanAbortedError& stop) {
-    return stopped(stop);
   }
 }
 

@@ -1,6 +1,8 @@
 #include "app/bridge/args.h"
 
+#include <algorithm>
 #include <limits>
+#include <stdexcept>
 
 #include "core/base/errors.h"
 
@@ -109,12 +111,20 @@ Args Args::from_bytes(QByteArray body) {
   return args;
 }
 
+void Args::check_declared(const char* name) const {
+  if (m_declared && std::find(m_declared->begin(), m_declared->end(), name) == m_declared->end()) {
+    throw std::logic_error("the command reads the undeclared argument `" + std::string(name) + "`");
+  }
+}
+
 bool Args::present(const char* name) const {
+  check_declared(name);
   const auto it = m_object.find(name);
   return it != m_object.end() && !it->is_null();
 }
 
 const Json& Args::field(const char* name) const {
+  check_declared(name);
   const auto it = m_object.find(name);
   if (it == m_object.end()) throw ArgError{name, missing(name)};
   return *it;

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "core/base/json.h"
 
@@ -62,13 +63,19 @@ class Args {
   // The raw body, or nothing for a JSON call.
   const std::optional<QByteArray>& bytes() const { return m_bytes; }
 
+  // The names the command declares it reads. From now on, reading another name is a mistake of
+  // the command, not of the page: it throws std::logic_error naming the argument.
+  void declare(const std::vector<std::string>& names) { m_declared = &names; }
+
  private:
   Args() = default;
   const json::Json& field(const char* name) const;
   bool present(const char* name) const;
+  void check_declared(const char* name) const;
 
   json::Json m_object = json::Json::object();
   std::optional<QByteArray> m_bytes;
+  const std::vector<std::string>* m_declared = nullptr;
 };
 
 }  // namespace vantu::app

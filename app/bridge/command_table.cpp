@@ -14,11 +14,25 @@ namespace {
 constexpr int kMaxTaskThreads = 16;
 
 constexpr char kCancelJob[] = "cancel_job";
+constexpr char kCancelJobArg[] = "jobId";
 
 Answer failure(const std::string& message) { return {false, json::dump(json::Json(message))}; }
 
+// The code of the error that caused this one, if it has one.
+std::string cause_code(const Error& error) {
+  try {
+    if (error.cause()) std::rethrow_exception(error.cause());
+  } catch (const Error& cause) {
+    return cause.code();
+  } catch (...) {
+  }
+  return {};
+}
+
 // A failure the screens must tell apart by its code (a DocumentError "too_large", a
-// StructureError "line_reused") travels as {"name", "code", "message"}; any other as its message.
+// StructureError "line_reused") travels as {"name", "code", "message"}, with "cause" holding the
+// code of the error behind it when that one has a code (what a failed structuring last failed
+// on); any other failure as its message.
 Answer failure_of(const std::exception_ptr& error) {
   try {
     std::rethrow_exception(error);
@@ -28,6 +42,7 @@ Answer failure_of(const std::exception_ptr& error) {
     coded["name"] = std::string(e.name());
     coded["code"] = e.code();
     coded["message"] = e.message();
+    if (const std::string cause = cause_code(e); !cause.empty()) coded["cause"] = cause;
     return {false, json::dump(coded)};
   } catch (...) {
     return failure(message_of(error));
@@ -50,26 +65,22 @@ void on_gui_thread(std::function<void()> deliver) {
 
 }  // namespace
 
-CommandTable::CommandTable() {
-  m_pool.setMaxThreadCount(kMaxTaskThreads);
-  // Pages ask which commands exist, so a screen can show a feature that this build lacks as
-  // unavailable instead of failing when it is used.
-  add("command_names", Runs::Main,
-      [this](const Args&) -> Work { return [this] { return json::Json(names()); }; });
+CommandTable::CommandTable() { m_pool.setMaxThreadCount(kMaxTaskThreads); }
+
+void CommandTable::add(const std::string& name, Runs runs, ArgNames args, Prepare prepare) {
+  add_for_window(
+      name, runs, std::move(args),
+      [prepare = std::move(prepare)](const Args& args, const QString&) { return prepare(args); });
 }
 
-void CommandTable::add(const std::string& name, Runs runs, Prepare prepare) {
-  add_for_window(name, runs, [prepare = std::move(prepare)](const Args& args, const QString&) {
-    return prepare(args);
-  });
+void CommandTable::add_for_window(const std::string& name, Runs runs, ArgNames args,
+                                  PrepareForWindow prepare) {
+  m_commands[name] = Command{runs, std::move(args), std::move(prepare), {}, {}};
 }
 
-void CommandTable::add_for_window(const std::string& name, Runs runs, PrepareForWindow prepare) {
-  m_commands[name] = Command{runs, std::move(prepare), {}, {}};
-}
-
-void CommandTable::add_job(const std::string& name, PrepareJob prepare, std::string kind) {
-  m_commands[name] = Command{Runs::Job, {}, std::move(prepare), std::move(kind)};
+void CommandTable::add_job(const std::string& name, ArgNames args, PrepareJob prepare,
+                           std::string kind) {
+  m_commands[name] = Command{Runs::Job, std::move(args), {}, std::move(prepare), std::move(kind)};
 }
 
 std::vector<std::string> CommandTable::names() const {
@@ -79,7 +90,13 @@ std::vector<std::string> CommandTable::names() const {
   return names;
 }
 
-void CommandTable::dispatch(const std::string& name, const DecodeArgs& decode, Caller caller,
+std::map<std::string, ArgNames> CommandTable::arguments() const {
+  std::map<std::string, ArgNames> arguments{{kCancelJob, {kCancelJobArg}}};
+  for (const auto& [name, command] : m_commands) arguments[name] = command.args;
+  return arguments;
+}
+
+void CommandTable::dispatch(const std::string& name, const DecodeArgs& decode, const Caller& caller,
                             std::function<void(Answer)> reply) {
   const auto it = m_commands.find(name);
   if (it == m_commands.end() && name != kCancelJob) {
@@ -87,13 +104,14 @@ void CommandTable::dispatch(const std::string& name, const DecodeArgs& decode, C
     return;
   }
   try {
-    const Args args = decode();
+    Args args = decode();
     if (it == m_commands.end()) {
-      const std::int64_t id = args.i64("jobId");
+      const std::int64_t id = args.i64(kCancelJobArg);
       reply({true, json::dump(json::Json(m_jobs.cancel(caller.label, id)))});
       return;
     }
     const Command& command = it->second;
+    args.declare(command.args);
     if (command.runs == Runs::Job) {
       start_job(command, args, caller, reply);
       return;

@@ -71,30 +71,36 @@ struct Answer {
 // The arguments of a call, decoded only once its name is known. Throws ArgError.
 using DecodeArgs = std::function<Args()>;
 
+// The names of the arguments a command reads, as the pages write them (camelCase); none for a
+// command without arguments or with a raw body.
+using ArgNames = std::vector<std::string>;
+
 class CommandTable {
  public:
-  // The table starts with "command_names", which answers the names of every command it holds.
   CommandTable();
 
-  // Adds a command that runs as Runs::Main or Runs::Task; a name given twice replaces the earlier
-  // entry.
-  void add(const std::string& name, Runs runs, Prepare prepare);
+  // Adds a command that runs as Runs::Main or Runs::Task and reads the arguments `args` (reading
+  // any other is refused: Args::declare); a name given twice replaces the earlier entry.
+  void add(const std::string& name, Runs runs, ArgNames args, Prepare prepare);
   // Adds a command, Runs::Main or Runs::Task, whose preparation knows the calling window.
-  void add_for_window(const std::string& name, Runs runs, PrepareForWindow prepare);
+  void add_for_window(const std::string& name, Runs runs, ArgNames args, PrepareForWindow prepare);
   // Adds a command that runs as a job. With a non-empty `kind`, a window runs at most one job of
   // that kind: starting one stops the window's earlier one.
-  void add_job(const std::string& name, PrepareJob prepare, std::string kind = {});
+  void add_job(const std::string& name, ArgNames args, PrepareJob prepare, std::string kind = {});
 
   bool contains(const std::string& name) const { return m_commands.count(name) > 0; }
 
   // The names of every command the pages may call, `cancel_job` included, in name order.
   std::vector<std::string> names() const;
 
+  // Every command's argument names, `cancel_job` included, by command name.
+  std::map<std::string, ArgNames> arguments() const;
+
   // Runs command `name` for `caller` and hands the answer to `reply`, exactly once, on the GUI
   // thread: at once for main commands and rejected calls, later for tasks and jobs. An unknown
   // name is rejected with "unknown command `<name>`" before the arguments are decoded. Call on the
   // GUI thread.
-  void dispatch(const std::string& name, const DecodeArgs& decode, Caller caller,
+  void dispatch(const std::string& name, const DecodeArgs& decode, const Caller& caller,
                 std::function<void(Answer)> reply);
 
   // The calling page is gone (`label` as in Caller): its jobs are asked to stop and forgotten, and
@@ -116,6 +122,7 @@ class CommandTable {
  private:
   struct Command {
     Runs runs;
+    ArgNames args;
     PrepareForWindow prepare;
     PrepareJob prepare_job;
     std::string kind;

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/structure/qstring_printer.h"
+#include "tests/support/qstring_printer.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "app/bridge/native_bridge.h"
-#include "app/bridge/test_call.h"
 #include "core/base/errors.h"
+#include "tests/support/command_call.h"
 
 namespace vantu::app {
 namespace {
@@ -24,26 +24,30 @@ TEST(CommandTable, AnswersResultsAndRejectionsAsJsonTexts) {
   CommandTable table;
   std::atomic<int> runs{0};
   Qt::HANDLE task_thread = nullptr;
-  table.add("echo", Runs::Main, [&runs](const Args& args) -> Work {
+  table.add("echo", Runs::Main, {"text"}, [&runs](const Args& args) -> Work {
     return [&runs, text = args.string("text")] {
       ++runs;
       return json::Json(text.toStdString());
     };
   });
-  table.add("fail", Runs::Main, [](const Args&) -> Work {
+  table.add("fail", Runs::Main, {}, [](const Args&) -> Work {
     return []() -> json::Json { throw Error("No screenshot is held"); };
   });
-  table.add("slow", Runs::Task, [&runs, &task_thread](const Args& args) -> Work {
+  table.add("slow", Runs::Task, {"n"}, [&runs, &task_thread](const Args& args) -> Work {
     return [&runs, &task_thread, n = args.i64("n")] {
       task_thread = QThread::currentThreadId();
       ++runs;
       return json::Json(n * 2);
     };
   });
-  table.add("coded", Runs::Task, [](const Args&) -> Work {
+  table.add("coded", Runs::Task, {}, [](const Args&) -> Work {
     return []() -> json::Json { throw Error("This file is empty.", "empty"); };
   });
-  table.add("refuse", Runs::Task, [](const Args& args) -> Work {
+  // A command that reads a name it did not declare is the command's mistake, caught on first use.
+  table.add("sloppy", Runs::Main, {"text"}, [](const Args& args) -> Work {
+    return [size = args.optional_i64("size")] { return json::Json(size.value_or(0)); };
+  });
+  table.add("refuse", Runs::Task, {}, [](const Args& args) -> Work {
     if (!args.bytes()) throw Error("Expected the page image as raw bytes");
     return [] { return json::Json(nullptr); };
   });
@@ -64,6 +68,7 @@ TEST(CommandTable, AnswersResultsAndRejectionsAsJsonTexts) {
        "\"invalid args `n` for command `slow`: invalid type: string \\\"x\\\", expected i64\""},
       {"refuse", "{}", false, "\"Expected the page image as raw bytes\""},
       {"coded", "{}", false, R"({"name":"Error","code":"empty","message":"This file is empty."})"},
+      {"sloppy", R"({"size":3})", false, "\"the command reads the undeclared argument `size`\""},
   };
   for (const Case& c : cases) {
     const Answer answer = call(table, c.name, c.body);
@@ -72,15 +77,17 @@ TEST(CommandTable, AnswersResultsAndRejectionsAsJsonTexts) {
   }
   // Only the two calls with good arguments ran, the task on a worker thread.
   EXPECT_EQ(runs, 2);
-  EXPECT_EQ(call(table, "command_names", "{}").json,
-            R"(["cancel_job","coded","command_names","echo","fail","refuse","slow"])");
+  EXPECT_EQ(table.names(), (std::vector<std::string>{"cancel_job", "coded", "echo", "fail",
+                                                     "refuse", "sloppy", "slow"}));
+  EXPECT_EQ(table.arguments().at("slow"), ArgNames{"n"});
+  EXPECT_EQ(table.arguments().at("cancel_job"), ArgNames{"jobId"});
   EXPECT_NE(task_thread, QThread::currentThreadId());
 }
 
 TEST(CommandTable, TasksRunAtOnceAndAnswerOnTheGuiThread) {
   CommandTable table;
   std::atomic<int> waiting{0};
-  table.add("meet", Runs::Task, [&waiting](const Args&) -> Work {
+  table.add("meet", Runs::Task, {}, [&waiting](const Args&) -> Work {
     return [&waiting] {
       // Each task waits for the other: they can only both finish when they run side by side.
       ++waiting;
@@ -94,7 +101,7 @@ TEST(CommandTable, TasksRunAtOnceAndAnswerOnTheGuiThread) {
   for (int i = 0; i < 2; ++i) {
     table.dispatch(
         "meet", [] { return Args::from_json_text(""); }, testing::main_page(i),
-        [&](Answer a) {
+        [&](const Answer& a) {
           answered_on.push_back(QThread::currentThreadId());
           answers.push_back(a.json);
         });
@@ -128,7 +135,7 @@ constexpr char kStopped[] = "\"Stopped. Nothing was copied.\"";
 // A job that reports once and then runs until it is stopped.
 void add_waiting_job(CommandTable& table, const std::string& name, const std::string& kind = {}) {
   table.add_job(
-      name,
+      name, {},
       [](const Args&) -> JobWork {
         return [](const JobContext& job) -> json::Json {
           job.progress("model-progress", json::Json{{"received", 1}});
@@ -207,7 +214,7 @@ class NoEvents : public EventHub {
 
 TEST(NativeBridge, ChecksTheCommandNameBeforeTheArguments) {
   CommandTable table;
-  table.add("echo", Runs::Main, [](const Args& args) -> Work {
+  table.add("echo", Runs::Main, {"text"}, [](const Args& args) -> Work {
     return [text = args.string("text")] { return json::Json(text.toStdString()); };
   });
   NoEvents events;

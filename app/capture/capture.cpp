@@ -41,7 +41,7 @@ WebResponse screenshot_response(const CaptureState& state) {
 }
 
 ocr::SelectionResult capture_selection(CaptureState& state, const SelectionRequest& request,
-                                       const Recogniser& recognise) {
+                                       ocr::Recogniser& recogniser) {
   std::optional<Shot> shot = state.take();
   if (!shot) throw Error("No screenshot is held");
   const QImage& full = shot->image;
@@ -65,8 +65,8 @@ ocr::SelectionResult capture_selection(CaptureState& state, const SelectionReque
     throw Error("cannot write the capture: " + e.message());
   }
   return ocr::SelectionResult{
-      ocr::lines_of_selection(recognise(crop_file->path()), crop.width, crop.height), crop.width,
-      crop.height};
+      ocr::lines_of_selection(recogniser.recognise(crop_file->path()), crop.width, crop.height),
+      crop.width, crop.height};
 }
 
 Capture::Capture(CaptureState& state, Windows& windows, DisplayReader& reader,

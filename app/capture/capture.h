@@ -20,6 +20,7 @@
 #include "app/platform/display_reader.h"
 #include "app/web/web_host.h"
 #include "core/ocr/ocr_line.h"
+#include "core/ocr/recogniser.h"
 
 namespace vantu::app {
 
@@ -50,9 +51,6 @@ struct SelectionRequest {
   double view_width = 0;
 };
 
-// Recognises the image file at a path (ocr::recognise in the application).
-using Recogniser = std::function<std::vector<ocr::OcrLineOut>(const QString& path)>;
-
 // Takes the held screenshot (it is consumed whatever the outcome), crops the selection out of it,
 // writes the crop to a scratch file <cache dir>/captures/region-<pid>-<unique>.png (two selections
 // of two screenshots may be recognised at the same time), recognises it and deletes the file
@@ -61,7 +59,7 @@ using Recogniser = std::function<std::vector<ocr::OcrLineOut>(const QString& pat
 // "The selection is too small", the cache directory's error, "cannot write the capture: …", or the
 // recogniser's message. Thread-safe; runs as a task.
 ocr::SelectionResult capture_selection(CaptureState& state, const SelectionRequest& request,
-                                       const Recogniser& recognise);
+                                       ocr::Recogniser& recogniser);
 
 // Starting and ending captures on the GUI thread. A start over an open overlay is a small state
 // machine rather than a wait: the overlay is hidden, the event loop keeps serving commands and

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include "core/structure/qstring_printer.h"
+#include "tests/support/qstring_printer.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,10 +12,13 @@
 
 #include "app/capture/png_encode.h"
 #include "core/base/errors.h"
+#include "tests/support/fake_recogniser.h"
 #include "tests/support/xdg_sandbox.h"
 
 namespace vantu::app {
 namespace {
+
+using vantu::testing::FakeRecogniser;
 
 // A screenshot whose every pixel tells its position: red = x, green = y (both below 256).
 QImage position_image(int width, int height) {
@@ -80,12 +83,12 @@ TEST(Capture, SelectionIsCroppedRecognisedAndItsFileRemoved) {
   QString seen_path;
   QImage seen;
   struct stat seen_file {};
-  const Recogniser recognise = [&](const QString& path) {
+  FakeRecogniser recognise([&](const QString& path) {
     seen_path = path;
     seen = QImage(path);
     ::stat(QFile::encodeName(path).constData(), &seen_file);
     return std::vector<ocr::OcrLineOut>{{"Hello", {0.1, 0.2, 0.3, 0.4}, 0.9}};
-  };
+  });
   // A page half the screenshot's width: every page unit is two pixels.
   const ocr::SelectionResult result = capture_selection(state, {10, 5, 20, 15, 120}, recognise);
   EXPECT_EQ(result.width, 40u);
@@ -109,10 +112,10 @@ TEST(Capture, SelectionIsCroppedRecognisedAndItsFileRemoved) {
 
 TEST(Capture, FailedSelectionsConsumeTheScreenshotAndLeaveNoFile) {
   testing::XdgSandbox sandbox;
-  const Recogniser failing = [](const QString& path) -> std::vector<ocr::OcrLineOut> {
+  FakeRecogniser failing([](const QString& path) -> std::vector<ocr::OcrLineOut> {
     EXPECT_TRUE(QFileInfo::exists(path));
     throw Error("Text recognition failed: cannot read image");
-  };
+  });
   struct Case {
     SelectionRequest request;
     std::string message;
@@ -139,9 +142,9 @@ TEST(Capture, UnwritableCacheIsReportedWithTheSystemText) {
   ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
   CaptureState state;
   state.replace(Shot{position_image(40, 40)});
+  FakeRecogniser nothing;
   EXPECT_EQ(message_of_call([&] {
-              capture_selection(state, {0, 0, 20, 20, 40},
-                                [](const QString&) { return std::vector<ocr::OcrLineOut>{}; });
+              capture_selection(state, {0, 0, 20, 20, 40}, nothing);
             }),
             "Not a directory");
 }

@@ -42,7 +42,7 @@ void show_hint(QAction* action, const std::optional<QString>& accelerator) {
 
 }  // namespace
 
-Tray::Tray(TrayState& state, OnChoice on_choice) : m_menu(std::make_unique<QMenu>()) {
+Tray::Tray(TrayState& state, const OnChoice& on_choice) : m_menu(std::make_unique<QMenu>()) {
   TrayItems items;
   for (const Item& item : kItems) {
     if (!item.id) {

@@ -111,7 +111,9 @@ async function oneCapture(app, seen) {
     );
   const time = (kind, name) => log.find(([k, n]) => k === kind && n === name)?.[2];
   const step = (name) => time("answer", name) - time("call", name);
-  const copied = time("answer", "copy_captures");
+  // The app copies as the last step of the one job that reads the selection, just before it
+  // answers.
+  const copied = time("answer", "read_selection");
   return {
     dragReady: ready.at - pressed,
     dragReadyLate: ready.late,
@@ -119,10 +121,8 @@ async function oneCapture(app, seen) {
     releaseToClipboard: copied - time("release", ""),
     panelAfterCopy: painted.at - copied,
     split: {
-      "crop and recognition": step("capture_selection"),
-      structuring: step("structure_capture"),
-      save: time("answer", "save_capture") - time("call", "load_settings"),
-      copy: step("copy_captures"),
+      "release to the call": time("call", "read_selection") - time("release", ""),
+      "crop, recognition, structuring, save, copy": step("read_selection"),
       "panel shown (painted)": painted.at - copied,
     },
   };

@@ -72,7 +72,7 @@ double grep_ms(const QString& path, int runs) {
 }
 
 // An instant model: valid answers built from the prompt, with the time it spends counted apart.
-struct InstantModel {
+struct InstantModel : llm::ModelRunner {
   qint64 spent_ns = 0;
 
   static std::vector<std::pair<int, QString>> passages(const QString& prompt) {
@@ -98,7 +98,7 @@ struct InstantModel {
     return words.join(' ');
   }
 
-  QString answer(const structure::LayoutRequest& request) {
+  QString run(const llm::ModelRequest& request, std::stop_token) override {
     const qint64 start = thread_cpu_ns();
     const QString& prompt = request.prompt;
     json::Json out;
@@ -123,7 +123,7 @@ struct InstantModel {
     } else {
       out = json::Json::object();
     }
-    const QString answer = QString::fromStdString(json::dump(out));
+    QString answer = QString::fromStdString(json::dump(out));
     spent_ns += thread_cpu_ns() - start;
     return answer;
   }
@@ -174,10 +174,7 @@ int main() {
     InstantModel model;
     const qint64 start = thread_cpu_ns();
     const auto result = cleaners::cleanParts(
-        {part}, {{"secrets", "personal", "company", "tone", "reword"},
-                 [&model](const structure::LayoutRequest& r) { return model.answer(r); },
-                 {},
-                 {}});
+        {part}, model, {{"secrets", "personal", "company", "tone", "reword"}, {}, {}});
     own.push_back(double(thread_cpu_ns() - start - model.spent_ns) / 1e6);
     if (i == 0)
       std::printf("pipeline report: %s\n", qPrintable(cleaners::describeReport(result.report)));

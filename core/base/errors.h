@@ -29,6 +29,22 @@ class Error : public std::exception {
   std::exception_ptr m_cause;
 };
 
+// The one error of a run abandoned through its stop token, whatever was running: a model run, a
+// cleaning, a document reading, the model download. Screens tell a stop from a failure by its code
+// and show it quietly; vantu-cli ends with kStoppedExitStatus.
+inline constexpr char kStoppedCode[] = "stopped";
+inline constexpr char kStoppedMessage[] = "Stopped. Nothing was copied.";
+
+class StoppedError : public Error {
+ public:
+  explicit StoppedError(std::string message = kStoppedMessage)
+      : Error(std::move(message), kStoppedCode) {}
+  std::string_view name() const noexcept override { return "StoppedError"; }
+};
+
+// The exit status of a command line stopped by its user: the shell's for Ctrl+C.
+inline constexpr int kStoppedExitStatus = 130;
+
 // The message of any exception: an Error's message, what() of anything else.
 std::string message_of(const std::exception_ptr& error);
 

@@ -1,5 +1,5 @@
-// The named errors of cleaning. Screens tell a stop (shown quietly) from a failure (shown as its
-// message); every failure names the cleaner it happened in.
+// The named error of cleaning: every failure names the cleaner it happened in. A stopped cleaning
+// throws the system's one StoppedError (core/base/errors.h), which screens show quietly.
 #pragma once
 
 #include <QString>
@@ -20,13 +20,6 @@ class CleanerError : public Error {
 
  private:
   QString m_cleaner;
-};
-
-// The cleaning was stopped by its caller.
-class CleanAbortedError : public Error {
- public:
-  CleanAbortedError() : Error("Stopped. Nothing was copied.") {}
-  std::string_view name() const noexcept override { return "CleanAbortedError"; }
 };
 
 }  // namespace vantu::cleaners

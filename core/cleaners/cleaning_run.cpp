@@ -2,18 +2,18 @@
 
 #include <algorithm>
 
+#include "core/base/errors.h"
 #include "core/cleaners/catalogue.h"
-#include "core/cleaners/cleaner_errors.h"
 #include "core/cleaners/regex.h"
 #include "core/structure/text_utils.h"
 
 namespace vantu::cleaners {
 
-CleaningRun::CleaningRun(Passages passages, QStringList cleaners, ModelRun run,
+CleaningRun::CleaningRun(Passages passages, QStringList cleaners, llm::ModelRunner& runner,
                          ProgressCallback on_progress, std::stop_token stop)
     : m_passages(std::move(passages)),
       m_cleaners(std::move(cleaners)),
-      m_run(std::move(run)),
+      m_runner(runner),
       m_on_progress(std::move(on_progress)),
       m_stop(std::move(stop)),
       m_cleaner(m_cleaners.isEmpty() ? QString(kSecrets) : m_cleaners.front()) {
@@ -56,23 +56,26 @@ void CleaningRun::hide(const Mapping& mapping) {
   for (QString& text : m_texts) text = matchCapitalisation(text, m_hidden.replace(text));
 }
 
-QString CleaningRun::guarded_run(const structure::LayoutRequest& request) const {
-  if (m_stop.stop_requested()) throw CleanAbortedError();
+QString CleaningRun::Guard::run(const llm::ModelRequest& request, std::stop_token stop) {
+  const std::stop_token& own = m_run.m_stop;
+  const auto stopped = [&] { return own.stop_requested() || stop.stop_requested(); };
+  if (stopped()) throw StoppedError();
   QString answer;
   try {
-    if (m_hidden.occurs_in(request.prompt)) {
-      structure::LayoutRequest masked = request;
-      masked.prompt = m_hidden.replace(request.prompt);
-      answer = m_run(masked);
+    const FoundReplacer& hidden = m_run.m_hidden;
+    if (hidden.occurs_in(request.prompt)) {
+      llm::ModelRequest masked = request;
+      masked.prompt = hidden.replace(request.prompt);
+      answer = m_run.m_runner.run(masked, own);
     } else {
-      answer = m_run(request);
+      answer = m_run.m_runner.run(request, own);
     }
   } catch (...) {
     // A runner killed because of the stop fails; the stop is what the caller asked for.
-    if (m_stop.stop_requested()) throw CleanAbortedError();
+    if (stopped()) throw StoppedError();
     throw;
   }
-  if (m_stop.stop_requested()) throw CleanAbortedError();
+  if (stopped()) throw StoppedError();
   return answer;
 }
 

@@ -1,5 +1,5 @@
 // The state of one cleaning while its stages run: the passages with their current texts, the
-// report being filled in, progress, and the guarded model run that every request goes through.
+// report being filled in, progress, and the guarded runner that every model request goes through.
 // Internal to the pipeline (pipeline.h) and its stages; used by one thread at a time.
 #pragma once
 
@@ -12,18 +12,18 @@
 #include "core/cleaners/cleaning_report.h"
 #include "core/cleaners/passages.h"
 #include "core/cleaners/stand_ins.h"
-#include "core/structure/layout_request.h"
+#include "core/llm/model_runner.h"
 
 namespace vantu::cleaners {
 
-// One model request in, the model's answer text out. Throws whatever the runner raises.
-using ModelRun = std::function<QString(const structure::LayoutRequest& request)>;
 using ProgressCallback = std::function<void(const CleaningProgress& progress)>;
 
 class CleaningRun {
  public:
-  CleaningRun(Passages passages, QStringList cleaners, ModelRun run, ProgressCallback on_progress,
-              std::stop_token stop);
+  CleaningRun(Passages passages, QStringList cleaners, llm::ModelRunner& runner,
+              ProgressCallback on_progress, std::stop_token stop);
+  CleaningRun(const CleaningRun&) = delete;
+  CleaningRun& operator=(const CleaningRun&) = delete;
 
   bool chosen(const char* cleaner) const { return m_cleaners.contains(QLatin1String(cleaner)); }
   const QStringList& cleaners() const { return m_cleaners; }
@@ -47,10 +47,11 @@ class CleaningRun {
   // New texts of the passages whose current text differs from the collected one.
   PassageTexts changed_texts() const;
 
-  // Runs one request, its prompt without hidden values, unless the stop was asked for before or
-  // during it; then throws CleanAbortedError (an answer that arrives after the stop is thrown
-  // away). Failures of the run itself pass through unchanged.
-  QString guarded_run(const structure::LayoutRequest& request) const;
+  // The runner the stages send every request to: it runs each prompt without hidden values, under
+  // the cleaning's stop token as well as the one given, and throws StoppedError when either is
+  // requested before or during a request (an answer that arrives after the stop is thrown away).
+  // Failures of the run itself pass through unchanged.
+  llm::ModelRunner& guarded() { return m_guarded; }
 
   void set_cleaner(const QString& cleaner) { m_cleaner = cleaner; }
   void set_total(int total) { m_total = total; }
@@ -61,11 +62,21 @@ class CleaningRun {
   CleaningReport report;
 
  private:
+  class Guard : public llm::ModelRunner {
+   public:
+    explicit Guard(const CleaningRun& run) : m_run(run) {}
+    QString run(const llm::ModelRequest& request, std::stop_token stop) override;
+
+   private:
+    const CleaningRun& m_run;
+  };
+
   Passages m_passages;
   std::vector<QString> m_texts;
   FoundReplacer m_hidden;
   QStringList m_cleaners;
-  ModelRun m_run;
+  llm::ModelRunner& m_runner;
+  Guard m_guarded{*this};
   ProgressCallback m_on_progress;
   std::stop_token m_stop;
   QString m_cleaner;

@@ -11,6 +11,7 @@
 #include "core/cleaners/patterns.h"
 #include "core/cleaners/regex.h"
 #include "core/cleaners/schemas.h"
+#include "core/structure/layout_request.h"
 #include "core/structure/text_utils.h"
 
 namespace vantu::cleaners {
@@ -89,7 +90,7 @@ const std::vector<QStringList>& companyAsks() {
   return asks;
 }
 
-Mapping findCompanyDetails(const Passages& batch, const GuardedRun& run, int pass) {
+Mapping findCompanyDetails(const Passages& batch, llm::ModelRunner& runner, int pass) {
   Json properties = Json::object();
   properties["id"] = id_schema(batch);
   properties["text"] = type_schema("string");
@@ -110,7 +111,7 @@ Mapping findCompanyDetails(const Passages& batch, const GuardedRun& run, int pas
   request.failure = QStringLiteral("Couldn't find the company details");
 
   Mapping found;
-  for (const CopiedItem& term : ask_for_copies(request, batch, run)) {
+  for (const CopiedItem& term : ask_for_copies(request, batch, runner)) {
     const QString generic = text::trimmed(string_member(term.item, "generic").value_or(QString()));
     if (term.value.size() < 2 || stand_in_regex().match(term.value).hasMatch() ||
         structure::countWords(term.value) > 8 || generic.isEmpty() ||
@@ -223,9 +224,7 @@ QString hideCompanyLinks(const QString& text, const QStringList& values) {
 QStringList run_company_stage(CleaningRun& run) {
   run.set_cleaner(kCompany);
   run.report_progress();
-  const GuardedRun guarded = [&run](const structure::LayoutRequest& request) {
-    return run.guarded_run(request);
-  };
+  llm::ModelRunner& guarded = run.guarded();
 
   Mapping mapping;
   for (int pass = 0; pass < 2; ++pass) {

@@ -25,7 +25,7 @@ const std::vector<QStringList>& companyAsks();
 // One pass over one batch: up to two attempts; (value as the passage spells it, generic). Throws
 // CleanerError "Couldn't find the company details: {error}. Nothing was copied." when both
 // attempts fail; failures of the run pass through.
-Mapping findCompanyDetails(const Passages& batch, const GuardedRun& run, int pass);
+Mapping findCompanyDetails(const Passages& batch, llm::ModelRunner& runner, int pass);
 
 // Values without digits that share a generic but name different things get lettered generics
 // ("large customer A", "large customer B"); values that contain one another share a letter.

@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "core/cleaners/cleaner_errors.h"
-#include "core/cleaners/cleaning_test_support.h"
 #include "core/cleaners/pipeline.h"
-#include "core/structure/qstring_printer.h"
+#include "tests/support/cleaning_fakes.h"
+#include "tests/support/qstring_printer.h"
 
 namespace vantu::cleaners {
 namespace {
@@ -79,7 +79,7 @@ TEST(CompanyTest, TheStageReplacesDetailsKeepsHeadersAndBansTheValues) {
                   {1, "Initech", "a partner"},
                   {1, "pay", "pay"}});
   };
-  const auto result = cleanParts({part}, {{"company"}, model.run(), {}, {}});
+  const auto result = cleanParts({part}, model, {{"company"}, {}, {}});
   EXPECT_EQ(testing::texts_of(result.parts),
             (QStringList{"Large customer A launch plan",
                          "Large customer A and large customer B both pay a seven-figure sum; "
@@ -104,7 +104,7 @@ TEST(CompanyTest, MissingDetailsAreRetriedOnceThenDropped) {
     return terms({{0, "Globex", "a customer"}, {0, "Umbrella", "a rival"}});
   };
   const auto part = testing::part_of({{BlockType::Paragraph, {"Globex buys from us."}}});
-  const auto result = cleanParts({part}, {{"company"}, model.run(), {}, {}});
+  const auto result = cleanParts({part}, model, {{"company"}, {}, {}});
   EXPECT_EQ(testing::texts_of(result.parts), (QStringList{"A customer buys from us."}));
   EXPECT_TRUE(model.requests[1].user.contains(
       "\nLast time these were not in their passage as written: \"Umbrella\" in [0]. Copy "
@@ -113,7 +113,7 @@ TEST(CompanyTest, MissingDetailsAreRetriedOnceThenDropped) {
   FakeModel broken;
   broken.company = [](const Seen&) { return QString(R"({"terms":"none"})"); };
   try {
-    cleanParts({part}, {{"company"}, broken.run(), {}, {}});
+    cleanParts({part}, broken, {{"company"}, {}, {}});
     FAIL() << "no error";
   } catch (const CleanerError& error) {
     EXPECT_EQ(error.cleaner(), "company");

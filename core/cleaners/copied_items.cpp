@@ -3,6 +3,7 @@
 #include "core/base/errors.h"
 #include "core/cleaners/cleaner_errors.h"
 #include "core/cleaners/model_answers.h"
+#include "core/structure/layout_request.h"
 
 namespace vantu::cleaners {
 namespace {
@@ -21,7 +22,7 @@ QString quoted_item(const Json& item) {
 }  // namespace
 
 std::vector<CopiedItem> ask_for_copies(const CopyRequest& request, const Passages& batch,
-                                       const GuardedRun& run) {
+                                       llm::ModelRunner& runner) {
   QString retry_note;
   QString last_error;
   for (int attempt = 0; attempt < kAttempts; ++attempt) {
@@ -36,7 +37,7 @@ std::vector<CopiedItem> ask_for_copies(const CopyRequest& request, const Passage
     options.maxTokens = request.maxTokens;
     options.temperature = 0;
     options.seed = 1 + attempt;
-    const QString answer = run(structure::buildModelRequest(options));
+    const QString answer = runner.run(structure::buildModelRequest(options), {});
 
     Json parsed;
     const Json* list = nullptr;

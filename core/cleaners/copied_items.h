@@ -11,11 +11,9 @@
 
 #include "core/base/json.h"
 #include "core/cleaners/passages.h"
-#include "core/structure/layout_request.h"
+#include "core/llm/model_runner.h"
 
 namespace vantu::cleaners {
-
-using GuardedRun = std::function<QString(const structure::LayoutRequest& request)>;
 
 struct CopyRequest {
   QString system;     // the system prompt
@@ -40,8 +38,8 @@ struct CopiedItem {
 // formatted, "JSON:"; temperature 0. An attempt fails when the answer is not JSON, has no list, or
 // copies texts that are not in the batch (unless dropped at the last attempt). Throws
 // CleanerError "{failure}: {last error}. Nothing was copied." after two failed attempts; failures
-// of the run and a stop pass through.
+// of the runner and a stop pass through.
 std::vector<CopiedItem> ask_for_copies(const CopyRequest& request, const Passages& batch,
-                                       const GuardedRun& run);
+                                       llm::ModelRunner& runner);
 
 }  // namespace vantu::cleaners

@@ -7,6 +7,7 @@
 #include "core/cleaners/found_set.h"
 #include "core/cleaners/model_answers.h"
 #include "core/cleaners/schemas.h"
+#include "core/structure/layout_request.h"
 
 namespace vantu::cleaners {
 namespace {
@@ -73,7 +74,7 @@ const std::vector<ExtractionPass>& extractionPasses() {
 }
 
 std::vector<Detail> extractDetails(const ExtractionPass& pass, const Passages& batch,
-                                   const GuardedRun& run) {
+                                   llm::ModelRunner& runner) {
   CopyRequest request;
   request.system = QString::fromUtf8(kDetectionSystemPrompt);
   request.asks = {pass.ask, kCopyExactly, QStringLiteral("Example passages:"),
@@ -87,7 +88,7 @@ std::vector<Detail> extractDetails(const ExtractionPass& pass, const Passages& b
   request.failure = "Couldn't check this for " + pass.what;
 
   std::vector<Detail> kept;
-  for (const CopiedItem& item : ask_for_copies(request, batch, run)) {
+  for (const CopiedItem& item : ask_for_copies(request, batch, runner)) {
     Detail detail{item.value, string_member(item.item, "kind").value_or(QString())};
     if (pass.kinds.contains(detail.kind) && !isStandIn(detail.value) &&
         validateFound(detail.kind, detail.value)) {
@@ -98,7 +99,7 @@ std::vector<Detail> extractDetails(const ExtractionPass& pass, const Passages& b
 }
 
 QSet<QString> confirmDetails(const Passages& batch, const std::vector<Detail>& items,
-                             const GuardedRun& run) {
+                             llm::ModelRunner& runner) {
   const int count = int(items.size());
   Json numbers = Json::array();
   for (int n = 0; n < count; ++n) numbers.push_back(n);
@@ -127,7 +128,7 @@ QSet<QString> confirmDetails(const Passages& batch, const std::vector<Detail>& i
   options.user = lines.join(u'\n');
   options.schema = object_schema({"answers"}, {{"answers", std::move(answers)}});
   options.maxTokens = 512;
-  const QString answer = run(structure::buildModelRequest(options));
+  const QString answer = runner.run(structure::buildModelRequest(options), {});
 
   Json parsed;
   const Json* list = nullptr;
@@ -163,9 +164,7 @@ void run_detection_stage(CleaningRun& run) {
     }
   }
 
-  const GuardedRun guarded = [&run](const structure::LayoutRequest& request) {
-    return run.guarded_run(request);
-  };
+  llm::ModelRunner& guarded = run.guarded();
   for (const auto& pass : extractionPasses()) {
     if (!run.chosen(pass.cleaner.toUtf8().constData())) continue;
     run.set_cleaner(pass.cleaner);

@@ -39,12 +39,12 @@ inline constexpr char kConfirmSystemPrompt[] =
 // kinds, not stand-ins and plausible. Throws CleanerError "Couldn't check this for {what}:
 // {error}. Nothing was copied." when both attempts fail; failures of the run pass through.
 std::vector<Detail> extractDetails(const ExtractionPass& pass, const Passages& batch,
-                                   const GuardedRun& run);
+                                   llm::ModelRunner& runner);
 
 // Asks once whether each item really is of its kind; gives the values answered yes. Throws
 // CleanerError (cleaner "personal") on an answer that does not parse.
 QSet<QString> confirmDetails(const Passages& batch, const std::vector<Detail>& items,
-                             const GuardedRun& run);
+                             llm::ModelRunner& runner);
 
 // Stage 1 over the run's current texts; fills the report's `replaced`.
 void run_detection_stage(CleaningRun& run);

@@ -4,6 +4,7 @@
 #include <set>
 
 #include "core/base/text.h"
+#include "core/structure/structuring.h"
 #include "core/structure/text_utils.h"
 
 namespace vantu::cleaners {
@@ -142,12 +143,7 @@ std::vector<CapturePart> applyPassages(const std::vector<CapturePart>& parts,
     apply_to_block(block, *passage, texts.at(passage->id));
     changed_parts.insert(passage->at.part);
   }
-  for (int p : changed_parts) {
-    auto& part = result[p];
-    part.meta.wordCount = structure::countTreeWords(part.blocks);
-    part.meta.lineCount = structure::countTreeLines(part.blocks);
-    part.meta.blockCount = std::int64_t(part.blocks.size());
-  }
+  for (int p : changed_parts) structure::recount_meta(result[p]);
   return result;
 }
 

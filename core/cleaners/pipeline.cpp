@@ -6,7 +6,6 @@
 #include "core/cleaners/detection.h"
 #include "core/cleaners/passages.h"
 #include "core/cleaners/rewriting.h"
-#include "core/structure/structuring.h"
 
 namespace vantu::cleaners {
 namespace {
@@ -44,11 +43,11 @@ QStringList checked_cleaners(const QStringList& ids) {
   return catalogue_order(ids);
 }
 
-CleanResult cleanParts(const std::vector<structure::CapturePart>& parts,
+CleanResult cleanParts(const std::vector<structure::CapturePart>& parts, llm::ModelRunner& runner,
                        const CleanOptions& options) {
   const QStringList cleaners = checked_cleaners(options.cleaners);
   Passages passages = collectPassages(parts);
-  CleaningRun run(passages, cleaners, options.run, options.onProgress, options.signal);
+  CleaningRun run(passages, cleaners, runner, options.onProgress, options.signal);
   run.report.cleaners = cleaners;
   run.set_total(expected_requests(run));
 
@@ -59,12 +58,6 @@ CleanResult cleanParts(const std::vector<structure::CapturePart>& parts,
     run_rewriting_stage(run, banned);
   }
   return CleanResult{applyPassages(parts, passages, run.changed_texts()), run.report};
-}
-
-ModelRun llama_model_run(std::stop_token stop) {
-  return [run = structure::model_run(std::move(stop))](const structure::LayoutRequest& request) {
-    return run(request.prompt, request.schema, request.args);
-  };
 }
 
 }  // namespace vantu::cleaners

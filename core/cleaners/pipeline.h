@@ -11,13 +11,13 @@
 
 #include "core/cleaners/cleaning_report.h"
 #include "core/cleaners/cleaning_run.h"
+#include "core/llm/model_runner.h"
 #include "core/structure/block_tree.h"
 
 namespace vantu::cleaners {
 
 struct CleanOptions {
-  QStringList cleaners;  // ids; applied in catalogue order whatever order they are given in
-  ModelRun run;
+  QStringList cleaners;         // ids; applied in catalogue order whatever order they are given in
   ProgressCallback onProgress;  // optional
   std::stop_token signal;       // optional
 };
@@ -27,15 +27,11 @@ struct CleanResult {
   CleaningReport report;
 };
 
-// Throws Error "Unknown cleaner ..." naming the valid ids for an id not in the catalogue,
-// CleanerError when a cleaner cannot finish, CleanAbortedError on a stop, and whatever the run
-// throws when the runner itself fails.
-CleanResult cleanParts(const std::vector<structure::CapturePart>& parts,
+// Every request goes to `runner`. Throws Error "Unknown cleaner ..." naming the valid ids for an
+// id not in the catalogue, CleanerError when a cleaner cannot finish, StoppedError on a stop, and
+// whatever the runner throws when it fails itself.
+CleanResult cleanParts(const std::vector<structure::CapturePart>& parts, llm::ModelRunner& runner,
                        const CleanOptions& options);
-
-// The model run of the screens and the command line: structuring's run (structure::model_run)
-// with the request's prompt, schema and arguments, abandoned when the stop token fires.
-ModelRun llama_model_run(std::stop_token stop);
 
 // Refuses ids that are not in the catalogue with "Unknown cleaner "x". Choose from: secrets,
 // personal, company, tone, reword." Gives the ids in catalogue order, each once.

@@ -7,23 +7,24 @@
 
 #include "core/cleaners/catalogue.h"
 #include "core/cleaners/cleaner_errors.h"
-#include "core/cleaners/cleaning_test_support.h"
 #include "core/cleaners/company.h"
 #include "core/cleaners/detection.h"
 #include "core/cleaners/rewriting.h"
-#include "core/structure/qstring_printer.h"
 #include "core/structure/text_utils.h"
+#include "tests/support/cleaning_fakes.h"
+#include "tests/support/fake_runner.h"
+#include "tests/support/qstring_printer.h"
 
 namespace vantu::cleaners {
 namespace {
 
 using structure::BlockType;
 using structure::CapturePart;
-using structure::LayoutRequest;
 using testing::FakeModel;
 using testing::part_of;
 using testing::Seen;
 using testing::texts_of;
+using vantu::testing::FakeRunner;
 
 std::string failure_of(const std::function<void()>& action) {
   try {
@@ -45,12 +46,12 @@ json::Json found(std::initializer_list<std::tuple<int, const char*, const char*>
 TEST(PipelineTest, NoCleanersOrNoLettersMakeNoRequest) {
   FakeModel model;
   const std::vector<CapturePart> parts = {part_of({{BlockType::Paragraph, {"--- *** ---"}}})};
-  const auto none = cleanParts(parts, {{}, model.run(), {}, {}});
+  const auto none = cleanParts(parts, model, {{}, {}, {}});
   EXPECT_EQ(texts_of(none.parts), texts_of(parts));
   EXPECT_EQ(describeReport(none.report), "Nothing needed changing");
 
-  const auto all = cleanParts(
-      parts, {{"reword", "tone", "company", "personal", "secrets"}, model.run(), {}, {}});
+  const auto all =
+      cleanParts(parts, model, {{"reword", "tone", "company", "personal", "secrets"}, {}, {}});
   EXPECT_TRUE(model.requests.empty());
   EXPECT_EQ(all.report.cleaners, (QStringList{"secrets", "personal", "company", "tone", "reword"}));
   EXPECT_EQ(describeReport(all.report), "Nothing needed changing");
@@ -60,7 +61,7 @@ TEST(PipelineTest, NoCleanersOrNoLettersMakeNoRequest) {
 TEST(PipelineTest, UnknownCleanerIsRefusedWithTheValidIds) {
   FakeModel model;
   EXPECT_EQ(failure_of([&] {
-              cleanParts({}, {{"secrets", "tidy"}, model.run(), {}, {}});
+              cleanParts({}, model, {{"secrets", "tidy"}, {}, {}});
             }),
             "Error: Unknown cleaner \"tidy\". Choose from: secrets, personal, company, tone, "
             "reword.");
@@ -88,11 +89,10 @@ TEST(PipelineTest, DetectionHidesEverythingOnceAndLaterPromptsNeverSeeIt) {
       part_of({{BlockType::Paragraph, {"Write to tom@globex.com or ask Tom Reed again."}}})};
 
   std::vector<CleaningProgress> progress;
-  const auto result =
-      cleanParts(parts, {{"secrets", "personal", "tone"},
-                         model.run(),
-                         [&progress](const CleaningProgress& p) { progress.push_back(p); },
-                         {}});
+  const auto result = cleanParts(parts, model,
+                                 {{"secrets", "personal", "tone"},
+                                  [&progress](const CleaningProgress& p) { progress.push_back(p); },
+                                  {}});
 
   EXPECT_EQ(texts_of(result.parts),
             (QStringList{"Person A logs in with password: [password] daily.",
@@ -157,7 +157,7 @@ TEST(PipelineTest, AHiddenValueStaysHiddenInEveryLetterCase) {
        {BlockType::Paragraph, {"TOM REED wrote PINK-MEADOW4 on a note for Globex staff."}},
        {BlockType::Paragraph, {"Later tom reed changed pink-meadow4 to something else."}}})};
 
-  const auto result = cleanParts(parts, {{"secrets", "personal", "company"}, model.run(), {}, {}});
+  const auto result = cleanParts(parts, model, {{"secrets", "personal", "company"}, {}, {}});
 
   EXPECT_EQ(texts_of(result.parts),
             (QStringList{"Person A logs in with the password [password] every day.",
@@ -187,7 +187,7 @@ TEST(PipelineTest, ExtractionRetriesOnceWithTheNoteThenFails) {
   };
   const std::vector<CapturePart> parts = {part_of({{BlockType::Paragraph, {"Ask Tom Reed."}}})};
   EXPECT_EQ(failure_of([&] {
-              cleanParts(parts, {{"personal"}, model.run(), {}, {}});
+              cleanParts(parts, model, {{"personal"}, {}, {}});
             }),
             "CleanerError: Couldn't check this for personal details: 1 item(s) were not in their "
             "passage as written. Nothing was copied.");
@@ -253,7 +253,7 @@ TEST(PipelineTest, AnyDetectionAnswerIsHandled) {
     model.detect = [&c](const Seen&) { return c.answer; };
     std::vector<CapturePart> cleaned;
     const std::string failure = failure_of([&] {
-      cleaned = cleanParts(parts, {{"secrets"}, model.run(), {}, {}}).parts;
+      cleaned = cleanParts(parts, model, {{"secrets"}, {}, {}}).parts;
     });
     if (c.failure.empty()) {
       EXPECT_EQ(failure, "no error") << c.name;
@@ -330,45 +330,39 @@ TEST(PipelineTest, AnyLaterAnswerIsHandled) {
   for (const auto& c : cases) {
     FakeModel model;
     c.setup(model);
-    const std::string failure = failure_of([&] {
-      cleanParts(parts, {c.cleaners, model.run(), {}, {}});
-    });
+    const std::string failure = failure_of([&] { cleanParts(parts, model, {c.cleaners, {}, {}}); });
     EXPECT_TRUE(failure.starts_with(c.failure)) << c.name << ": " << failure.substr(0, 300);
   }
 }
 
 TEST(PipelineTest, AStopDuringARequestThrowsTheAnswerAway) {
-  FakeModel model;
   std::stop_source stop;
-  int asked = 0;
-  const ModelRun run = [&](const LayoutRequest&) {
-    ++asked;
+  FakeRunner run([&](const llm::ModelRequest&) {
     stop.request_stop();
     return QString(R"({"found":[]})");
-  };
+  });
   const std::vector<CapturePart> parts = {part_of({{BlockType::Paragraph, {"Ask Tom Reed."}}})};
   EXPECT_EQ(failure_of([&] {
-              cleanParts(parts, {{"secrets", "personal"}, run, {}, stop.get_token()});
+              cleanParts(parts, run, {{"secrets", "personal"}, {}, stop.get_token()});
             }),
-            "CleanAbortedError: Stopped. Nothing was copied.");
-  EXPECT_EQ(asked, 1);
+            "StoppedError: Stopped. Nothing was copied.");
+  EXPECT_EQ(run.requests.size(), 1u);
 
   // A runner that fails because it was killed by the stop is a stop too.
   std::stop_source killed;
-  const ModelRun failing = [&](const LayoutRequest&) -> QString {
+  FakeRunner failing([&](const llm::ModelRequest&) -> QString {
     killed.request_stop();
     throw Error("The model runtime stopped: killed");
-  };
+  });
   EXPECT_EQ(failure_of([&] {
-              cleanParts(parts, {{"tone"}, failing, {}, killed.get_token()});
+              cleanParts(parts, failing, {{"tone"}, {}, killed.get_token()});
             }),
-            "CleanAbortedError: Stopped. Nothing was copied.");
+            "StoppedError: Stopped. Nothing was copied.");
   // Without a stop, a failing runner's error passes through unchanged.
-  const ModelRun broken = [](const LayoutRequest&) -> QString {
-    throw Error("The model runtime is missing: /x");
-  };
+  FakeRunner broken(
+      [](const llm::ModelRequest&) -> QString { throw Error("The model runtime is missing: /x"); });
   EXPECT_EQ(failure_of([&] {
-              cleanParts(parts, {{"tone"}, broken, {}, {}});
+              cleanParts(parts, broken, {{"tone"}, {}, {}});
             }),
             "Error: The model runtime is missing: /x");
 }

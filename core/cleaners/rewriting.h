@@ -33,7 +33,7 @@ struct RewriteAnswer {
 
 // One rewrite request for the group at attempt r, with the problems each passage had before.
 RewriteAnswer requestRewrite(const Passages& group, const RewriteOptions& options,
-                             const GuardedRun& run, int attempt,
+                             llm::ModelRunner& runner, int attempt,
                              const std::map<int, QStringList>& history);
 
 // Progress of the retries inside one batch.
@@ -46,13 +46,13 @@ struct RewriteProgress {
 // "{label}" on the passage "{excerpt}": {problems} Nothing was copied." when a passage still has
 // problems after every attempt; failures of the run pass through.
 std::map<int, QString> rewriteBatch(const Passages& batch, const RewriteOptions& options,
-                                    const GuardedRun& run, const RewriteProgress& progress);
+                                    llm::ModelRunner& runner, const RewriteProgress& progress);
 
 // Replaces a few words of the passage with one-word synonyms the model picks from its
 // candidates; nothing when there are too few candidates, the answer does not parse or no swap
 // could be made.
 std::optional<QString> forceWordSwaps(const Passage& passage, const RewriteOptions& options,
-                                      const GuardedRun& run);
+                                      llm::ModelRunner& runner);
 
 // Stage 3 over the run's current texts; fills the report's `rewritten` and `changed`.
 void run_rewriting_stage(CleaningRun& run, const QStringList& banned);

@@ -3,13 +3,13 @@
 #include <gtest/gtest.h>
 
 #include "core/cleaners/cleaner_errors.h"
-#include "core/cleaners/cleaning_test_support.h"
-#include "core/structure/qstring_printer.h"
+#include "tests/support/cleaning_fakes.h"
+#include "tests/support/fake_runner.h"
+#include "tests/support/qstring_printer.h"
 
 namespace vantu::cleaners {
 namespace {
 
-using structure::LayoutRequest;
 using testing::FakeModel;
 using testing::Seen;
 
@@ -26,8 +26,6 @@ struct Counted {
     return {[this](int n) { added.push_back(n); }, [this] { ++done; }};
   }
 };
-
-GuardedRun guarded(FakeModel& model) { return model.run(); }
 
 TEST(RewritingTest, RetriesTheFailingPassagesInTheBatchThenOneByOne) {
   const Passages batch = {
@@ -51,11 +49,10 @@ TEST(RewritingTest, RetriesTheFailingPassagesInTheBatchThenOneByOne) {
         return answer_of({{2, "We also need a review."}});
     }
   };
-  const ModelRun run = model.run();
-  const GuardedRun with_args = [&](const LayoutRequest& request) {
+  vantu::testing::FakeRunner with_args([&](const llm::ModelRequest& request) {
     args.push_back(request.args);
-    return run(request);
-  };
+    return model.run(request, {});
+  });
   Counted counted;
   const auto accepted =
       rewriteBatch(batch, {false, true, false, {}, {}}, with_args, counted.progress());
@@ -90,7 +87,7 @@ TEST(RewritingTest, APassageThatNeverPassesStopsWithItsExcerpt) {
   model.rewrite = [](const Seen& seen) { return answer_of({{4, seen.passages.at(4)}}); };
   Counted counted;
   try {
-    rewriteBatch(batch, {false, true, false, {}, {}}, guarded(model), counted.progress());
+    rewriteBatch(batch, {false, true, false, {}, {}}, model, counted.progress());
     FAIL() << "no error";
   } catch (const CleanerError& error) {
     EXPECT_EQ(error.cleaner(), "tone");
@@ -111,7 +108,7 @@ TEST(RewritingTest, UnreadableAnswersAreRetriedWithTheParseMessage) {
   };
   Counted counted;
   const auto accepted =
-      rewriteBatch(batch, {false, true, false, {}, {}}, guarded(model), counted.progress());
+      rewriteBatch(batch, {false, true, false, {}, {}}, model, counted.progress());
   EXPECT_EQ(accepted.at(0), "Ship it Monday morning.");
   EXPECT_TRUE(model.requests[1].user.contains(
       "Passage [0] earlier tries: The model's answer was not valid JSON: "));
@@ -136,7 +133,7 @@ TEST(RewritingTest, RewordFallsBackToWordSwaps) {
   };
   Counted counted;
   const auto accepted =
-      rewriteBatch({passage}, {false, false, true, {}, {}}, guarded(model), counted.progress());
+      rewriteBatch({passage}, {false, false, true, {}, {}}, model, counted.progress());
   EXPECT_EQ(accepted.at(0),
             "Our crew checked every change before the release and agreed that the final build "
             "would ship after lunch today.");
@@ -160,7 +157,7 @@ TEST(RewritingTest, RewordFallsBackToWordSwaps) {
 TEST(RewritingTest, NoSwapRequestWithTooFewCandidates) {
   FakeModel model;
   const Passage passage{0, PassageKind::Paragraph, "API at 10:30.", {}};
-  EXPECT_EQ(forceWordSwaps(passage, {false, false, true, {}, {}}, guarded(model)), std::nullopt);
+  EXPECT_EQ(forceWordSwaps(passage, {false, false, true, {}, {}}, model), std::nullopt);
   EXPECT_TRUE(model.requests.empty());
 }
 

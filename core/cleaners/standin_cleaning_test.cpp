@@ -5,10 +5,10 @@
 
 #include <QFile>
 
-#include "core/cleaners/cleaning_test_support.h"
 #include "core/cleaners/pipeline.h"
-#include "core/structure/qstring_printer.h"
+#include "tests/support/cleaning_fakes.h"
 #include "tests/support/fake_model.h"
+#include "tests/support/qstring_printer.h"
 #include "tests/support/standin_runner.h"
 #include "tests/support/xdg_sandbox.h"
 
@@ -39,10 +39,10 @@ TEST(StandinCleaningTest, AllFiveCleanersEndToEnd) {
   runner.set_script(steps);
 
   std::vector<CleaningProgress> progress;
-  const auto result = cleanParts({part}, {{"secrets", "personal", "company", "tone", "reword"},
-                                          llama_model_run({}),
-                                          [&](const CleaningProgress& p) { progress.push_back(p); },
-                                          {}});
+  const auto result = cleanParts({part}, llm::model_runner(),
+                                 {{"secrets", "personal", "company", "tone", "reword"},
+                                  [&](const CleaningProgress& p) { progress.push_back(p); },
+                                  {}});
   EXPECT_EQ(testing::texts_of(result.parts),
             (QStringList{"Launch notes",
                          "Person A signs in with password: [password] and sends the fresh scheme "

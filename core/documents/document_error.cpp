@@ -33,6 +33,4 @@ DocumentError unsupported_kind_error() {
       QString("Vantu reads %1 files. This one isn't one of those.").arg(labels.join(", ")));
 }
 
-DocumentError stopped_error() { return DocumentError("stopped", kStoppedMessage); }
-
 }  // namespace vantu::documents

@@ -12,7 +12,8 @@
 namespace vantu::documents {
 
 // code() is one of "empty", "too_large", "legacy_format", "unsupported", "damaged", "encrypted",
-// "no_text", "ocr_unavailable", "stopped", "structure_failed".
+// "no_text", "ocr_unavailable", "structure_failed". A stopped reading throws the system's one
+// StoppedError (core/base/errors.h).
 class DocumentError : public Error {
  public:
   DocumentError(std::string code, std::string message, std::exception_ptr cause = nullptr)
@@ -41,7 +42,6 @@ inline constexpr char kNoTextInPdfMessage[] = "No text was found in this PDF.";
 inline constexpr char kNoTextInFileMessage[] = "This file has no text in it.";
 inline constexpr char kNoSlidesMessage[] = "This presentation has no slides.";
 inline constexpr char kPageNotDrawnMessage[] = "This page could not be drawn for text recognition.";
-inline constexpr char kStoppedMessage[] = "Stopped. Nothing was copied.";
 inline constexpr char kUnpackDamagedMessage[] =
     "This file looks damaged: its contents could not be unpacked.";
 
@@ -51,6 +51,5 @@ DocumentError too_large_error(std::int64_t bytes);
 DocumentError legacy_format_error(const QString& extension);
 // The message listing the labels of every readable kind.
 DocumentError unsupported_kind_error();
-DocumentError stopped_error();
 
 }  // namespace vantu::documents

@@ -10,9 +10,6 @@
 #include "core/documents/block_builder.h"
 #include "core/documents/document_error.h"
 #include "core/documents/document_json.h"
-#include "core/llm/run_llama.h"
-#include "core/ocr/line_filter.h"
-#include "core/ocr/recognise.h"
 #include "core/structure/layout_request.h"
 #include "core/structure/text_utils.h"
 
@@ -280,38 +277,34 @@ Block joinWrappedItems(Block block) {
   return block;
 }
 
-BlockTree structureChunk(const std::vector<InputLine>& lines, const structure::RunFunction& run,
-                         const structure::StructureContext& context, std::stop_token signal) {
-  if (signal.stop_requested()) throw stopped_error();
-  const auto ask_with = [&run](const structure::RequestOverrides& settings) {
-    return [&run, settings](const std::vector<InputLine>& input) {
-      const auto request = structure::buildLayoutRequest(input, settings);
-      return structure::cleanModelOutput(run(request.prompt, request.schema, request.args));
-    };
-  };
+BlockTree structureChunk(const std::vector<InputLine>& lines, llm::ModelRunner& runner,
+                         const structure::StructureContext& context,
+                         const std::stop_token& signal) {
+  if (signal.stop_requested()) throw StoppedError();
   structure::RequestOverrides second;
   second.temperature = 0.3;
   second.seed = 7;
   std::exception_ptr last_error;
   for (const auto& settings : {structure::RequestOverrides{}, second}) {
     try {
-      return structure::structureLines(lines, ask_with(settings), context).blocks;
+      return structure::structureLines(lines, runner, context, signal, settings).blocks;
     } catch (...) {
       last_error = std::current_exception();
     }
     // A stop ends the run in progress with an error; it must not count as a failed answer.
-    if (signal.stop_requested()) throw stopped_error();
+    if (signal.stop_requested()) throw StoppedError();
   }
   if (lines.size() < kMinHalvedChunk) std::rethrow_exception(last_error);
   const std::size_t split = findSplitPoint(lines);
   const std::vector<InputLine> first(lines.begin(), lines.begin() + std::ptrdiff_t(split));
   const std::vector<InputLine> second_half(lines.begin() + std::ptrdiff_t(split), lines.end());
-  BlockTree blocks = structureChunk(renormaliseWindow(first), run, context, signal);
-  append_merging(blocks, structureChunk(renormaliseWindow(second_half), run, context, signal));
+  BlockTree blocks = structureChunk(renormaliseWindow(first), runner, context, signal);
+  append_merging(blocks, structureChunk(renormaliseWindow(second_half), runner, context, signal));
   return blocks;
 }
 
-structure::CapturePart structureDocument(ReadDocument document, const StructureOptions& options) {
+structure::CapturePart structureDocument(ReadDocument document, llm::ModelRunner& runner,
+                                         const StructureOptions& options) {
   const std::vector<WorkItem> items = planChunks(document);
   const int total = int(
       std::count_if(items.begin(), items.end(), [](const WorkItem& item) { return !item.blocks; }));
@@ -337,11 +330,11 @@ structure::CapturePart structureDocument(ReadDocument document, const StructureO
       previous_was_chunk = false;
       continue;
     }
-    if (options.signal.stop_requested()) throw stopped_error();
+    if (options.signal.stop_requested()) throw StoppedError();
     BlockTree chunk;
     try {
-      chunk = structureChunk(item.lines, options.run, context, options.signal);
-    } catch (const DocumentError&) {
+      chunk = structureChunk(item.lines, runner, context, options.signal);
+    } catch (const StoppedError&) {
       throw;
     } catch (...) {
       // The reason (no model, a runner that failed, an answer that never checked out, a full
@@ -384,38 +377,20 @@ structure::CapturePart structureDocument(ReadDocument document, const StructureO
     }
   }
 
-  structure::CapturePart part;
-  part.blocks = std::move(blocks);
-  part.meta.wordCount = structure::countTreeWords(part.blocks);
-  part.meta.lineCount = structure::countTreeLines(part.blocks);
-  part.meta.blockCount = std::int64_t(part.blocks.size());
-  part.meta.capturedAt = structure::iso_timestamp(context.capturedAt);
-  part.meta.os = context.os;
-  part.meta.modelId = context.modelId;
-  part.meta.modelVersion = context.modelVersion;
+  structure::CapturePart part = structure::capture_part(std::move(blocks), context);
   part.meta.source = document_source(document);
   return part;
 }
 
 structure::CapturePart readDocumentFile(const QString& name, const QByteArray& bytes,
-                                        const QString& os, const llm::ModelStatus& model,
-                                        std::stop_token signal,
-                                        const ProgressCallback& onProgress) {
+                                        llm::ModelRunner& runner, ocr::Recogniser& recogniser,
+                                        const StructureOptions& options) {
   if (bytes.size() > kMaxDocumentBytes) throw too_large_error(bytes.size());
   ReadOptions read;
-  read.ocr = [](const QString& png_path) { return ocr::lines_with_text(ocr::recognise(png_path)); };
-  read.onProgress = onProgress;
-  read.signal = signal;
-  ReadDocument document = readDocument(name, bytes, read);
-  StructureOptions structure;
-  structure.run = [signal](const QString& prompt, const QString& schema, const QStringList& args) {
-    return llm::run_llama(prompt, schema, args, llm::kRunLimit, signal);
-  };
-  structure.os = os;
-  structure.model = model;
-  structure.onProgress = onProgress;
-  structure.signal = signal;
-  return structureDocument(std::move(document), structure);
+  read.recogniser = &recogniser;
+  read.onProgress = options.onProgress;
+  read.signal = options.signal;
+  return structureDocument(readDocument(name, bytes, read), runner, options);
 }
 
 }  // namespace vantu::documents

@@ -15,7 +15,9 @@
 
 #include "core/documents/document.h"
 #include "core/documents/intake.h"
+#include "core/llm/model_runner.h"
 #include "core/llm/model_status.h"
+#include "core/ocr/recogniser.h"
 #include "core/structure/structuring.h"
 
 namespace vantu::documents {
@@ -67,15 +69,14 @@ std::optional<structure::Block> mergeAcross(const structure::Block& last,
 structure::Block joinWrappedItems(structure::Block block);
 
 // Structures one chunk: two request settings of two attempts each, then halves recursively
-// down to kMinHalvedChunk lines. Throws DocumentError "stopped", or the last structuring error
-// of a piece too small to halve. Blocks while the model runs.
+// down to kMinHalvedChunk lines. Throws StoppedError, or the last structuring error of a piece too
+// small to halve. Blocks while the model runs.
 structure::BlockTree structureChunk(const std::vector<structure::InputLine>& lines,
-                                    const structure::RunFunction& run,
+                                    llm::ModelRunner& runner,
                                     const structure::StructureContext& context,
-                                    std::stop_token signal);
+                                    const std::stop_token& signal);
 
 struct StructureOptions {
-  structure::RunFunction run;
   QString os;
   llm::ModelStatus model;
   ProgressCallback onProgress;
@@ -83,16 +84,18 @@ struct StructureOptions {
   std::optional<QDateTime> now;
 };
 
-// The whole document as one CapturePart whose meta carries the document's source; the blocks the
-// file gave itself move into it, so a caller done with the document hands it over. Throws
-// DocumentError: "stopped", "structure_failed" (cause: the structuring error), "no_text".
-structure::CapturePart structureDocument(ReadDocument document, const StructureOptions& options);
+// The whole document as one CapturePart whose meta carries the document's source, every chunk
+// structured through `runner`; the blocks the file gave itself move into it, so a caller done with
+// the document hands it over. Throws StoppedError, and DocumentError: "structure_failed" (cause:
+// the structuring error), "no_text".
+structure::CapturePart structureDocument(ReadDocument document, llm::ModelRunner& runner,
+                                         const StructureOptions& options);
 
 // The whole flow on a file's bytes: refuses a file over 200 MB first, reads it (scanned PDF
-// pages through vantu-ocr), then structures it with the on-device model (run_llama, stopped
-// through `signal`). Throws as readDocument and structureDocument; blocks the calling thread.
+// pages through `recogniser`), then structures it through `runner`, stopped through the options'
+// signal. Throws as readDocument and structureDocument; blocks the calling thread.
 structure::CapturePart readDocumentFile(const QString& name, const QByteArray& bytes,
-                                        const QString& os, const llm::ModelStatus& model,
-                                        std::stop_token signal, const ProgressCallback& onProgress);
+                                        llm::ModelRunner& runner, ocr::Recogniser& recogniser,
+                                        const StructureOptions& options);
 
 }  // namespace vantu::documents

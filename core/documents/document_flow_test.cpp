@@ -5,14 +5,15 @@
 
 #include "core/documents/block_builder.h"
 #include "core/documents/document_error.h"
-#include "core/documents/documents_testing.h"
 #include "core/documents/plain_text_reader.h"
 #include "core/llm/manifest.h"
 #include "core/llm/run_llama.h"
-#include "core/structure/qstring_printer.h"
 #include "core/structure/structure_errors.h"
 #include "core/structure/text_utils.h"
+#include "tests/support/document_fixtures.h"
 #include "tests/support/fake_model.h"
+#include "tests/support/fake_recogniser.h"
+#include "tests/support/qstring_printer.h"
 #include "tests/support/standin_runner.h"
 #include "tests/support/xdg_sandbox.h"
 
@@ -180,19 +181,14 @@ TEST(JoinWrappedItems, JoinsAnItemThatWrappedOntoTheNextLine) {
   EXPECT_EQ(joined.lines[2].text, "- Another long item that reaches the edge, too");
 }
 
-// Structuring through the runner stand-in and run_llama, as the app runs it.
+// Structuring through the runner stand-in and the app's own runner, as the app runs it.
 class DocumentFlow : public ::testing::Test {
  protected:
   void SetUp() override { vantu::testing::install_fake_model(); }
 
-  structure::RunFunction run() const {
-    return [](const QString& prompt, const QString& schema, const QStringList& args) {
-      return llm::run_llama(prompt, schema, args);
-    };
-  }
+  static llm::ModelRunner& run() { return llm::model_runner(); }
   StructureOptions options() const {
     StructureOptions options;
-    options.run = run();
     options.os = "linux";
     options.model = {llm::ModelState::Ready, "model-id", "1.0", 0, std::nullopt};
     options.now = QDateTime::fromMSecsSinceEpoch(0, Qt::UTC);
@@ -245,7 +241,7 @@ TEST_F(DocumentFlow, APieceTooSmallToHalveFailsTheDocumentNamingItsPagesAndTheRe
     pages.push_back({"Page 2", {}});
     pages[0].label = "Page 1";
     try {
-      structureDocument(document_of(pages, DocumentKind::Pdf), options());
+      structureDocument(document_of(pages, DocumentKind::Pdf), run(), options());
       ADD_FAILURE() << c.reason;
     } catch (const DocumentError& e) {
       EXPECT_EQ(e.code(), "structure_failed");
@@ -259,7 +255,7 @@ TEST_F(DocumentFlow, APieceTooSmallToHalveFailsTheDocumentNamingItsPagesAndTheRe
 TEST_F(DocumentFlow, AWordDocumentMakesNoModelRequest) {
   runner.set_script(json::Json::array());  // any run would fail: the script has no step
   const ReadDocument document = readDocument("pandoc.docx", testing::fixture("pandoc.docx"));
-  const structure::CapturePart part = structureDocument(document, options());
+  const structure::CapturePart part = structureDocument(document, run(), options());
   EXPECT_THAT(progress, ElementsAre(std::pair(0, 0)));
   EXPECT_EQ(part.blocks.front().type, BlockType::Heading);
   EXPECT_EQ(json::dump(*part.meta.source),
@@ -278,7 +274,7 @@ TEST_F(DocumentFlow, LinesAndBlocksStructuredInOrderWithProgress) {
       readDocument("letter.rtf",
                    "{\\rtf1\\pard\\outlinelevel0 Title\\par\\pard Body one.\\par\\pard Body two."
                    "\\par\\pard\\outlinelevel1 Next\\par\\pard More text.\\par}");
-  const structure::CapturePart part = structureDocument(document, options());
+  const structure::CapturePart part = structureDocument(document, run(), options());
   QStringList texts;
   for (const auto& block : part.blocks) texts << structure::blockText(block);
   EXPECT_EQ(texts.join(" / "), "Title / Body one. / Body two. / Next / More text.");
@@ -291,9 +287,9 @@ TEST_F(DocumentFlow, StopBeforeAChunkRaisesStopped) {
   StructureOptions stopped = options();
   stopped.signal = stop.get_token();
   try {
-    structureDocument(document_of(readPlainText("Some text")), stopped);
+    structureDocument(document_of(readPlainText("Some text")), run(), stopped);
     FAIL();
-  } catch (const DocumentError& e) {
+  } catch (const StoppedError& e) {
     EXPECT_EQ(e.code(), "stopped");
     EXPECT_EQ(e.message(), "Stopped. Nothing was copied.");
   }
@@ -301,9 +297,13 @@ TEST_F(DocumentFlow, StopBeforeAChunkRaisesStopped) {
 
 TEST_F(DocumentFlow, ReadDocumentFileRunsTheWholeFlow) {
   std::vector<ReadingProgress::Phase> phases;
+  StructureOptions options;
+  options.os = "linux";
+  options.model = llm::model_status();
+  options.onProgress = [&](const ReadingProgress& p) { phases.push_back(p.phase); };
+  vantu::testing::FakeRecogniser recogniser;
   const structure::CapturePart part =
-      readDocumentFile("notes.txt", testing::fixture("utf8.txt"), "linux", llm::model_status(), {},
-                       [&](const ReadingProgress& p) { phases.push_back(p.phase); });
+      readDocumentFile("notes.txt", testing::fixture("utf8.txt"), run(), recogniser, options);
   EXPECT_FALSE(part.blocks.empty());
   EXPECT_EQ((*part.meta.source)["format"], "txt");
   EXPECT_EQ(phases.back(), ReadingProgress::Phase::Structuring);

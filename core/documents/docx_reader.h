@@ -10,8 +10,8 @@
 namespace vantu::documents {
 
 // One page "Document" with one blocks segment. Throws DocumentError: "damaged" (archive, XML,
-// "This Word file has no document body."), "too_large" (unpacking and reading limits),
-// "stopped" (the stop token, looked at throughout).
+// "This Word file has no document body."), "too_large" (unpacking and reading limits);
+// StoppedError when the stop token asks, looked at throughout.
 DocumentPages readDocx(const QByteArray& bytes, std::stop_token stop = {});
 
 }  // namespace vantu::documents

@@ -76,7 +76,7 @@ ReadDocument readDocument(const QString& name, const QByteArray& bytes,
   document.name = name;
   switch (document.kind) {
     case DocumentKind::Pdf: {
-      PdfOptions pdf{options.ocr, options.signal, {}};
+      PdfOptions pdf{options.recogniser, options.signal, {}};
       pdf.onPage = [&](int page, int count, int ocr_pages) {
         if (options.onProgress) {
           options.onProgress({ReadingProgress::Phase::Reading, page, count, ocr_pages});

@@ -24,7 +24,7 @@ DocumentKind sniffDocument(const QString& name, const QByteArray& bytes,
 DocumentKind sniff_file(const QString& name, const QByteArray& bytes);
 
 struct ReadOptions {
-  PageOcr ocr;  // recognises a scanned PDF page; none makes such a page an error
+  ocr::Recogniser* recogniser = nullptr;  // reads a scanned PDF page; none makes it an error
   ProgressCallback onProgress;
   std::stop_token signal;
 };

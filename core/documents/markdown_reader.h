@@ -12,7 +12,7 @@ namespace vantu::documents {
 
 // One page "Document" with one blocks segment (possibly empty: intake then reports no text).
 // A leading front-matter block is not read. Throws DocumentError "too_large" past the reading
-// limits (a line of more than 1,000 table separators among them) and "stopped" when the stop
+// limits (a line of more than 1,000 table separators among them), and StoppedError when the stop
 // token asks, looked at throughout.
 DocumentPages readMarkdown(const QString& text, std::stop_token stop = {});
 

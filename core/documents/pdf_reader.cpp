@@ -9,6 +9,7 @@
 #include "core/base/text.h"
 #include "core/documents/document_error.h"
 #include "core/documents/reading_budget.h"
+#include "core/ocr/line_filter.h"
 
 namespace vantu::documents {
 namespace {
@@ -26,15 +27,15 @@ constexpr double kDrawingDpi = 200;
 constexpr double kMaxImageSide = 4000;
 constexpr double kGarbageLimit = 0.1;
 
-// Draws the page at the recognition scale into a PNG file that lives only while `ocr` runs.
+// Draws the page at the recognition scale into a PNG file that lives only while it is recognised.
 std::vector<ocr::OcrLineOut> recognisePage(PdfFile& file, int number, const PdfPageSize& size,
-                                           const PageOcr& ocr) {
+                                           ocr::Recogniser& recogniser) {
   // The scratch file is made empty, readable by the user alone; the drawing is written into it and
   // keeps that mode.
   const ScratchFile page_file(scratch_dir("documents"), "pdf-page-", ".png", {});
   switch (file.draw_page(number, recognition_scale(size.width, size.height), page_file.path())) {
     case PdfDrawing::Drawn:
-      return ocr(page_file.path());
+      return ocr::lines_with_text(recogniser.recognise(page_file.path()));
     case PdfDrawing::NotDrawn:
       throw DocumentError("ocr_unavailable", kPageNotDrawnMessage);
     case PdfDrawing::NotSaved:
@@ -176,14 +177,14 @@ PdfResult readPdf(const QByteArray& bytes, const PdfOptions& options) {
       // A page with no readable text that paints anything is taken for an image of text.
       if (!hasReadableText(lines)) {
         if (!lines.empty() || file->page_paints(number)) {
-          if (!options.ocr) {
+          if (!options.recogniser) {
             throw DocumentError(
                 "ocr_unavailable",
                 QString("Page %1 is an image of text, and text recognition is not available here.")
                     .arg(number));
           }
           lines.clear();
-          for (auto& line : recognisePage(*file, number, *size, options.ocr)) {
+          for (auto& line : recognisePage(*file, number, *size, *options.recogniser)) {
             lines.push_back({0, std::move(line.text), line.box, line.confidence});
           }
           source = "ocr";

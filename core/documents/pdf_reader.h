@@ -12,14 +12,14 @@
 #include "core/documents/document.h"
 #include "core/documents/pdf_file.h"
 #include "core/ocr/ocr_line.h"
+#include "core/ocr/recogniser.h"
 
 namespace vantu::documents {
 
-// Recognises one drawn page, given as the path of its PNG image (ocr::recognise in the app).
-using PageOcr = std::function<std::vector<ocr::OcrLineOut>(const QString& png_path)>;
-
 struct PdfOptions {
-  PageOcr ocr;  // none: a page that is an image of text ends the reading with "ocr_unavailable"
+  // Reads a drawn page, given as the path of its PNG image; none: a page that is an image of text
+  // ends the reading with "ocr_unavailable".
+  ocr::Recogniser* recogniser = nullptr;
   std::stop_token signal;
   // After each page: its number, the page count and the recognised pages so far.
   std::function<void(int page, int count, int ocr_pages)> onPage;
@@ -32,9 +32,10 @@ struct PdfResult {
 
 // Reads every page in order, looking at the stop token before each. Throws DocumentError:
 // "encrypted", "damaged" ("This PDF could not be opened. It may be damaged."), "ocr_unavailable",
-// "stopped", "no_text" ("No text was found in this PDF."), "too_large" (more than 100,000 pages,
-// or past the reading limits); a failure of `ocr` passes through.
-// Blocks; the page image of a recognised page exists only while `ocr` runs.
+// "no_text" ("No text was found in this PDF."), "too_large" (more than 100,000 pages, or past the
+// reading limits); StoppedError on a stop; a failure of the recogniser passes through. Of a
+// recognised page only the lines with text are kept. Blocks; the page image of a recognised page
+// exists only while the recogniser runs.
 PdfResult readPdf(const QByteArray& bytes, const PdfOptions& options);
 
 // The page's lines from its text items in their order: touching items join, gaps above 0.15

@@ -10,10 +10,11 @@
 #include <stop_token>
 
 #include "core/documents/document_error.h"
-#include "core/documents/documents_testing.h"
 #include "core/documents/reading_budget.h"
-#include "core/ocr/recognise.h"
-#include "core/structure/qstring_printer.h"
+#include "core/ocr/recogniser.h"
+#include "tests/support/document_fixtures.h"
+#include "tests/support/fake_recogniser.h"
+#include "tests/support/qstring_printer.h"
 #include "tests/support/xdg_sandbox.h"
 
 namespace vantu::documents {
@@ -184,12 +185,13 @@ TEST(ReadPdf, ImagePagesAreDrawnAt200DotsPerInchAndRecognised) {
                         Case{100000, 100000, {4000, 4000}}}) {
     QSize drawn;
     QString image;
-    PdfOptions options;
-    options.ocr = [&](const QString& path) {
+    vantu::testing::FakeRecogniser recogniser([&](const QString& path) {
       image = path;
       drawn = png_size(path);
       return std::vector<ocr::OcrLineOut>{{"Recognised", {0.1, 0.1, 0.5, 0.02}, 0.9}};
-    };
+    });
+    PdfOptions options;
+    options.recogniser = &recogniser;
     const auto start = std::chrono::steady_clock::now();
     const PdfResult result =
         readPdf(make_pdf(c.width, c.height, image_content(c.width, c.height)), options);
@@ -211,10 +213,9 @@ TEST(ReadPdf, ScannedPageWithoutRecognitionAsksForIt) {
 
 TEST(ReadPdf, ScannedPageThroughTheRecognitionTool) {
   const vantu::testing::XdgSandbox sandbox;
+  ocr::ToolRecogniser recogniser(VANTU_BIN_DIR "/vantu-ocr", {});
   PdfOptions options;
-  options.ocr = [](const QString& path) {
-    return ocr::recognise(VANTU_BIN_DIR "/vantu-ocr", path);
-  };
+  options.recogniser = &recogniser;
   const PdfResult result = readPdf(testing::fixture("scanned.pdf"), options);
   EXPECT_EQ(result.ocrPages, 1);
   QStringList texts;
@@ -223,14 +224,11 @@ TEST(ReadPdf, ScannedPageThroughTheRecognitionTool) {
 }
 
 TEST(ReadPdf, BlankPagesGiveNoText) {
-  int recognised = 0;
+  vantu::testing::FakeRecogniser recogniser;
   PdfOptions options;
-  options.ocr = [&](const QString&) {
-    ++recognised;
-    return std::vector<ocr::OcrLineOut>{};
-  };
+  options.recogniser = &recogniser;
   expect_pdf_error(make_pdf(595, 842, "", 3), options, "no_text", "No text was found in this PDF.");
-  EXPECT_EQ(recognised, 0);
+  EXPECT_EQ(recogniser.calls, 0);
 }
 
 TEST(ReadPdf, DamagedAndProtectedFiles) {
@@ -267,15 +265,15 @@ TEST(ReadPdf, StopTakesEffectBeforeTheNextPage) {
   std::vector<int> pages;
   PdfOptions options;
   options.signal = stop.get_token();
-  options.ocr = [](const QString&) { return std::vector<ocr::OcrLineOut>{}; };
+  vantu::testing::FakeRecogniser recogniser;
+  options.recogniser = &recogniser;
   options.onPage = [&](int page, int count, int) {
     pages.push_back(page);
     EXPECT_EQ(count, 10);
     if (page == 5) stop.request_stop();
   };
   const vantu::testing::XdgSandbox sandbox;
-  expect_pdf_error(make_pdf(200, 200, image_content(200, 200), 10), options, "stopped",
-                   "Stopped. Nothing was copied.");
+  EXPECT_THROW(readPdf(make_pdf(200, 200, image_content(200, 200), 10), options), StoppedError);
   EXPECT_THAT(pages, ElementsAre(1, 2, 3, 4, 5));
 }
 

@@ -11,8 +11,8 @@ namespace vantu::documents {
 
 // One page "Document" with one lines segment (source "text"). A NUL character is no text and is
 // left out. Throws DocumentError "no_text" ("This file has no text in it.") when no line has
-// text, "too_large" past the reading limits and "stopped" when the stop token asks, looked at
-// throughout.
+// text and "too_large" past the reading limits, and StoppedError when the stop token asks, looked
+// at throughout.
 DocumentPages readPlainText(const QString& text, std::stop_token stop = {});
 
 }  // namespace vantu::documents

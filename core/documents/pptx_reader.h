@@ -14,8 +14,8 @@ namespace vantu::documents {
 // One page per slide, "Slide {n}", each with one blocks segment (possibly empty); a slide listed
 // more than once is read where it first comes. Throws DocumentError: "damaged" (archive, XML,
 // "This PowerPoint file has no presentation part."), "too_large" (unpacking and reading
-// limits), "no_text" ("This presentation has no slides."), "stopped" (the stop token, looked at
-// throughout).
+// limits), "no_text" ("This presentation has no slides."); StoppedError when the stop token
+// asks, looked at throughout.
 DocumentPages readPptx(const QByteArray& bytes, std::stop_token stop = {});
 
 // A relationship target resolved against a base folder of the archive ("ppt", "../media/a.png"

@@ -32,14 +32,14 @@ class ReadingBudget {
   explicit ReadingBudget(std::stop_token stop = {}) : m_stop(std::move(stop)) {}
 
   // Counts one line (or page) of `characters`. Throws too_much_to_read_error past a limit and
-  // stopped_error once a stop was asked for.
+  // StoppedError once a stop was asked for.
   void add_line(qsizetype characters);
   // Throws too_much_to_read_error when `lines` more lines or `characters` more characters than
   // counted so far would pass a limit: for what a reader gathers before it makes lines of it.
   void check_room(std::int64_t lines, std::int64_t characters) const;
-  // Throws stopped_error when a stop was asked for.
+  // Throws StoppedError when a stop was asked for.
   void check_stop() const {
-    if (m_stop.stop_requested()) throw stopped_error();
+    if (m_stop.stop_requested()) throw StoppedError();
   }
   const std::stop_token& stop() const { return m_stop; }
 

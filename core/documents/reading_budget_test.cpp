@@ -4,8 +4,8 @@
 
 #include <functional>
 
-#include "core/documents/documents_testing.h"
 #include "core/documents/intake.h"
+#include "tests/support/document_fixtures.h"
 
 namespace vantu::documents {
 namespace {
@@ -15,7 +15,7 @@ using testing::make_docx;
 std::string failure_of(const std::function<void()>& read) {
   try {
     read();
-  } catch (const DocumentError& e) {
+  } catch (const Error& e) {
     return e.code() + ": " + e.message();
   }
   return "read";

@@ -37,8 +37,8 @@ std::vector<RtfRecord> parseRtf(const QString& text, ReadingBudget& budget);
 
 // One page "Document" whose segments keep headings, lists and tables as blocks in their place
 // between runs of body lines. Throws DocumentError: "damaged" as parseRtf, "no_text" ("This file
-// has no text in it."), "too_large" past the reading limits, "stopped" when the stop token asks,
-// looked at throughout.
+// has no text in it."), "too_large" past the reading limits; StoppedError when the stop token
+// asks, looked at throughout.
 DocumentPages readRtf(const QString& text, std::stop_token stop = {});
 
 }  // namespace vantu::documents

@@ -38,9 +38,8 @@ constexpr char kNotAUrl[] = "The model source is not a URL: ";
 constexpr char kAnswered[] = "The model download answered ";
 constexpr char kInterrupted[] = "The model download was interrupted: ";
 constexpr char kDamaged[] = "The download arrived damaged, so it was deleted. Try again.";
-constexpr char kStopped[] = "The model download was stopped.";
 
-[[noreturn]] void throw_stopped() { throw Error(kStopped, kDownloadStoppedCode); }
+[[noreturn]] void throw_stopped() { throw StoppedError(kDownloadStoppedMessage); }
 
 QByteArray local_path(const QString& path) { return QFile::encodeName(path); }
 
@@ -52,7 +51,7 @@ void report(const DownloadOptions& options, std::uint64_t received, const char* 
 QString download_source(const Manifest& m) {
   if (qEnvironmentVariableIsSet("VANTU_MODEL_URL")) {
     QStringDecoder decoder(QStringDecoder::Utf8);
-    const QString value = decoder(qgetenv("VANTU_MODEL_URL"));
+    QString value = decoder(qgetenv("VANTU_MODEL_URL"));
     if (!decoder.hasError()) return value;
   }
   return QString::fromStdString(m.url);
@@ -218,8 +217,9 @@ ModelStatus download_model(const DownloadOptions& options) {
       Attempt(options, partial).run();
       last_error.reset();
       break;
+    } catch (const StoppedError&) {
+      throw;
     } catch (const Error& error) {
-      if (error.code() == kDownloadStoppedCode) throw;
       last_error = error.message();
     }
     const std::chrono::seconds wait(1 << attempt);

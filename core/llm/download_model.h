@@ -49,8 +49,8 @@ struct DownloadOptions {
 
 // The message of a call refused because another download (in this process or another) runs.
 inline constexpr char kDownloadRunning[] = "A model download is already running.";
-// The code of the Error thrown when the download is abandoned through its stop token.
-inline constexpr char kDownloadStoppedCode[] = "stopped";
+// The message of the StoppedError thrown when the download is abandoned through its stop token.
+inline constexpr char kDownloadStoppedMessage[] = "The model download was stopped.";
 
 // Downloads, verifies and installs the model; returns the status afterwards ("ready").
 // The source is VANTU_MODEL_URL when set, else the manifest's url, read anew at each attempt.

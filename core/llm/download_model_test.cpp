@@ -75,8 +75,8 @@ std::uint16_t closed_port() {
   address.sin_family = AF_INET;
   address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
   socklen_t length = sizeof address;
-  ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-  ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+  EXPECT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  EXPECT_EQ(::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length), 0);
   ::close(fd);
   return ntohs(address.sin_port);
 }
@@ -409,7 +409,7 @@ TEST_F(Download, StopAbandonsTheTransferAndKeepsThePartialFile) {
     download_model(o);
     ADD_FAILURE() << "the download did not stop";
   } catch (const Error& error) {
-    EXPECT_EQ(error.code(), kDownloadStoppedCode);
+    EXPECT_EQ(error.code(), kStoppedCode);
   }
   EXPECT_TRUE(m_waits.empty());
   EXPECT_GT(QFileInfo(partial()).size(), 2'000'000);

@@ -23,7 +23,7 @@ namespace {
 QString runner_program() {
   if (!qEnvironmentVariableIsEmpty("VANTU_LLAMA_BIN")) {
     QStringDecoder decoder(QStringDecoder::Utf8);
-    const QString program = decoder(qgetenv("VANTU_LLAMA_BIN"));
+    QString program = decoder(qgetenv("VANTU_LLAMA_BIN"));
     if (!decoder.hasError()) return program;
   }
   try {
@@ -42,17 +42,15 @@ QString signal_reason(const ProcessResult& result) {
       .arg(QString::fromLocal8Bit(::strsignal(result.signal)));
 }
 
-[[noreturn]] void throw_stopped() { throw Error("Stopped. Nothing was copied.", kRunStoppedCode); }
-
 }  // namespace
 
 QString run_llama(const QString& prompt, const QString& schema, const QStringList& args,
-                  std::chrono::milliseconds time_limit, std::stop_token stop) {
+                  std::chrono::milliseconds time_limit, const std::stop_token& stop) {
   validate_args(args);
   ready_model_status();
   const QString model = model_path(model_dir(), manifest());
   // A run stopped before it began never starts the runner.
-  if (stop.stop_requested()) throw_stopped();
+  if (stop.stop_requested()) throw StoppedError();
 
   // Both files go when the run ends, however it ends: the prompt file first, then the schema file
   // (destroyed in the reverse order of declaration, written prompt first).
@@ -87,7 +85,7 @@ QString run_llama(const QString& prompt, const QString& schema, const QStringLis
     case ProcessResult::End::Stopped:
       break;
   }
-  throw_stopped();
+  throw StoppedError();
 }
 
 }  // namespace vantu::llm

@@ -19,9 +19,6 @@ inline constexpr std::chrono::milliseconds kRunLimit = std::chrono::seconds(180)
 // The most a runner may print; an answer of the longest request allowed stays far below it.
 inline constexpr qint64 kAnswerLimit = 8 << 20;
 
-// The code of the Error thrown when a run is abandoned through its stop token.
-inline constexpr char kRunStoppedCode[] = "stopped";
-
 // Runs the runner once and returns its standard output decoded as UTF-8 (invalid bytes replaced),
 // untrimmed. `args` must pass validate_args; the model must be "ready".
 // Throws Error with the message the user sees: an argument refused, "The on-device model is not
@@ -29,10 +26,11 @@ inline constexpr char kRunStoppedCode[] = "stopped";
 // the model runtime: ...", "The model runtime stopped: <reason>" (the error the runner logged, see
 // runner_failure.h, or for a runner ended by a signal without logging one "it was ended by signal
 // <n> (<name>)", or "its answer passed 8 MB"), "Structuring took too long and was stopped." after
-// `time_limit`, or "Stopped. Nothing was copied." with code
-// kRunStoppedCode when `stop` is requested (the runner is killed in both cases, and never started
-// when the stop came first). Blocks the calling thread; several runs may go on at once.
+// `time_limit`, or StoppedError ("Stopped. Nothing was copied.") when `stop` is requested (the
+// runner is killed in both cases, and never started when the stop came first). Blocks the calling
+// thread; several runs may go on at once.
 QString run_llama(const QString& prompt, const QString& schema, const QStringList& args,
-                  std::chrono::milliseconds time_limit = kRunLimit, std::stop_token stop = {});
+                  std::chrono::milliseconds time_limit = kRunLimit,
+                  const std::stop_token& stop = {});
 
 }  // namespace vantu::llm

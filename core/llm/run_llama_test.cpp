@@ -202,7 +202,7 @@ TEST(RunLlama, StopKillsTheRunner) {
     run_llama("p", "{}", kLayoutArgs, kRunLimit, stop.get_token());
     ADD_FAILURE() << "no error";
   } catch (const Error& e) {
-    EXPECT_EQ(e.code(), kRunStoppedCode);
+    EXPECT_EQ(e.code(), kStoppedCode);
   }
   stopper.join();
   EXPECT_FALSE(process_alive(runner.echoed("echo.json")["pid"].get<qint64>()));

@@ -27,6 +27,7 @@
 #include "core/structure/structuring.h"
 #include "tests/support/capture_parts.h"
 #include "tests/support/error_of.h"
+#include "tests/support/fake_runner.h"
 #include "tests/support/test_files.h"
 #include "tests/support/xdg_sandbox.h"
 
@@ -46,8 +47,8 @@ constexpr int kLineFeed = 198;
 constexpr char kUnresolvableSchema[] = R"({"type":"object","properties":{"a":{"$ref":"#/nope"}}})";
 
 // A request that keeps the runner busy for many seconds: a grammar of 250,000 numbers.
-const structure::LayoutRequest& long_request() {
-  static const structure::LayoutRequest request = [] {
+const ModelRequest& long_request() {
+  static const ModelRequest request = [] {
     structure::RequestOptions options;
     options.user = "Count.";
     options.schema = json::parse(
@@ -83,7 +84,7 @@ class RunnerContract : public ::testing::Test {
   // Points VANTU_LLAMA_BIN at a script that runs the runner with its prompt listed token by token
   // ("--verbose-prompt") and keeps its standard error in `log`.
   QString log_prompt_tokens() {
-    const QString log = m_sandbox.root() + "/runner.log";
+    QString log = m_sandbox.root() + "/runner.log";
     const QString script = m_sandbox.root() + "/runner-with-prompt-log";
     testing::write_test_file(script,
                              QStringLiteral("#!/bin/sh\nexec '%1' --verbose-prompt \"$@\" 2>'%2'\n")
@@ -143,11 +144,10 @@ TEST_F(RunnerContract, LayoutRequestOfACaptureReachesTheModelExactlyAndTheGramma
   for (const auto& [text, box] : lines) selection.lines.push_back({text, box, 0.95});
 
   std::vector<QString> answers;
-  const structure::RunFunction run = [&](const QString& prompt, const QString& schema,
-                                         const QStringList& args) {
-    answers.push_back(run_llama(prompt, schema, args));
+  vantu::testing::FakeRunner run([&](const ModelRequest& request) {
+    answers.push_back(model_runner().run(request, {}));
     return answers.back();
-  };
+  });
   try {
     structure::structureCapture(selection, "linux", model_status(), run);
     ADD_FAILURE() << "random weights grouped every line";
@@ -181,8 +181,8 @@ TEST_F(RunnerContract, LayoutRequestOfACaptureReachesTheModelExactlyAndTheGramma
 
 TEST_F(RunnerContract, EveryCleanerRequestRunsAndAnswersInItsSchema) {
   std::map<QString, int> requests;  // by system prompt
-  const cleaners::ModelRun run = [&](const structure::LayoutRequest& request) {
-    const QString answer = run_llama(request.prompt, request.schema, request.args);
+  vantu::testing::FakeRunner run([&](const ModelRequest& request) {
+    QString answer = run_llama(request.prompt, request.schema, request.args);
     const QString system = request.prompt.section('\n', 1, 1).chopped(QString("<|im_end|>").size());
     ++requests[system];
     const json::Json schema = json::parse(request.schema.toStdString());
@@ -197,7 +197,7 @@ TEST_F(RunnerContract, EveryCleanerRequestRunsAndAnswersInItsSchema) {
       }
     }
     return answer;
-  };
+  });
   const auto parts = testing::text_capture(
       "2027-01-03T10:00:00.000Z",
       "Tom Reed (born 4 May 1990) joins Acme Inc for Project Falcon in Q3 for $2.5M; the staging "
@@ -205,9 +205,8 @@ TEST_F(RunnerContract, EveryCleanerRequestRunsAndAnswersInItsSchema) {
   for (const char* cleaner : {"secrets", "personal", "company", "tone", "reword"}) {
     cleaners::CleanOptions options;
     options.cleaners = {cleaner};
-    options.run = run;
     try {
-      cleaners::cleanParts(parts, options);
+      cleaners::cleanParts(parts, run, options);
     } catch (const Error& e) {
       // Random weights may well give answers a cleaner refuses; only the runner must not fail.
       EXPECT_EQ(QString::fromStdString(e.message()).indexOf("model runtime"), -1) << e.message();

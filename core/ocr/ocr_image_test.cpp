@@ -20,7 +20,8 @@ const QByteArray kSignature("\x89PNG\r\n\x1a\n", 8);
 
 std::string failure_of(const QByteArray& body, const QString& tool) {
   try {
-    ocr_image(body, tool);
+    ToolRecogniser recogniser(tool, {});
+    ocr_image(body, recogniser);
   } catch (const Error& e) {
     return e.message();
   }
@@ -68,7 +69,8 @@ TEST(OcrImage, WritesANamedPageFileForTheToolAndDeletesIt) {
       "echo \"$1\" >> \"$(dirname \"$0\")/log\"; wc -c < \"$1\" >> "
       "\"$(dirname \"$0\")/log\"; printf '{\"lines\":[{\"text\":\"page\","
       "\"box\":{\"x\":0,\"y\":0,\"w\":1,\"h\":1}}]}'");
-  const std::vector<OcrLineOut> lines = ocr_image(body, tool.path());
+  ToolRecogniser recogniser(tool.path(), {});
+  const std::vector<OcrLineOut> lines = ocr_image(body, recogniser);
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_EQ(lines[0].text, "page");
 
@@ -102,12 +104,13 @@ TEST(OcrImage, CallsInFlightTogetherUseDistinctFiles) {
       " [ $(ls \"$d\" | grep -c '^running-') -ge 2 ] && break; sleep 0.05; done;"
       " echo \"$1 $(ls \"$d\" | grep -c '^running-')\" >> \"$d/log\";"
       " printf '{\"lines\":[]}'");
+  ToolRecogniser recogniser(tool.path(), {});
   std::string errors[2];
   std::thread calls[2];
   for (int i = 0; i < 2; ++i) {
     calls[i] = std::thread([&, i] {
       try {
-        ocr_image(kSignature + QByteArray::number(i), tool.path());
+        ocr_image(kSignature + QByteArray::number(i), recogniser);
       } catch (const Error& e) {
         errors[i] = e.message();
       }

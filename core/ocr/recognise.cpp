@@ -1,10 +1,8 @@
 #include "core/ocr/recognise.h"
 
 #include "core/base/errors.h"
-#include "core/base/paths.h"
 #include "core/base/process.h"
 #include "core/base/text.h"
-#include "core/store/settings.h"
 
 namespace vantu::ocr {
 namespace {
@@ -91,16 +89,6 @@ std::vector<OcrLineOut> parse_tool_output(std::string_view output) {
     result.push_back(read_line(lines[i], "lines[" + std::to_string(i) + "]"));
   }
   return result;
-}
-
-std::vector<OcrLineOut> recognise(const QString& image_path) {
-  QString tool;
-  try {
-    tool = paths::helper("vantu-ocr");
-  } catch (const Error& e) {
-    throw Error("OCR helper missing: " + e.message());
-  }
-  return recognise(tool, image_path, store::chosen_recognition_languages());
 }
 
 std::vector<OcrLineOut> recognise(const QString& tool_path, const QString& image_path,

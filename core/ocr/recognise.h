@@ -11,16 +11,12 @@
 
 namespace vantu::ocr {
 
-// Recognises the image with the helper vantu-ocr (paths::helper), reading the languages of
-// the "Recognition languages" setting (store::chosen_recognition_languages). The caller owns the
-// file; it is neither created nor deleted here. The tool runs with OMP_THREAD_LIMIT=1 unless the
-// environment sets another limit. Throws Error with one of the messages "OCR helper
-// missing: …", "OCR helper failed to start: …", "Text recognition failed: …" or "OCR helper
-// returned unreadable output: …". Blocks until the tool ends; safe to call from several threads.
-std::vector<OcrLineOut> recognise(const QString& image_path);
-
-// As above with the tool at tool_path, reading the given language codes (the tool's own default,
-// English, when there are none).
+// Recognises the image with the tool at tool_path, reading the given language codes (the tool's
+// own default, English, when there are none). The caller owns the file; it is neither created nor
+// deleted here. The tool runs with OMP_THREAD_LIMIT=1 unless the environment sets another limit.
+// Throws Error with one of the messages "OCR helper failed to start: …", "Text recognition
+// failed: …" or "OCR helper returned unreadable output: …". Blocks until the tool ends; safe to
+// call from several threads.
 std::vector<OcrLineOut> recognise(const QString& tool_path, const QString& image_path,
                                   const QStringList& languages = {});
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "core/base/errors.h"
+#include "core/ocr/recogniser.h"
 #include "tests/support/stand_in_tool.h"
 
 namespace vantu::ocr {
@@ -74,7 +75,7 @@ TEST(Recognise, ReportsAToolThatCannotStart) {
   EXPECT_EQ(failure_of(not_executable.path()), "OCR helper failed to start: Permission denied");
   // Tests run from a directory without vantu-ocr beside them.
   try {
-    recognise("page.png");
+    ToolRecogniser({}).recognise("page.png");
     FAIL() << "recognised without a tool";
   } catch (const Error& e) {
     EXPECT_EQ(e.message(), "OCR helper failed to start: No such file or directory");

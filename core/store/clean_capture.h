@@ -15,8 +15,12 @@
 
 namespace vantu::store {
 
-// The cleaned version of a finished cleaning: its cleaners, parts and report, made now.
-structure::CleanedVersion cleaned_version(const cleaners::CleanResult& result);
+// The parts cleaned by cleanParts through `runner` as a cleaned version: its cleaners, parts and
+// report, made now. Stores nothing. Throws what cleanParts throws; blocks while the model runs.
+structure::CleanedVersion cleanedVersion(const std::vector<structure::CapturePart>& parts,
+                                         const QStringList& cleaners, llm::ModelRunner& runner,
+                                         const cleaners::ProgressCallback& onProgress = {},
+                                         std::stop_token signal = {});
 
 // With no cleaners, clears the stored cleaned version and gives the record without one.
 // Otherwise runs cleanParts over the record's parts and stores {cleaners, parts, report, at}; gives
@@ -24,7 +28,7 @@ structure::CleanedVersion cleaned_version(const cleaners::CleanResult& result);
 // Throws what cleanParts throws (nothing is stored then) and Error with the database's message.
 // Runs on the calling thread's connection and blocks while the model runs.
 CaptureRecord cleanCapture(Database& db, const CaptureRecord& record, const QStringList& cleaners,
-                           const cleaners::ModelRun& run,
+                           llm::ModelRunner& runner,
                            const cleaners::ProgressCallback& onProgress = {},
                            std::stop_token signal = {});
 

@@ -8,18 +8,20 @@
 #include "core/cleaners/cleaner_errors.h"
 #include "core/cleaners/pipeline.h"
 #include "core/store/captures.h"
-#include "core/structure/layout_request.h"
+#include "core/structure/renderers.h"
 #include "core/structure/tree_json.h"
 #include "tests/support/capture_parts.h"
+#include "tests/support/fake_runner.h"
 
 namespace vantu::store {
 namespace {
 
-using cleaners::ModelRun;
-using structure::LayoutRequest;
+using vantu::testing::FakeRunner;
 
 // The detection passes find nothing; the secret is found by its pattern alone.
-const ModelRun kNothingFound = [](const LayoutRequest&) { return QString(R"({"found":[]})"); };
+FakeRunner nothing_found() {
+  return FakeRunner([](const llm::ModelRequest&) { return QString(R"({"found":[]})"); });
+}
 
 class CleanCaptureTest : public ::testing::Test {
  protected:
@@ -38,7 +40,8 @@ class CleanCaptureTest : public ::testing::Test {
 };
 
 TEST_F(CleanCaptureTest, StoresTheCleanedVersionBesideTheUntouchedOriginal) {
-  const CaptureRecord cleaned = cleanCapture(m_db, m_record, {"secrets"}, kNothingFound);
+  FakeRunner runner = nothing_found();
+  const CaptureRecord cleaned = cleanCapture(m_db, m_record, {"secrets"}, runner);
   ASSERT_TRUE(cleaned.cleaned);
   EXPECT_EQ(cleaned.cleaned->cleaners, QStringList{"secrets"});
   EXPECT_EQ(cleaned.cleaned->parts[0].blocks[0].lines[0].text,
@@ -53,34 +56,49 @@ TEST_F(CleanCaptureTest, StoresTheCleanedVersionBesideTheUntouchedOriginal) {
   EXPECT_EQ(structure::clean_json(*stored.cleaned), structure::clean_json(*cleaned.cleaned));
 
   // No cleaners: the cleaned version goes, the original stays.
-  const CaptureRecord cleared = cleanCapture(m_db, stored, {}, kNothingFound);
+  const CaptureRecord cleared = cleanCapture(m_db, stored, {}, runner);
   EXPECT_FALSE(cleared.cleaned);
   EXPECT_FALSE(getCapture(m_db, m_id)->cleaned);
 }
 
 TEST_F(CleanCaptureTest, AFailureOrAStopLeavesTheEarlierVersion) {
-  const CaptureRecord first = cleanCapture(m_db, m_record, {"secrets"}, kNothingFound);
+  FakeRunner runner = nothing_found();
+  const CaptureRecord first = cleanCapture(m_db, m_record, {"secrets"}, runner);
   const QString stored_before = structure::clean_json(*getCapture(m_db, m_id)->cleaned);
 
-  const ModelRun unreadable = [](const LayoutRequest&) { return QString("no"); };
+  FakeRunner unreadable([](const llm::ModelRequest&) { return QString("no"); });
   EXPECT_THROW(cleanCapture(m_db, first, {"secrets"}, unreadable), cleaners::CleanerError);
 
   std::stop_source stop;
-  const ModelRun stopping = [&stop](const LayoutRequest&) {
+  FakeRunner stopping([&stop](const llm::ModelRequest&) {
     stop.request_stop();
     return QString(R"({"found":[]})");
-  };
+  });
   EXPECT_THROW(cleanCapture(m_db, first, {"secrets"}, stopping, {}, stop.get_token()),
-               cleaners::CleanAbortedError);
+               StoppedError);
 
   const CaptureRecord after = *getCapture(m_db, m_id);
   EXPECT_EQ(structure::clean_json(*after.cleaned), stored_before);
   EXPECT_EQ(structure::tree_json(after.parts), structure::tree_json(m_record.parts));
 }
 
+TEST_F(CleanCaptureTest, ACleanedVersionOfPartsStoresNothing) {
+  FakeRunner runner = nothing_found();
+  const structure::CleanedVersion version = cleanedVersion(m_record.parts, {"secrets"}, runner);
+  EXPECT_EQ(version.cleaners, QStringList{"secrets"});
+  EXPECT_EQ(version.report["replaced"], (json::Json{{"password", 1}}));
+  ASSERT_EQ(version.parts.size(), 1u);
+  EXPECT_EQ(structure::renderParts(version.parts, Format::Plain).text,
+            "Log in with password: [password] today.");
+  EXPECT_TRUE(QDateTime::fromString(version.at, Qt::ISODateWithMs).isValid())
+      << version.at.toStdString();
+  EXPECT_FALSE(getCapture(m_db, m_id)->cleaned);
+}
+
 TEST_F(CleanCaptureTest, ARecordWhoseRowIsGoneStillGetsItsVersion) {
   deleteCapture(m_db, m_id);
-  const CaptureRecord cleaned = cleanCapture(m_db, m_record, {"secrets"}, kNothingFound);
+  FakeRunner runner = nothing_found();
+  const CaptureRecord cleaned = cleanCapture(m_db, m_record, {"secrets"}, runner);
   ASSERT_TRUE(cleaned.cleaned);
   EXPECT_EQ(cleaned.id, m_id);
   EXPECT_EQ(cleaned.cleaned->parts[0].blocks[0].lines[0].text,

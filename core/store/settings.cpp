@@ -180,10 +180,9 @@ Settings loadSettings(Database& db, std::string_view os) {
   return settings;
 }
 
-QStringList chosen_recognition_languages() {
+QStringList recognition_languages(Database& db) {
   const QStringList installed = ocr::installed_languages();
   try {
-    Database db(Database::default_path());
     const std::optional<QString> stored = readSetting(db, kRecognitionLanguagesKey);
     if (stored) return ocr::usable_languages(language_pieces(*stored), installed);
   } catch (const Error&) {

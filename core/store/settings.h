@@ -78,10 +78,9 @@ Settings default_settings(std::string_view os);
 // recognition languages whose pack is no longer installed are left out.
 Settings loadSettings(Database& db, std::string_view os);
 
-// The recognition languages as loadSettings gives them, read from the database at its default
-// place; the default languages when that database cannot be read (recognition never fails for a
-// setting). Thread-safe.
-QStringList chosen_recognition_languages();
+// The recognition languages as loadSettings gives them; the default languages when the database
+// cannot be read (recognition never fails for a setting).
+QStringList recognition_languages(Database& db);
 
 // {"captureShortcut", "collectShortcut", "defaultFormat", "retentionDays", "launchAtLogin",
 // "cleaners", "recognitionLanguages", "appearance"} in that order.

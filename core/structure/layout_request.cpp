@@ -170,9 +170,9 @@ QString restoreControlMarkers(const QString& text) {
   return QString(text).replace(kBrokenMarkerStart, kMarkerStart);
 }
 
-LayoutRequest buildModelRequest(const RequestOptions& options) {
+llm::ModelRequest buildModelRequest(const RequestOptions& options) {
   const QString system = options.system.value_or(QString::fromUtf16(kLayoutSystemPrompt));
-  LayoutRequest request;
+  llm::ModelRequest request;
   request.prompt = QStringLiteral("<|im_start|>system\n") + neutraliseControlMarkers(system) +
                    QStringLiteral("<|im_end|>\n<|im_start|>user\n") +
                    neutraliseControlMarkers(options.user) +
@@ -187,8 +187,8 @@ LayoutRequest buildModelRequest(const RequestOptions& options) {
   return request;
 }
 
-LayoutRequest buildLayoutRequest(const std::vector<InputLine>& lines,
-                                 const RequestOverrides& overrides) {
+llm::ModelRequest buildLayoutRequest(const std::vector<InputLine>& lines,
+                                     const RequestOverrides& overrides) {
   RequestOptions options;
   options.system = overrides.system.value_or(QString::fromUtf16(kLayoutSystemPrompt));
   options.user = overrides.user ? *overrides.user : layout_prompt(lines);

@@ -1,7 +1,8 @@
-// What one model run needs: the chat text around a system and a user prompt, the JSON schema the
-// runner constrains the answer to, and the runner's arguments. The layout request lists the
-// recognised lines by id and asks only for a grouping of those ids; cleaners build their own
-// prompts and schemas through the same general builder. Pure functions; thread-safe.
+// The builder of every model request (llm::ModelRequest): the chat text around a system and a user
+// prompt, the JSON schema the runner constrains the answer to, and the runner's arguments. The
+// layout request lists the recognised lines by id and asks only for a grouping of those ids;
+// cleaners build their own prompts and schemas through the same general builder. Pure functions;
+// thread-safe.
 #pragma once
 
 #include <QString>
@@ -11,16 +12,10 @@
 #include <vector>
 
 #include "core/base/json.h"
+#include "core/llm/model_runner.h"
 #include "core/structure/block_tree.h"
 
 namespace vantu::structure {
-
-// The arguments of one runner call.
-struct LayoutRequest {
-  QString prompt;    // the complete chat text
-  QString schema;    // compact JSON
-  QStringList args;  // runner arguments
-};
 
 // Options of the general builder. The context size is not an option: it is always 8192.
 struct RequestOptions {
@@ -49,7 +44,7 @@ inline constexpr char16_t kLayoutSystemPrompt[] =
 // The chat text, the schema as compact JSON and the runner arguments of the options. The system
 // and user prompts carry outside text (recognised lines, document lines, passages, questions), so
 // any control marker of the chat template in them is neutralised first.
-LayoutRequest buildModelRequest(const RequestOptions& options);
+llm::ModelRequest buildModelRequest(const RequestOptions& options);
 
 // The text with every "<|" broken by a zero-width space. The runner reads "<|im_end|>" and its
 // kin in a prompt as the model's control tokens, so a line holding one would end a message and
@@ -61,8 +56,8 @@ QString restoreControlMarkers(const QString& text);
 
 // The layout request of the lines: the layout system prompt, a user prompt that lists the lines
 // with their positions, and a schema whose line ids are narrowed to the ids of these lines.
-LayoutRequest buildLayoutRequest(const std::vector<InputLine>& lines,
-                                 const RequestOverrides& overrides = {});
+llm::ModelRequest buildLayoutRequest(const std::vector<InputLine>& lines,
+                                     const RequestOverrides& overrides = {});
 
 // The runner's output without surrounding whitespace and without a final "[end of text]".
 QString cleanModelOutput(const QString& output);

@@ -1,6 +1,5 @@
-// The named errors of structuring. Screens tell them apart by name (and a StructureError by its
-// code); the messages of the no-text and structure-failed errors are fixed texts that the capture
-// screen recognises.
+// The named errors of structuring. Screens tell them apart by their codes; the messages are the
+// fixed texts the capture screen shows or maps to its own.
 #pragma once
 
 #include <exception>
@@ -20,18 +19,19 @@ class StructureError : public Error {
   std::string_view name() const noexcept override { return "StructureError"; }
 };
 
-// An area without recognised lines; the model is never asked.
+// An area without recognised lines; the model is never asked. Code "no_text".
 class NoTextError : public Error {
  public:
-  NoTextError() : Error("No text found in this selection") {}
+  NoTextError() : Error("No text found in this selection", "no_text") {}
   std::string_view name() const noexcept override { return "NoTextError"; }
 };
 
-// Both attempts failed; cause() holds the error of the last one.
+// Both attempts failed; cause() holds the error of the last one. Code "structure_failed".
 class StructureFailedError : public Error {
  public:
   explicit StructureFailedError(std::exception_ptr cause)
-      : Error("Couldn't structure this capture. Nothing was copied.", {}, std::move(cause)) {}
+      : Error("Couldn't structure this capture. Nothing was copied.", "structure_failed",
+              std::move(cause)) {}
   std::string_view name() const noexcept override { return "StructureFailedError"; }
 };
 

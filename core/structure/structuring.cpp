@@ -2,9 +2,7 @@
 
 #include <exception>
 
-#include "core/llm/run_llama.h"
 #include "core/structure/build_tree.h"
-#include "core/structure/layout_request.h"
 #include "core/structure/structure_errors.h"
 #include "core/structure/text_utils.h"
 
@@ -15,21 +13,23 @@ constexpr int kAttempts = 2;
 
 }  // namespace
 
-RunFunction model_run(std::stop_token stop) {
-  return [stop](const QString& prompt, const QString& schema, const QStringList& args) {
-    return llm::run_llama(prompt, schema, args, llm::kRunLimit, stop);
-  };
+StructureContext structure_context(const QString& os, const llm::ModelStatus& model) {
+  return StructureContext{QDateTime::currentDateTimeUtc(), os, QString::fromStdString(model.id),
+                          QString::fromStdString(model.version)};
 }
 
 QString iso_timestamp(const QDateTime& time) { return time.toUTC().toString(Qt::ISODateWithMs); }
 
-CapturePart buildCapturePart(const std::vector<InputLine>& lines, const QString& answer,
-                             const StructureContext& context) {
-  CapturePart part;
-  part.blocks = buildTree(lines, answer);
+void recount_meta(CapturePart& part) {
   part.meta.wordCount = countTreeWords(part.blocks);
   part.meta.lineCount = countTreeLines(part.blocks);
   part.meta.blockCount = static_cast<std::int64_t>(part.blocks.size());
+}
+
+CapturePart capture_part(BlockTree blocks, const StructureContext& context) {
+  CapturePart part;
+  part.blocks = std::move(blocks);
+  recount_meta(part);
   part.meta.capturedAt = iso_timestamp(context.capturedAt);
   part.meta.os = context.os;
   part.meta.modelId = context.modelId;
@@ -37,13 +37,20 @@ CapturePart buildCapturePart(const std::vector<InputLine>& lines, const QString&
   return part;
 }
 
-CapturePart structureLines(const std::vector<InputLine>& lines, const AskFunction& ask,
-                           const StructureContext& context, std::stop_token stop) {
+CapturePart buildCapturePart(const std::vector<InputLine>& lines, const QString& answer,
+                             const StructureContext& context) {
+  return capture_part(buildTree(lines, answer), context);
+}
+
+CapturePart structureLines(const std::vector<InputLine>& lines, llm::ModelRunner& runner,
+                           const StructureContext& context, const std::stop_token& stop,
+                           const RequestOverrides& settings) {
   if (lines.empty()) throw NoTextError();
+  const llm::ModelRequest request = buildLayoutRequest(lines, settings);
   std::exception_ptr last_error;
   for (int attempt = 0; attempt < kAttempts; ++attempt) {
     try {
-      return buildCapturePart(lines, ask(lines), context);
+      return buildCapturePart(lines, cleanModelOutput(runner.run(request, stop)), context);
     } catch (...) {
       if (stop.stop_requested()) throw;
       last_error = std::current_exception();
@@ -53,22 +60,15 @@ CapturePart structureLines(const std::vector<InputLine>& lines, const AskFunctio
 }
 
 CapturePart structureCapture(const ocr::SelectionResult& selection, const QString& os,
-                             const llm::ModelStatus& model, const RunFunction& run,
-                             std::stop_token stop) {
+                             const llm::ModelStatus& model, llm::ModelRunner& runner,
+                             const std::stop_token& stop) {
   std::vector<InputLine> lines;
   lines.reserve(selection.lines.size());
   for (std::size_t i = 0; i < selection.lines.size(); ++i) {
     const auto& line = selection.lines[i];
     lines.push_back(InputLine{std::int64_t(i), line.text, line.box, line.confidence});
   }
-  const StructureContext context{QDateTime::currentDateTimeUtc(), os,
-                                 QString::fromStdString(model.id),
-                                 QString::fromStdString(model.version)};
-  auto ask = [&run](const std::vector<InputLine>& input) {
-    const LayoutRequest request = buildLayoutRequest(input);
-    return cleanModelOutput(run(request.prompt, request.schema, request.args));
-  };
-  return structureLines(lines, ask, context, stop);
+  return structureLines(lines, runner, structure_context(os, model), stop);
 }
 
 }  // namespace vantu::structure

@@ -6,8 +6,9 @@
 #include <QTimeZone>
 
 #include "core/base/errors.h"
-#include "core/structure/qstring_printer.h"
 #include "core/structure/structure_errors.h"
+#include "tests/support/fake_runner.h"
+#include "tests/support/qstring_printer.h"
 
 namespace vantu::structure {
 namespace {
@@ -27,25 +28,21 @@ llm::ModelStatus model() {
   return llm::ModelStatus{llm::ModelState::Ready, "qwen3-4b-instruct", "2507", 1, {}};
 }
 
-struct Call {
-  QString prompt;
-  QString schema;
-  QStringList args;
-};
+using vantu::testing::FakeRunner;
 
 const QString kAnswer = QStringLiteral(
     R"({"blocks":[{"type":"heading","lineIds":[0]},{"type":"list","lineIds":[1,2]}],)"
     R"("dropped":[]})");
 
 TEST(Structuring, RetriesAFailedRunWithTheSameRequest) {
-  std::vector<Call> calls;
-  auto run = [&](const QString& prompt, const QString& schema, const QStringList& args) {
-    calls.push_back({prompt, schema, args});
+  FakeRunner runner;
+  const auto& calls = runner.requests;
+  runner.answer = [&](const llm::ModelRequest&) -> QString {
     if (calls.size() == 1) throw Error("The model runtime failed: out of memory");
     return "\n " + kAnswer + "\n[end of text]\n";
   };
   const CapturePart part =
-      structureCapture(selection({"Groceries", "- milk", "- two eggs"}), "linux", model(), run);
+      structureCapture(selection({"Groceries", "- milk", "- two eggs"}), "linux", model(), runner);
   ASSERT_EQ(calls.size(), 2u);
   EXPECT_EQ(calls[0].prompt, calls[1].prompt);
   EXPECT_EQ(calls[0].schema, calls[1].schema);
@@ -70,12 +67,12 @@ TEST(Structuring, RetriesAFailedRunWithTheSameRequest) {
 
 TEST(Structuring, GivesUpAfterTwoFailuresWithTheLastCause) {
   int asked = 0;
-  auto ask = [&](const std::vector<InputLine>&) {
+  FakeRunner runner([&](const llm::ModelRequest&) {
     return ++asked == 1 ? kAnswer : QStringLiteral("not json");
-  };
+  });
   const std::vector<InputLine> lines = {{0, "only line", {}, std::nullopt}};
   try {
-    structureLines(lines, ask, StructureContext{});
+    structureLines(lines, runner, StructureContext{});
     ADD_FAILURE() << "structured";
   } catch (const StructureFailedError& e) {
     EXPECT_EQ(e.name(), "StructureFailedError");
@@ -89,20 +86,27 @@ TEST(Structuring, GivesUpAfterTwoFailuresWithTheLastCause) {
   EXPECT_EQ(asked, 2);
 }
 
+TEST(Structuring, AStopEndsStructuringWithoutAskingAgain) {
+  std::stop_source stop;
+  FakeRunner runner([&](const llm::ModelRequest&) -> QString {
+    stop.request_stop();
+    throw StoppedError();
+  });
+  const std::vector<InputLine> lines = {{0, "only line", {}, std::nullopt}};
+  EXPECT_THROW(structureLines(lines, runner, StructureContext{}, stop.get_token()), StoppedError);
+  EXPECT_EQ(runner.requests.size(), 1u);
+}
+
 TEST(Structuring, NoTextNeverRunsTheModel) {
-  int runs = 0;
-  auto run = [&](const QString&, const QString&, const QStringList&) {
-    ++runs;
-    return kAnswer;
-  };
+  FakeRunner runner([](const llm::ModelRequest&) { return kAnswer; });
   try {
-    structureCapture(selection({}), "linux", model(), run);
+    structureCapture(selection({}), "linux", model(), runner);
     ADD_FAILURE() << "structured";
   } catch (const NoTextError& e) {
     EXPECT_EQ(e.name(), "NoTextError");
     EXPECT_EQ(e.message(), "No text found in this selection");
   }
-  EXPECT_EQ(runs, 0);
+  EXPECT_TRUE(runner.requests.empty());
 }
 
 TEST(Structuring, PartMetaAndTimestamp) {

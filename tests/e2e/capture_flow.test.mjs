@@ -123,6 +123,10 @@ describe("capture flow", () => {
       const text = await clipboard();
       return text !== before ? text : null;
     });
+    // As above: Escape reaches the panel once its page is up, which a busy machine delays.
+    const panel = await app.page(/#\/panel\?id=/);
+    await waitFor("the panel's page", () => panel.evaluate(`document.body.textContent.includes("Copied as")`));
+    panel.close();
     await run("xdotool", ["windowfocus", "--sync", String(panelWindow.id)]).catch(() => {});
     await run("xdotool", ["key", "Escape"]);
     await waitFor("the panel to close", async () => !(await app.visibleWindows()).some((w) => w.name === "Vantu result"));

@@ -320,7 +320,7 @@ const kKeepNative = `(() => {
       channel = function (transport, ready) {
         return new Real(transport, (c) => {
           window.__e2eNative = c.objects.native;
-          c.objects.native.event.connect((name, payload) => window.__e2eEvents.push([name, payload]));
+          c.objects.native.arrived.connect((name, payload) => window.__e2eEvents.push([name, payload]));
           ready(c);
         });
       };

@@ -4,7 +4,7 @@
 // with --capture, first or later, beginning a capture.
 import assert from "node:assert/strict";
 import { after, before, describe, it } from "node:test";
-import { App, click, closeWindow, key, sleep, trayIcons, waitFor } from "./harness.mjs";
+import { App, click, closeWindow, key, run, sleep, trayIcons, waitFor } from "./harness.mjs";
 
 describe("first start", () => {
   it("opens the first-run setup in the main window", async () => {
@@ -32,7 +32,15 @@ describe("vantu --capture", () => {
       await app.trayIcon();
       const second = await app.startAgain(["--capture"]);
       assert.deepEqual(second, { code: 0, signal: null });
-      await app.window("Vantu capture");
+      const overlayWindow = await app.window("Vantu capture");
+      // Escape reaches the overlay once its page has left its first state (its keys listen from
+      // the start) and the window has the keyboard: on a busy machine the window shows first.
+      const overlay = await app.page(/#\/overlay\?mode=single/);
+      await waitFor("the overlay's page", () =>
+        overlay.evaluate(`document.querySelector(".overlay:not([aria-busy])") !== null`),
+      );
+      overlay.close();
+      await run("xdotool", ["windowfocus", "--sync", String(overlayWindow.id)]).catch(() => {});
       await key("Escape");
       await waitFor("the overlay to close", async () => (await app.visibleWindows()).length === 0);
       const refused = await app.startAgain(["--capture", "--collect"]);

@@ -12,6 +12,7 @@
 
 #include "core/base/json.h"
 #include "core/store/captures.h"
+#include "core/store/record_views.h"
 #include "core/store/settings.h"
 #include "tests/support/capture_parts.h"
 #include "tests/support/fake_model.h"
@@ -83,7 +84,7 @@ TEST_F(StoreCommands, ListPrintsTheTimelineOrItsRecords) {
   const auto listed = vantu_cli({"captures", "list", "--json", "--search", "friday"});
   ASSERT_EQ(listed.status, 0) << listed.err.toStdString();
   EXPECT_EQ(json::parse(listed.out.toStdString()),
-            json::Json::array({to_json(*getCapture(m_db, m_document))}));
+            json::Json::array({record_view(*getCapture(m_db, m_document))}));
 
   EXPECT_EQ(vantu_cli({"captures", "list", "--limit=1"}).out.count('\n'), 1);
 }

@@ -18,7 +18,7 @@ class FakeNative implements NativeObject {
   answered = {
     connect: (h: (id: number, ok: boolean, json: string) => void) => this.answerHandlers.push(h),
   };
-  event = { connect: (h: (name: string, payload: string) => void) => this.eventHandlers.push(h) };
+  arrived = { connect: (h: (name: string, payload: string) => void) => this.eventHandlers.push(h) };
 
   call(callId: number, name: string, argsJson: string) {
     this.calls.push({ callId, name, body: argsJson, bytes: false });
@@ -154,11 +154,11 @@ describe("invoke", () => {
 
 describe("get_screenshot", () => {
   const png = new Uint8Array([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]);
-  const text = (message: string) => new TextEncoder().encode(message).buffer as ArrayBuffer;
+  const text = (message: string) => new TextEncoder().encode(message).buffer;
   const served = (status: number, contentType: string, body: ArrayBuffer) => () =>
     Promise.resolve({ status, contentType, body });
   it.each([
-    ["PNG bytes", served(200, "image/png", png.buffer as ArrayBuffer), { resolves: png }],
+    ["PNG bytes", served(200, "image/png", png.buffer), { resolves: png }],
     [
       "the message served as text",
       served(200, "text/plain; charset=utf-8", text("No screenshot is held")),
@@ -194,15 +194,13 @@ describe("jobs", () => {
   it("knows a job's id before the call leaves, so it can stop it before the answer", async () => {
     const { native, bridge } = setup();
     const first = bridge.startJob("download_model");
-    const second = bridge.startJob("structure_capture", {
-      selection: { lines: [], width: 4, height: 4 },
-    });
+    const second = bridge.startJob("clean_capture", { id: 4, cleaners: ["tone"] });
     expect([first.id, second.id]).toEqual([1, 2]);
     const stopped = first.cancel();
     await settled();
     expect(native.calls.map((c) => [c.callId, c.name, c.body])).toEqual([
       [1, "download_model", "{}"],
-      [2, "structure_capture", '{"selection":{"lines":[],"width":4,"height":4}}'],
+      [2, "clean_capture", '{"id":4,"cleaners":["tone"]}'],
       [3, "cancel_job", '{"jobId":1}'],
     ]);
     native.answer(3, true, "true");

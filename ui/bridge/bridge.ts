@@ -1,8 +1,9 @@
 // The pages' side of the command channel: commands with promised answers, and events to and from
 // other windows, over the "native" object that the app registers on each page's QWebChannel.
 // Rejections carry the native side's message string unchanged, so screens can show it as is; an
-// error that carries a code (a DocumentError "too_large") rejects as a CommandError with its name,
-// code and message.
+// error that carries a code (a DocumentError "too_large", a stop's "stopped") rejects as a
+// CommandError with its name, code and message, and the code of the error behind it when there is
+// one.
 import type { ArgsOf, CommandName, EventName, Events, JobCommand, ResultOf } from "./channel";
 
 /** A Qt signal as QWebChannel exposes it to the page. */
@@ -17,7 +18,7 @@ export interface NativeObject {
   emitAll(event: string, payloadJson: string): void;
   emitTo(label: string, event: string, payloadJson: string): void;
   answered: Signal<[number, boolean, string]>;
-  event: Signal<[string, string]>;
+  arrived: Signal<[string, string]>;
 }
 
 /** A raw-byte answer served on the app's own scheme. */
@@ -51,17 +52,18 @@ export interface Job<T> {
   cancel(): Promise<boolean>;
 }
 
+// Properties rather than methods: the bridge is a set of functions, used apart from it.
 export interface Bridge {
   /** Runs a command. `ocr_image` takes its raw body as a byte array. */
-  invoke<K extends CommandName>(name: K, ...args: CallArgs<K>): Promise<ResultOf<K>>;
+  invoke: <K extends CommandName>(name: K, ...args: CallArgs<K>) => Promise<ResultOf<K>>;
   /** Starts a command that runs as a job (see `JobCommand`). */
-  startJob<K extends JobCommand>(name: K, ...args: CallArgs<K>): Job<ResultOf<K>>;
-  listen<K extends EventName>(name: K, handler: EventHandler<Events[K]>): Promise<() => void>;
-  unlisten<K extends EventName>(name: K, handler: EventHandler<Events[K]>): void;
+  startJob: <K extends JobCommand>(name: K, ...args: CallArgs<K>) => Job<ResultOf<K>>;
+  listen: <K extends EventName>(name: K, handler: EventHandler<Events[K]>) => Promise<() => void>;
+  unlisten: <K extends EventName>(name: K, handler: EventHandler<Events[K]>) => void;
   /** Sends an event to every window, this one included. */
-  emit<K extends EventName>(name: K, payload?: Events[K]): Promise<void>;
+  emit: <K extends EventName>(name: K, payload?: Events[K]) => Promise<void>;
   /** Sends an event to the window with the given label. */
-  emit_to<K extends EventName>(label: string, name: K, payload?: Events[K]): Promise<void>;
+  emit_to: <K extends EventName>(label: string, name: K, payload?: Events[K]) => Promise<void>;
 }
 
 /** A failure of a command whose native error has a code for screens to choose a text by. */
@@ -70,22 +72,31 @@ export class CommandError extends Error {
     name: string,
     readonly code: string,
     message: string,
+    /** The code of the error behind this one (what a failed structuring last failed on). */
+    readonly cause: string | null = null,
   ) {
     super(message);
     this.name = name;
   }
 }
 
+/** The code of a failure (a CommandError's), or null for a message string and anything else. */
+export function failureCode(failure: unknown): string | null {
+  const code = (failure as { code?: unknown } | null)?.code;
+  return typeof code === "string" ? code : null;
+}
+
 function rejection(value: unknown, json: string): unknown {
   if (typeof value === "string") return value;
-  const coded = value as { name?: unknown; code?: unknown; message?: unknown } | null;
+  const coded = value as { name?: unknown; code?: unknown; message?: unknown; cause?: unknown };
   if (
     coded &&
     typeof coded.name === "string" &&
     typeof coded.code === "string" &&
     typeof coded.message === "string"
   ) {
-    return new CommandError(coded.name, coded.code, coded.message);
+    const cause = typeof coded.cause === "string" ? coded.cause : null;
+    return new CommandError(coded.name, coded.code, coded.message, cause);
   }
   return json;
 }
@@ -185,7 +196,7 @@ export function createBridge(connect: () => Promise<NativeObject>, load: ByteLoa
     if (!native) {
       native = connect().then((object) => {
         object.answered.connect(answered);
-        object.event.connect(dispatch);
+        object.arrived.connect(dispatch);
         return object;
       });
     }
@@ -212,7 +223,7 @@ export function createBridge(connect: () => Promise<NativeObject>, load: ByteLoa
     name: K,
     ...args: CallArgs<K>
   ): Promise<ResultOf<K>> {
-    if (name === "get_screenshot") return (await loadScreenshot(load)) as ResultOf<K>;
+    if (name === "get_screenshot") return await loadScreenshot(load);
     return call(name, args[0]).result as Promise<ResultOf<K>>;
   }
 

@@ -1,26 +1,29 @@
 // Every command a page may call and every event that crosses the channel, with their argument,
 // result and payload types, so that `invoke`, `startJob`, `listen` and `emit` are checked by
-// TypeScript. The native side holds the same names (its command table and app/bridge/events.h);
-// app/bridge/channel_names_test.cpp keeps the lists equal. A screen that needs a new command adds
-// it here and to the native table.
+// TypeScript. The native side holds the same names and argument names (its command table and
+// app/bridge/events.h); app/bridge/channel_names_test.cpp keeps them equal. A screen that needs a
+// new command adds it here and to the native table. The records they carry are in ./records.
 
-import type { CleaningProgress } from "../screens/common/cleaners";
 import type {
+  CleaningProgress,
+  ShortcutConflict,
+  ShortcutService,
   AppInfo,
   Appearance,
   CapturePart,
   CaptureRecord,
-  CleanedVersion,
   CopyResult,
   Format,
   RenderedText,
   RecognitionLanguage,
   Settings,
-} from "../screens/common/records";
-import type { ChosenFile } from "../screens/documents/document_reading";
-import type { DocumentRecord } from "../screens/documents/document_record";
-import type { DocumentSource, ReadingProgress } from "../screens/documents/document_texts";
-import type { ModelProgress, Preview, TimelineRow } from "../screens/main/records";
+  ChosenFile,
+  DocumentRecord,
+  ReadingProgress,
+  ModelProgress,
+  Preview,
+  TimelineRow,
+} from "./records";
 
 export type Permission = "granted" | "denied" | "not_required";
 
@@ -65,19 +68,6 @@ export interface SavedDocument {
   preview: RenderedText;
 }
 
-export interface ShortcutConflict {
-  action: "capture" | "collect";
-  accelerator: string;
-  reason: string;
-}
-
-/** Whether the desktop lets Vantu register shortcuts, and the commands to bind where it does not. */
-export interface ShortcutService {
-  available: boolean;
-  captureCommand: string;
-  collectCommand: string;
-}
-
 export interface LastRegion {
   x: number;
   y: number;
@@ -97,7 +87,6 @@ type None = Record<string, never>;
 
 /** Command name to its arguments and result. */
 export interface Commands {
-  command_names: { args: None; result: string[] };
   app_info: { args: None; result: AppInfo };
   screen_permission: { args: None; result: Permission };
   open_screen_settings: { args: None; result: null };
@@ -106,6 +95,20 @@ export interface Commands {
   capture_selection: {
     args: { x: number; y: number; w: number; h: number; viewWidth: number };
     result: SelectionResult;
+  };
+  /** The overlay's whole capture once the user lets go: the part in "collect" mode, else the id of
+   * the capture saved (and copied unless cleaners will run first). */
+  read_selection: {
+    args: {
+      x: number;
+      y: number;
+      w: number;
+      h: number;
+      viewWidth: number;
+      viewHeight: number;
+      mode: string;
+    };
+    result: { part: CapturePart } | { captureId: number };
   };
   close_overlay: { args: None; result: null };
   ocr_image: { args: Uint8Array; result: OcrLineOut[] };
@@ -134,17 +137,16 @@ export interface Commands {
   load_settings: { args: None; result: Settings };
   recognition_languages: { args: None; result: RecognitionLanguage[] };
   save_setting: { args: { key: string; value: unknown }; result: null };
-  read_setting: { args: { key: string }; result: string | null };
   validate_accelerator: { args: { accelerator: string }; result: string | null };
-  read_last_region: { args: None; result: LastRegion | null };
   read_repeat_region: {
     args: { width: number; height: number };
     result: { region: LastRegion | null; fits: boolean };
   };
   read_last_auto_copy: { args: None; result: LastAutoCopy | null };
-  save_capture: {
-    args: { parts: CapturePart[]; format: Format; kind?: string; sourceName?: string | null };
-    result: number;
+  /** Saves the collect session as it is now; answers its id afterwards, null once it is empty. */
+  save_session: {
+    args: { id: number | null; parts: CapturePart[]; format: Format };
+    result: number | null;
   };
   get_capture: { args: { id: number }; result: CaptureRecord | null };
   get_captures: { args: { ids: number[] }; result: CaptureRecord[] };
@@ -156,14 +158,8 @@ export interface Commands {
     args: { ids: number[]; format: Format; version?: "cleaned" | "original" };
     result: Preview;
   };
-  list_captures: {
-    args: { search?: string; pinnedOnly?: boolean; limit?: number };
-    result: CaptureRecord[];
-  };
-  replace_parts: { args: { id: number; parts: CapturePart[]; format: Format }; result: boolean };
   set_pinned: { args: { id: number; pinned: boolean }; result: boolean };
   delete_capture: { args: { id: number }; result: boolean };
-  set_cleaned: { args: { id: number; cleaned: CleanedVersion | null }; result: boolean };
   restore_capture: { args: { record: CaptureRecord }; result: null };
   delete_all_captures: { args: { includePinned: boolean }; result: number };
   count_expired: { args: { days: number }; result: number };
@@ -174,23 +170,14 @@ export interface Commands {
   };
   area_views: { args: { parts: CapturePart[] }; result: { title: string; plain: string }[] };
   render_parts: { args: { parts: CapturePart[]; format: Format }; result: RenderedText };
-  structure_capture: { args: { selection: SelectionResult }; result: CapturePart };
   clean_capture: { args: { id: number; cleaners: string[] }; result: CaptureRecord };
-  clean_parts: { args: { parts: CapturePart[]; cleaners: string[] }; result: CleanedVersion };
-  /** Reads and holds the document for the calling window; answers what was read. */
-  read_document_file: { args: { path: string }; result: DocumentSource };
-  /** Saves what the window's `read_document_file` job `jobId` read; the document is held natively. */
-  save_document: { args: { jobId: number }; result: SavedDocument };
+  /** Reads, structures and saves the document; answers what the window shows of it. */
+  read_document_file: { args: { path: string }; result: SavedDocument };
 }
 
 /** The commands that run as jobs: started with `startJob`, stoppable with `cancel_job`. */
 export type JobCommand =
-  | "download_model"
-  | "run_llama"
-  | "structure_capture"
-  | "clean_capture"
-  | "clean_parts"
-  | "read_document_file";
+  "download_model" | "run_llama" | "read_selection" | "clean_capture" | "read_document_file";
 
 /** Event name to its payload. */
 export interface Events {

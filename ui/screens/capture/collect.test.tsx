@@ -2,7 +2,7 @@ import { cleanup, fireEvent, render, screen, waitFor } from "@testing-library/pr
 import { afterEach, describe, expect, it } from "vitest";
 import { ToastProvider } from "../common/toasts";
 import { CollectSession } from "./collect";
-import { scriptedBridge, type Answers } from "./test_bridge";
+import { fakeBridge, type Answers } from "../../testing/fake_bridge";
 
 afterEach(cleanup);
 
@@ -11,18 +11,25 @@ const area = (text: string) => ({ blocks: [], meta: { capturedAt: text } });
 function mount(extra: Answers = {}) {
   const store = new Map<number, unknown>();
   let nextId = 1;
-  const fake = scriptedBridge({
+  const fake = fakeBridge({
     app_info: { version: "0.1.0", os: "linux" },
     load_settings: { defaultFormat: "rich", cleaners: [], collectShortcut: "Control+Shift+Alt+G" },
     start_capture: null,
-    save_capture: async (args) => {
+    // The native upsert: a session without areas is deleted, a gone one is made anew.
+    save_session: async (args) => {
       await new Promise((resolve) => setTimeout(resolve, 5));
+      const id = args.id as number | null;
+      if ((args.parts as unknown[]).length === 0) {
+        if (id !== null) store.delete(id);
+        return null;
+      }
+      if (id !== null && store.has(id)) {
+        store.set(id, args.parts);
+        return id;
+      }
       store.set(nextId, args.parts);
       return nextId++;
     },
-    get_capture: (args) => (store.has(args.id as number) ? { id: args.id } : null),
-    replace_parts: (args) => store.set(args.id as number, args.parts) && true,
-    delete_capture: (args) => store.delete(args.id as number),
     area_views: (args) =>
       (args.parts as { meta: { capturedAt: string } }[]).map((p) => ({
         title: p.meta.capturedAt,
@@ -48,9 +55,11 @@ describe("collect session", () => {
     fake.fire("collect-region", area("One"));
     fake.fire("collect-region", area("Two"));
     await screen.findByText("2 areas · saved");
-    await waitFor(() => expect(fake.argsOf("replace_parts")).toHaveLength(1));
-    expect(fake.argsOf("save_capture")).toHaveLength(1);
-    expect([...fake.store.entries()]).toEqual([[1, [area("One"), area("Two")]]]);
+    await waitFor(() =>
+      expect([...fake.store.entries()]).toEqual([[1, [area("One"), area("Two")]]]),
+    );
+    // The second save knows the id the first one made.
+    expect(fake.argsOf("save_session").map((args) => args.id)).toEqual([null, 1]);
     expect(await screen.findByText("body of Two")).toBeTruthy();
     fake.fire("collect-shortcut", null);
     await waitFor(() => expect(fake.argsOf("start_capture")).toHaveLength(2));
@@ -72,6 +81,31 @@ describe("collect session", () => {
     expect(fake.argsOf("copy_captures")).toEqual([
       { ids: [2], format: "rich", version: "original" },
     ]);
+  });
+
+  it("cleans the saved session before copying it, and copies nothing it could not save", async () => {
+    const fake = mount({
+      load_settings: { defaultFormat: "plain", cleaners: ["tone"], collectShortcut: "" },
+      clean_capture: (args) => ({ id: args.id, cleaned: { cleaners: ["tone"] } }),
+    });
+    fake.fire("collect-region", area("One"));
+    await screen.findByText("1 area · saved");
+    fireEvent.click(await screen.findByRole("button", { name: /Clean and copy/ }));
+    expect(await screen.findByText("Cleaned and copied 1 area as plain text")).toBeTruthy();
+    expect(fake.argsOf("clean_capture")).toEqual([{ id: 1, cleaners: ["tone"] }]);
+    expect(fake.argsOf("copy_captures")).toEqual([
+      { ids: [1], format: "plain", version: "cleaned" },
+    ]);
+    cleanup();
+
+    const failing = mount({ save_session: () => Promise.reject("disk full") });
+    failing.fire("collect-region", area("One"));
+    await screen.findAllByText("Couldn't save the session: disk full");
+    fireEvent.click(screen.getByRole("button", { name: /Copy all/ }));
+    await waitFor(() =>
+      expect(screen.getAllByText("Couldn't save the session: disk full")).toHaveLength(2),
+    );
+    expect(failing.names()).not.toContain("copy_captures");
   });
 
   it("discards after a confirmation that counts the areas", async () => {

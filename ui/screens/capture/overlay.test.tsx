@@ -1,9 +1,10 @@
 import { act, cleanup, fireEvent, render, screen, waitFor } from "@testing-library/preact";
 import { afterEach, beforeEach, describe, expect, it } from "vitest";
+import { CommandError } from "../../bridge/bridge";
 import { mapFailure } from "./capture_flow";
 import { Overlay } from "./overlay";
 import { defaultRect, pillPlace, stepped, type Rect } from "./selection";
-import { scriptedBridge, type Answers } from "./test_bridge";
+import { fakeBridge, type Answers } from "../../testing/fake_bridge";
 
 const kPart = { blocks: [], meta: { capturedAt: "2026-01-01T00:00:00.000Z", wordCount: 2 } };
 
@@ -11,12 +12,7 @@ function answers(extra: Answers = {}): Answers {
   return {
     app_info: { version: "0.1.0", os: "linux" },
     model_status: { state: "ready", id: "m", version: "1" },
-    save_setting: null,
-    capture_selection: { lines: [{ text: "Hello" }], width: 100, height: 40 },
-    structure_capture: kPart,
-    load_settings: { defaultFormat: "markdown", cleaners: [] },
-    save_capture: 9,
-    copy_captures: { copied: true, format: "markdown", words: 2 },
+    read_selection: ({ mode }) => (mode === "collect" ? { part: kPart } : { captureId: 9 }),
     show_panel: null,
     close_overlay: null,
     start_capture: null,
@@ -50,7 +46,7 @@ beforeEach(() => {
 afterEach(cleanup);
 
 async function mount(mode: string, extra?: Answers, denied = false, reason: string | null = null) {
-  const fake = scriptedBridge(answers(extra));
+  const fake = fakeBridge(answers(extra));
   render(<Overlay mode={mode} denied={denied} deniedReason={reason} bridge={fake.bridge} />);
   return fake;
 }
@@ -86,7 +82,7 @@ describe("selection arithmetic", () => {
 });
 
 describe("overlay", () => {
-  it("reads a drag: saves, copies in the default format, then hands over to the panel", async () => {
+  it("reads a drag in one call, then hands the capture over to the panel", async () => {
     const fake = await mount("single");
     await selectReady();
     drag([300, 200], [100, 100]);
@@ -94,68 +90,25 @@ describe("overlay", () => {
     expect(fake.names()).toEqual([
       "app_info",
       "model_status",
-      "save_setting",
-      "capture_selection",
-      "structure_capture",
-      "load_settings",
-      "save_capture",
-      "copy_captures",
-      "save_setting",
+      "read_selection",
       "emit:captures-changed",
       "show_panel",
     ]);
     const rect = { x: 100, y: 100, w: 200, h: 100 };
-    expect(fake.argsOf("save_setting")).toEqual([
-      { key: "lastRegion", value: { ...rect, viewW: 1440, viewH: 900 } },
-      { key: "lastAutoCopy", value: { id: 9, auto: "copied", message: null } },
-    ]);
-    expect(fake.argsOf("capture_selection")).toEqual([{ ...rect, viewWidth: 1440 }]);
-    expect(fake.argsOf("save_capture")).toEqual([
-      { parts: [kPart], format: "markdown", kind: "capture" },
+    expect(fake.argsOf("read_selection")).toEqual([
+      { ...rect, viewWidth: 1440, viewHeight: 900, mode: "single" },
     ]);
     expect(fake.argsOf("show_panel")).toEqual([{ captureId: 9, selection: rect }]);
   });
-
-  it.each([
-    [
-      "cleaners chosen",
-      { load_settings: { defaultFormat: "plain", cleaners: ["secrets"] } },
-      { auto: "cleaning", message: null },
-    ],
-    [
-      "a refused copy",
-      {
-        copy_captures: { copied: false, reason: "clipboard", message: "The clipboard refused it." },
-      },
-      { auto: "clipboard", message: "The clipboard refused it." },
-    ],
-    [
-      "a capture that cannot be loaded",
-      { copy_captures: () => Promise.reject("gone") },
-      { auto: "error", message: null },
-    ],
-  ])(
-    "with %s the capture is saved, the outcome remembered and the panel shown",
-    async (_what, extra, last) => {
-      const fake = await mount("single", extra);
-      await selectReady();
-      drag([10, 10], [200, 100]);
-      await waitFor(() => expect(fake.names()).toContain("show_panel"));
-      expect(fake.argsOf("save_setting")[1]).toEqual({
-        key: "lastAutoCopy",
-        value: { id: 9, ...last },
-      });
-      expect(fake.names().includes("copy_captures")).toBe(last.auto !== "cleaning");
-    },
-  );
 
   it("in collect mode sends the part to the collect window only, then closes", async () => {
     const fake = await mount("collect");
     await selectReady("Drag over an area to add it to the session");
     drag([10, 10], [200, 100]);
     await waitFor(() => expect(fake.names()).toContain("close_overlay"));
-    expect(fake.names()).not.toContain("save_capture");
-    expect(fake.names()).not.toContain("copy_captures");
+    expect(fake.argsOf("read_selection")[0]).toMatchObject({ mode: "collect" });
+    expect(fake.names()).not.toContain("show_panel");
+    expect(fake.names()).not.toContain("emit:captures-changed");
     expect(fake.argsOf("emit_to:collect:collect-region")).toEqual([{ payload: kPart }]);
   });
 
@@ -174,9 +127,9 @@ describe("overlay", () => {
     fireEvent.keyDown(window, { key: "ArrowDown", shiftKey: true, altKey: true });
     expect(screen.getByText("320 \u00d7 201")).toBeTruthy();
     fireEvent.keyDown(window, { key: "Enter" });
-    await waitFor(() => expect(fake.names()).toContain("capture_selection"));
-    expect(fake.argsOf("capture_selection")).toEqual([
-      { x: 576, y: 350, w: 320, h: 201, viewWidth: 1440 },
+    await waitFor(() => expect(fake.names()).toContain("read_selection"));
+    expect(fake.argsOf("read_selection")).toEqual([
+      { x: 576, y: 350, w: 320, h: 201, viewWidth: 1440, viewHeight: 900, mode: "single" },
     ]);
   });
 
@@ -191,20 +144,28 @@ describe("overlay", () => {
     const fake = await mount("repeat", { read_repeat_region: last });
     if (note) {
       expect(await screen.findByText(note)).toBeTruthy();
-      expect(fake.names()).not.toContain("capture_selection");
+      expect(fake.names()).not.toContain("read_selection");
     } else {
       await waitFor(() => expect(fake.names()).toContain("show_panel"));
-      expect(fake.argsOf("capture_selection")).toEqual([
-        { x: 1, y: 2, w: 300, h: 100, viewWidth: 1440 },
+      expect(fake.argsOf("read_selection")).toEqual([
+        { x: 1, y: 2, w: 300, h: 100, viewWidth: 1440, viewHeight: 900, mode: "repeat" },
       ]);
     }
     expect(fake.argsOf("read_repeat_region")).toEqual([{ width: 1440, height: 900 }]);
   });
 
   it.each([
-    ["No text found in this selection", "No text found here", /sharper\. Nothing was copied\.$/],
     [
-      "Couldn't structure this capture. Nothing was copied.",
+      new CommandError("NoTextError", "no_text", "No text found in this selection"),
+      "No text found here",
+      /sharper\. Nothing was copied\.$/,
+    ],
+    [
+      new CommandError(
+        "StructureFailedError",
+        "structure_failed",
+        "Couldn't structure this capture. Nothing was copied.",
+      ),
       "Couldn't lay this out",
       /twice in a row/,
     ],
@@ -213,13 +174,15 @@ describe("overlay", () => {
       "Couldn't read this area",
       /^cannot crop: the screenshot is gone$/,
     ],
-  ])("shows %j as %s, and Try again restarts the capture", async (message, headline, sentence) => {
+    // A message is shown as it is, whatever it says: only a code picks another text.
+    ["No text found in this selection", "Couldn't read this area", /^No text found in/],
+  ])("shows %j as %s, and Try again restarts the capture", async (failure, headline, sentence) => {
     const fake = await mount("repeat", {
       read_repeat_region: { region: { x: 1, y: 2, w: 300, h: 100 }, fits: true },
-      structure_capture: () => Promise.reject(message),
+      read_selection: () => Promise.reject(failure),
     });
     expect(await screen.findByText(headline)).toBeTruthy();
-    expect(mapFailure(message).sentence).toMatch(sentence);
+    expect(mapFailure(failure).sentence).toMatch(sentence);
     fireEvent.click(screen.getByRole("button", { name: "Try again" }));
     await waitFor(() => expect(fake.argsOf("start_capture")).toEqual([{ mode: "single" }]));
   });
@@ -249,8 +212,8 @@ describe("overlay", () => {
   it("closes on Escape in every state, once", async () => {
     const fake = await mount("single", { model_status: () => Promise.reject("cannot read") });
     expect(await screen.findByText("Couldn't see the screen")).toBeTruthy();
-    act(() => void fireEvent.keyDown(window, { key: "Escape" }));
-    act(() => void fireEvent.keyDown(window, { key: "Escape" }));
+    void act(() => void fireEvent.keyDown(window, { key: "Escape" }));
+    void act(() => void fireEvent.keyDown(window, { key: "Escape" }));
     expect(fake.argsOf("close_overlay")).toHaveLength(1);
   });
 });

@@ -1,8 +1,8 @@
 import { cleanup, fireEvent, render, screen, waitFor } from "@testing-library/preact";
 import { afterEach, describe, expect, it } from "vitest";
-import type { CaptureRecord } from "../common/records";
+import type { CaptureRecord } from "../../bridge/records";
 import { ResultPanel } from "./panel";
-import { scriptedBridge, type Answers } from "./test_bridge";
+import { fakeBridge, type Answers } from "../../testing/fake_bridge";
 
 afterEach(cleanup);
 
@@ -31,7 +31,7 @@ function answers(extra: Answers = {}): Answers {
 }
 
 function mount(extra?: Answers) {
-  const fake = scriptedBridge(answers(extra));
+  const fake = fakeBridge(answers(extra));
   render(<ResultPanel captureId="5" bridge={fake.bridge} />);
   return fake;
 }

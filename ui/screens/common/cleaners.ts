@@ -1,4 +1,5 @@
 // The cleaners as screens list them, in catalogue order (also the order they run in).
+import type { CleaningProgress } from "../../bridge/records";
 
 export interface CleanerWording {
   id: string;
@@ -48,12 +49,6 @@ export const kCleaners: readonly CleanerWording[] = [
 /** The given ids that are cleaners, in catalogue order, each once. */
 export function inCatalogueOrder(ids: readonly string[]): string[] {
   return kCleaners.map((cleaner) => cleaner.id).filter((id) => ids.includes(id));
-}
-
-export interface CleaningProgress {
-  cleaner: string;
-  done: number;
-  total: number;
 }
 
 /** "Hiding secrets · 2 of 3": the cleaner at work and, for several requests, which one. */

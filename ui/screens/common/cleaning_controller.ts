@@ -5,7 +5,8 @@ import { useCallback, useEffect, useRef, useState } from "preact/hooks";
 import type { Bridge } from "../../bridge/bridge";
 import { inCatalogueOrder, progressText } from "./cleaners";
 import type { CleaningJob, CleaningPort } from "./cleaning_port";
-import { failureText, type CaptureRecord } from "./records";
+import { failureText } from "./failures";
+import type { CaptureRecord } from "../../bridge/records";
 
 /** What cleaning needs of a capture: which it is and which cleaners made its cleaned version. */
 export interface Cleanable {

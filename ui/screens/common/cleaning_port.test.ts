@@ -1,6 +1,6 @@
 import { describe, expect, it } from "vitest";
 import { fakeBridge } from "../../testing/fake_bridge";
-import type { CleaningProgress } from "./cleaners";
+import type { CleaningProgress } from "../../bridge/records";
 import { nativeCleaning } from "./cleaning_port";
 
 // A command answer the test settles by hand, so progress can arrive while the job runs.
@@ -14,15 +14,16 @@ describe("native cleaning port", () => {
   it("passes on only its own job's progress, stops listening when done, and cancels by id", async () => {
     const answers = [held(), held()];
     const fake = fakeBridge({
-      clean_capture: () => answers[0].promise,
-      clean_parts: () => answers[1].promise,
+      clean_capture: ({ id }) => answers[id === 4 ? 0 : 1].promise,
     });
     const port = nativeCleaning(fake.bridge);
     const seen: [string, CleaningProgress][] = [];
     const capture = port.cleanCapture(4, ["secrets"], (p) => seen.push(["capture", p]));
-    const parts = port.cleanParts([], ["tone"], (p) => seen.push(["parts", p]));
-    expect(fake.callsOf("clean_capture")).toEqual([{ id: 4, cleaners: ["secrets"] }]);
-    expect(fake.callsOf("clean_parts")).toEqual([{ parts: [], cleaners: ["tone"] }]);
+    const parts = port.cleanCapture(5, ["tone"], (p) => seen.push(["parts", p]));
+    expect(fake.callsOf("clean_capture")).toEqual([
+      { id: 4, cleaners: ["secrets"] },
+      { id: 5, cleaners: ["tone"] },
+    ]);
     await Promise.resolve();
 
     fake.fire("cleaning-progress", { cleaner: "tone", done: 0, total: 2, jobId: 2 });

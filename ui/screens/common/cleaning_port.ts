@@ -1,9 +1,8 @@
-// The native cleaning jobs as screens use them. Cleaning runs in the app (`clean_capture` for a
-// stored capture, `clean_parts` for a collect session's areas); progress arrives as events to this
-// window, and `cancel_job` stops the job.
+// The native cleaning job as screens use it. Cleaning runs in the app (`clean_capture`, which
+// stores the cleaned version beside the capture); progress arrives as events to this window, and
+// `cancel_job` stops the job.
 import type { Bridge, Job } from "../../bridge/bridge";
-import type { CleaningProgress } from "./cleaners";
-import type { CaptureRecord, CapturePart, CleanedVersion } from "./records";
+import type { CleaningProgress, CaptureRecord } from "../../bridge/records";
 
 export interface CleaningJob<T> {
   result: Promise<T>;
@@ -16,11 +15,6 @@ export interface CleaningPort {
     cleaners: string[],
     onProgress: (progress: CleaningProgress) => void,
   ): CleaningJob<CaptureRecord>;
-  cleanParts(
-    parts: CapturePart[],
-    cleaners: string[],
-    onProgress: (progress: CleaningProgress) => void,
-  ): CleaningJob<CleanedVersion>;
 }
 
 type PortBridge = Pick<Bridge, "invoke" | "listen" | "startJob">;
@@ -46,7 +40,5 @@ export function nativeCleaning(bridge: PortBridge): CleaningPort {
   return {
     cleanCapture: (id, cleaners, onProgress) =>
       startCleaning(bridge, bridge.startJob("clean_capture", { id, cleaners }), onProgress),
-    cleanParts: (parts, cleaners, onProgress) =>
-      startCleaning(bridge, bridge.startJob("clean_parts", { parts, cleaners }), onProgress),
   };
 }

@@ -1,12 +1,6 @@
 import { describe, expect, it } from "vitest";
-import {
-  kNoTextMessage,
-  kStructureFailedMessage,
-  reportCode,
-  reportFailure,
-  scrubEvent,
-  startErrorReporting,
-} from "./error_reporting";
+import { CommandError } from "../../bridge/bridge";
+import { reportCode, reportFailure, scrubEvent, startErrorReporting } from "./error_reporting";
 
 describe("error reporting", () => {
   it("scrubs paths and inline images everywhere and drops context and frame variables", () => {
@@ -46,8 +40,24 @@ describe("error reporting", () => {
       { name: "StructureError", code: "line_reused", message: "Line 3 was used twice" },
       "structure_error:line_reused",
     ],
-    [kNoTextMessage, "no_text_found"],
-    [new Error(kStructureFailedMessage), "structure_failed"],
+    [
+      new CommandError("NoTextError", "no_text", "No text found in this selection"),
+      "no_text_found",
+    ],
+    [
+      new CommandError(
+        "StructureFailedError",
+        "structure_failed",
+        "Couldn't structure this capture.",
+      ),
+      "structure_failed",
+    ],
+    [
+      new CommandError("StructureFailedError", "structure_failed", "Couldn't…", "line_reused"),
+      "structure_failed:line_reused",
+    ],
+    // A message alone is no code, whatever it says.
+    ["No text found in this selection", "No text found in this selection"],
     ["x".repeat(400), "x".repeat(300)],
     [{ odd: true }, "Something went wrong"],
   ])("reports %j as a code", (failure, code) => {

@@ -2,10 +2,7 @@
 // report endpoint (VITE_VANTU_REPORT_ENDPOINT at build time; none by default). Without one this
 // module starts nothing and sends nothing. What is sent is scrubbed of paths and captured content:
 // failures travel as codes, not texts.
-import type { AppInfo } from "./records";
-
-export const kNoTextMessage = "No text found in this selection";
-export const kStructureFailedMessage = "Couldn't structure this capture. Nothing was copied.";
+import type { AppInfo } from "../../bridge/records";
 
 type Reporter = { captureMessage: (message: string) => void };
 let reporter: Reporter | null = null;
@@ -46,16 +43,21 @@ export function scrubEvent<T extends object>(event: T): T {
 
 /** What a failure is reported as: a code for the known capture failures, else its text cut short. */
 export function reportCode(failure: unknown): string {
-  const named = failure as { name?: string; code?: string; message?: string } | null;
-  if (named?.name === "StructureError" && named.code) return `structure_error:${named.code}`;
+  const coded = failure as { name?: string; code?: unknown; cause?: unknown } | null;
+  const code = typeof coded?.code === "string" ? coded.code : null;
+  if (coded?.name === "StructureError" && code) return `structure_error:${code}`;
+  if (code === "no_text") return "no_text_found";
+  if (code === "structure_failed") {
+    return typeof coded?.cause === "string"
+      ? `structure_failed:${coded.cause}`
+      : "structure_failed";
+  }
   const text =
     typeof failure === "string"
       ? failure
       : failure instanceof Error
         ? failure.message
         : "Something went wrong";
-  if (named?.name === "NoTextError" || text === kNoTextMessage) return "no_text_found";
-  if (text === kStructureFailedMessage) return "structure_failed";
   return text.slice(0, 300);
 }
 

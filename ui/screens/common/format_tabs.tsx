@@ -1,6 +1,6 @@
 // The format tabs every capture screen shows above its preview.
 import { formatTab, kFormats } from "./formats";
-import type { Format } from "./records";
+import type { Format } from "../../bridge/records";
 import { SegmentedControl } from "./segmented_control";
 
 const kOptions = kFormats.map((format) => ({ value: format, label: formatTab(format) }));

@@ -1,5 +1,5 @@
 // How screens name the four output formats.
-import type { Format } from "./records";
+import type { Format } from "../../bridge/records";
 
 export const kFormats: readonly Format[] = ["plain", "rich", "markdown", "visual"];
 

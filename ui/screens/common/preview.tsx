@@ -1,5 +1,5 @@
 // The preview of a rendering: rich text as formatted HTML, every other format as selectable text.
-import type { RenderedText } from "./records";
+import type { RenderedText } from "../../bridge/records";
 
 export function Preview({ rendered }: { rendered: RenderedText }) {
   if (rendered.format === "rich" && rendered.html !== null) {

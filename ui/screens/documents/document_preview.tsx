@@ -3,7 +3,7 @@
 // Only text that wraps is cut: an off-screen piece clips what overflows it, so the visual format
 // (lines kept as they are, scrolled sideways) stays one block.
 import { useMemo } from "preact/hooks";
-import type { RenderedText } from "../common/records";
+import type { RenderedText } from "../../bridge/records";
 import { previewPieces } from "./preview_pieces";
 
 // The line height of the theme, to size a piece before it is painted.

@@ -1,22 +1,16 @@
 // Reading a document in the app: the page hands over the file's path (never its bytes) and the
-// native reader reads it and holds the document for this window, to be saved by the job's id
-// (`save_document`). Progress arrives as events to this window, and `cancel_job` stops the reading.
+// app reads, structures and saves it in one job, answering what the window shows of it (never the
+// document's tree). Progress arrives as events to this window, and `cancel_job` stops the reading
+// before anything is saved.
 import type { Bridge } from "../../bridge/bridge";
-import type { DocumentSource, Failure, ReadingProgress } from "./document_texts";
+import type { SavedDocument } from "../../bridge/channel";
+import type { ReadingProgress, ChosenFile } from "../../bridge/records";
+import type { Failure } from "./document_texts";
 
 export const kReadingProgressEvent = "reading-progress";
 
-/** What a dropped or chosen file reaches the page as (the event "file-chosen"). */
-export interface ChosenFile {
-  path: string;
-  name: string;
-  size: number;
-}
-
 export interface ReadingJob {
-  /** The job's id, by which the window saves what it read. */
-  id: number;
-  result: Promise<DocumentSource>;
+  result: Promise<SavedDocument>;
   cancel: () => void;
 }
 
@@ -35,7 +29,7 @@ export function readDocumentFile(
     })
     .catch(() => () => {});
   const result = job.result.finally(async () => (await listening)());
-  return { id: job.id, result, cancel: () => void job.cancel().catch(() => {}) };
+  return { result, cancel: () => void job.cancel().catch(() => {}) };
 }
 
 /** A rejection as a failure: a named error with its code, or a message string. */

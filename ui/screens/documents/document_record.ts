@@ -1,19 +1,7 @@
 // What the documents window keeps of a saved document: the record's view without its tree and
 // texts (the native side answers it so when saving; a long document's tree is most of its record,
 // and the window draws none of it).
-import type { CaptureRecord } from "../common/records";
-import type { DocumentSource } from "./document_texts";
-
-export interface DocumentRecord {
-  id: number;
-  title: string;
-  sourceName: string | null;
-  wordCount: number;
-  /** The first part's source; null for a capture that was not read from a file. */
-  source: DocumentSource | null;
-  cleaned: { cleaners: string[] } | null;
-  cleanedSummary: string;
-}
+import type { CaptureRecord, DocumentSource, DocumentRecord } from "../../bridge/records";
 
 /** The same view of a whole record (a cleaning answers one). */
 export function documentRecord(record: CaptureRecord): DocumentRecord {

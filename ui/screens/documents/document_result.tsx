@@ -5,14 +5,11 @@ import type { Bridge } from "../../bridge/bridge";
 import type { CleaningState } from "../common/cleaning_controller";
 import { FormatTabs } from "../common/format_tabs";
 import { formatName } from "../common/formats";
-import { Icon } from "../common/icons";
-import { KeyCaps } from "../common/key_caps";
-import { ProgressBar } from "../common/progress_bar";
-import type { Format, RenderedText } from "../common/records";
-import { StateCard } from "../common/state_card";
+import { CleaningView } from "../common/cleaning_view";
+import { CopyButton } from "../common/copy_button";
+import type { Format, RenderedText, DocumentRecord } from "../../bridge/records";
 import { VersionSwitch, type Version } from "../common/version_switch";
 import { DocumentPreview } from "./document_preview";
-import type { DocumentRecord } from "./document_record";
 import { documentSummary } from "./document_texts";
 
 /** A preview already rendered for a capture (the same record), format and version. */
@@ -30,8 +27,7 @@ export function DocumentResult({
   format,
   version,
   os,
-  copied,
-  copiedMs,
+  justCopied,
   cleaning,
   cleaningError,
   onFormat,
@@ -47,8 +43,7 @@ export function DocumentResult({
   format: Format;
   version: Version;
   os: string;
-  copied: number;
-  copiedMs: number;
+  justCopied: boolean;
   cleaning: CleaningState | null;
   cleaningError: string | null;
   onFormat: (format: Format) => void;
@@ -65,7 +60,6 @@ export function DocumentResult({
       ? firstPreview.rendered
       : null;
   const [rendered, setRendered] = useState<RenderedText | null>(given);
-  const [showCopied, setShowCopied] = useState(false);
   const name = capture.sourceName ?? capture.title;
 
   useEffect(() => {
@@ -88,44 +82,6 @@ export function DocumentResult({
       current = false;
     };
   }, [bridge, capture, format, version, given]);
-
-  useEffect(() => {
-    if (copied === 0) return;
-    setShowCopied(true);
-    const timer = setTimeout(() => setShowCopied(false), copiedMs);
-    return () => clearTimeout(timer);
-  }, [copied, copiedMs]);
-
-  let body;
-  if (cleaning) {
-    body = (
-      <div class="cleaning-progress">
-        <p class="cleaning-line">
-          <span class="spinner" aria-hidden="true" /> {cleaning.line}
-        </p>
-        <ProgressBar value={cleaning.value} label="Cleaning" />
-        <p class="muted">Nothing is copied until it's done.</p>
-        <button type="button" class="btn" onClick={onStopCleaning}>
-          Stop
-        </button>
-      </div>
-    );
-  } else if (cleaningError) {
-    body = (
-      <StateCard
-        role="alert"
-        headline="Couldn't clean this"
-        sentence={cleaningError}
-        action={{ label: "Try again", onClick: onTryAgain }}
-      >
-        <button type="button" class="btn" onClick={onCopyOriginal}>
-          Copy the original
-        </button>
-      </StateCard>
-    );
-  } else {
-    body = rendered && <DocumentPreview rendered={rendered} />;
-  }
 
   return (
     <div class="document-result">
@@ -151,26 +107,26 @@ export function DocumentResult({
         tabIndex={0}
         aria-label={`${formatName(format)} preview`}
       >
-        {body}
+        <CleaningView
+          cleaning={cleaning}
+          error={cleaningError}
+          note="Nothing is copied until it's done."
+          className="cleaning-progress"
+          onStop={onStopCleaning}
+          onTryAgain={onTryAgain}
+          onCopyOriginal={onCopyOriginal}
+        >
+          {rendered && <DocumentPreview rendered={rendered} />}
+        </CleaningView>
       </div>
       <footer class="window-footer">
-        <button
-          type="button"
-          class="btn btn-primary btn-wide"
+        <CopyButton
+          format={format}
+          os={os}
+          justCopied={justCopied}
           disabled={cleaning !== null || cleaningError !== null}
-          onClick={onCopy}
-        >
-          {showCopied ? (
-            <>
-              <Icon name="check" /> Copied
-            </>
-          ) : (
-            <>
-              Copy {formatName(format)}{" "}
-              <KeyCaps accelerator="CommandOrControl+C" os={os} variant="on-accent" />
-            </>
-          )}
-        </button>
+          onCopy={onCopy}
+        />
       </footer>
     </div>
   );

@@ -6,8 +6,8 @@ import {
   kindsSentence,
   readingView,
   recognisedPagesNote,
-  type ReadingProgress,
 } from "./document_texts";
+import type { ReadingProgress } from "../../bridge/records";
 
 describe("sizes and kinds", () => {
   it.each([

@@ -1,5 +1,6 @@
 // The documents window's wording: the readable kinds, file sizes, the headline of each reading
 // failure, the reading steps and the one-line summary of a read document.
+import type { DocumentSource, ReadingProgress } from "../../bridge/records";
 
 /** The labels of the readable document kinds, in the order every list of kinds uses. */
 export const kDocumentKindLabels = [
@@ -62,14 +63,6 @@ export function documentErrorView(failure: Failure): ErrorView {
   };
 }
 
-/** `ReadingProgress` as the native reading reports it. */
-export interface ReadingProgress {
-  phase: "reading" | "structuring";
-  done: number;
-  total: number;
-  ocrPages: number;
-}
-
 export interface ReadingStep {
   label: string;
   detail: string;
@@ -115,13 +108,6 @@ export function recognisedPagesNote(ocrPages: number): string | null {
   return ocrPages === 1
     ? "1 page is an image, read with text recognition."
     : `${ocrPages} pages are images, read with text recognition.`;
-}
-
-/** The `source` a document's first part keeps in its meta. */
-export interface DocumentSource {
-  format: string;
-  pages: number;
-  ocrPages: number;
 }
 
 const kLabelOfKind: Record<string, string> = {

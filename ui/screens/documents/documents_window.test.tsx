@@ -1,17 +1,10 @@
 import { cleanup, fireEvent, render, screen, waitFor } from "@testing-library/preact";
 import { afterEach, describe, expect, it } from "vitest";
 import { fakeBridge, type Handler } from "../../testing/fake_bridge";
+import { kSettings } from "../main/test_store";
 import { DocumentsWindow } from "./documents_window";
 
-const settings = {
-  captureShortcut: "Control+Shift+G",
-  collectShortcut: "Control+Shift+Alt+G",
-  defaultFormat: "plain",
-  retentionDays: 30,
-  launchAtLogin: false,
-  cleaners: [],
-  appearance: "system",
-};
+const settings = kSettings;
 const source = { kind: "document", format: "docx", name: "notes.docx", pages: 1, ocrPages: 0 };
 const saved = {
   id: 7,
@@ -23,16 +16,17 @@ const saved = {
   cleanedSummary: "",
 };
 const file = { path: "/tmp/notes.docx", name: "notes.docx", size: 20480 };
+// What the app answers for a reading: the saved document's view and its first preview.
+const read = () => ({
+  capture: saved,
+  preview: { format: "plain", text: "Three words here", html: null },
+});
 
 function show(handlers: Record<string, Handler> = {}) {
   const fake = fakeBridge({
     app_info: () => ({ version: "0.1.0", os: "linux" }),
     load_settings: () => settings,
     model_status: () => ({ state: "ready", id: "m", version: "v" }),
-    save_document: () => ({
-      capture: saved,
-      preview: { format: "plain", text: "Three words here", html: null },
-    }),
     preview_captures: () => ({ text: "Three words here", html: null, hasCleaned: false }),
     copy_captures: () => ({ copied: true, format: "plain", words: 3 }),
     cancel_job: () => null,
@@ -53,15 +47,15 @@ afterEach(cleanup);
 
 describe("documents window", () => {
   it("reads a chosen file, saves it as a document, copies it and shows it", async () => {
-    const fake = show({ read_document_file: () => source });
+    const fake = show({ read_document_file: read });
     await waitFor(() =>
       screen.getByText("PDF, Word, PowerPoint, Markdown, Plain text or Rich text"),
     );
     fake.fire("file-chosen", file);
     await waitFor(() => screen.getByText("Copied as plain text"));
     expect(fake.callsOf("read_document_file")[0]).toMatchObject({ path: "/tmp/notes.docx" });
-    // Saved by the reading's job id: the document itself never travels back.
-    expect(fake.callsOf("save_document")).toEqual([{ jobId: fake.jobs[0].id }]);
+    // Read and saved in one call: the document itself never travels back.
+    expect(fake.jobs.map((job) => job.name)).toEqual(["read_document_file"]);
     expect(fake.emitted.map((e) => e.name)).toEqual(["captures-changed"]);
     expect(screen.getByRole("heading", { name: "notes.docx" })).toBeTruthy();
     expect(screen.getByText("Word · 3 words")).toBeTruthy();
@@ -80,7 +74,7 @@ describe("documents window", () => {
   it("cleans a saved document with the chosen cleaners and copies the cleaned version", async () => {
     const fake = show({
       load_settings: () => ({ ...settings, cleaners: ["personal"] }),
-      read_document_file: () => source,
+      read_document_file: read,
       // A cleaning answers the whole record; the window keeps its own view of it.
       clean_capture: () => ({
         ...saved,

@@ -1,216 +1,59 @@
-// The documents window: a file dropped on it or chosen in its file chooser is read in the app,
-// saved as a capture of kind "document", cleaned when cleaners are chosen, copied in the default
-// format, and shown in a preview that switches format and version, cleans and copies again.
-import { useCallback, useEffect, useRef, useState } from "preact/hooks";
+// The documents window: a file dropped on it or chosen in its file chooser is read, structured and
+// saved as a capture of kind "document" in the app, cleaned when cleaners are chosen, copied in
+// the default format, and shown in a preview that switches format and version, cleans and copies
+// again.
+import { useCallback, useEffect, useMemo, useRef, useState } from "preact/hooks";
 import type { Bridge } from "../../bridge/bridge";
+import type { Format } from "../../bridge/records";
 import "./documents.css";
-import { CleanButton } from "../common/clean_button";
 import { useCleaningController } from "../common/cleaning_controller";
 import { nativeCleaning } from "../common/cleaning_port";
 import { useEscapeFirst } from "../common/escape_first";
-import { formatName, kFormats } from "../common/formats";
-import { IconButton } from "../common/icon_button";
-import { Icon } from "../common/icons";
-import { KeyCaps } from "../common/key_caps";
-import { failureText, type Format, type Settings } from "../common/records";
-import { StateCard } from "../common/state_card";
+import { failureText } from "../common/failures";
+import { useAppInfo, useCaptureCopy, useEvent, useSettings } from "../common/hooks";
 import type { Version } from "../common/version_switch";
 import { dragRegion, FloatingWindow } from "../common/window_frame";
-import {
-  kDocumentAccept,
-  kindsSentence,
-  documentErrorView,
-  type ErrorView,
-  type ReadingProgress,
-} from "./document_texts";
-import { documentRecord, type DocumentRecord } from "./document_record";
-import { readDocumentFile, toFailure, type ChosenFile, type ReadingJob } from "./document_reading";
-import { DocumentResult, type ShownPreview } from "./document_result";
+import { documentRecord } from "./document_record";
+import { DocumentResult } from "./document_result";
+import { DropArea, NoModelCard, ReadingFailed } from "./document_states";
+import { useDocumentKeys } from "./document_keys";
+import { useDocumentReading } from "./document_window_reading";
+import { DocumentsHeader } from "./documents_header";
+import { kDocumentAccept } from "./document_texts";
+import { useDropTarget } from "./drop_target";
 import { ReadingView } from "./reading_view";
 
-type Status =
-  | { kind: "idle" }
-  | { kind: "no-model" }
-  | { kind: "working"; name: string; size: number; progress: ReadingProgress | null }
-  | { kind: "done" }
-  | { kind: "error"; view: ErrorView };
-
-type Message = { tone: "ok" | "err"; text: string } | null;
-
-const kCopiedMs = 1400;
-
 export function DocumentsWindow({ bridge }: { bridge: Bridge }) {
-  const [status, setStatus] = useState<Status>({ kind: "idle" });
-  const [capture, setCapture] = useState<DocumentRecord | null>(null);
-  const [format, setFormat] = useState<Format>("plain");
+  const os = useAppInfo(bridge)?.os ?? "";
+  const { settings } = useSettings(bridge);
+  const [format, setFormat] = useState<Format | null>(null);
   const [version, setVersion] = useState<Version>("cleaned");
-  const [message, setMessage] = useState<Message>(null);
-  const [dragging, setDragging] = useState(false);
-  const [copied, setCopied] = useState(0);
-  const [settings, setSettings] = useState<Settings | null>(null);
-  const [firstPreview, setFirstPreview] = useState<ShownPreview | null>(null);
-  const [os, setOs] = useState("");
-  const [ready, setReady] = useState(false);
-  const reading = useRef<{ job: ReadingJob | null; cancelled: boolean } | null>(null);
-  const copying = useRef(false);
   const chooser = useRef<HTMLInputElement>(null);
-  const [port] = useState(() => nativeCleaning(bridge));
+  const port = useMemo(() => nativeCleaning(bridge), [bridge]);
   const cleaner = useCleaningController(bridge, port, settings?.cleaners ?? []);
+  const copier = useCaptureCopy(bridge);
+  const drop = useDropTarget();
+  const reading = useDocumentReading(bridge, cleaner, copier);
+  const { status, setStatus, capture, setCapture } = reading;
+  const shownFormat: Format = format ?? settings?.defaultFormat ?? "plain";
+  const shownVersion: Version = capture?.cleaned ? version : "original";
 
   useEffect(() => {
-    Promise.all([
-      bridge.invoke("app_info"),
-      bridge.invoke("load_settings"),
-      bridge.invoke("model_status"),
-    ]).then(
-      ([info, loaded, model]) => {
-        setOs(info.os);
-        setSettings(loaded);
-        setFormat(loaded.defaultFormat);
-        setReady(true);
-        if (model.state !== "ready") setStatus({ kind: "no-model" });
-      },
+    bridge.invoke("model_status").then(
+      (model) => model.state !== "ready" && setStatus({ kind: "no-model" }),
       (failure) =>
         setStatus({
           kind: "error",
           view: { headline: "Couldn't start", sentence: failureText(failure) },
         }),
     );
-    // Closing the window stops a reading under way.
-    return () => {
-      if (reading.current) {
-        reading.current.cancelled = true;
-        reading.current.job?.cancel();
-      }
-    };
-  }, [bridge]);
+  }, [bridge, setStatus]);
 
-  const shownVersion: Version = capture?.cleaned ? version : "original";
-
-  const copy = useCallback(
-    async (record: DocumentRecord, copyVersion: Version, copyFormat: Format) => {
-      if (copying.current) return;
-      copying.current = true;
-      try {
-        const result = await bridge.invoke("copy_captures", {
-          ids: [record.id],
-          format: copyFormat,
-          version: copyVersion,
-        });
-        if (!result.copied) {
-          setMessage({ tone: "err", text: result.message });
-          return;
-        }
-        const cleaned = copyVersion === "cleaned" && record.cleaned !== null;
-        setMessage({
-          tone: "ok",
-          text: `${cleaned ? "Cleaned and copied as " : "Copied as "}${formatName(copyFormat)}`,
-        });
-        setCopied((count) => count + 1);
-      } catch (failure) {
-        setMessage({ tone: "err", text: failureText(failure) });
-      } finally {
-        copying.current = false;
-      }
-    },
-    [bridge],
-  );
-
-  const reset = useCallback(() => {
-    if (reading.current) {
-      reading.current.cancelled = true;
-      reading.current.job?.cancel();
-      reading.current = null;
-    }
-    cleaner.stop();
-    setCapture(null);
-    setMessage(null);
-    setStatus({ kind: "idle" });
-  }, [cleaner]);
-
-  const read = useCallback(
-    async (file: ChosenFile) => {
-      if (!ready || status.kind === "working") return;
-      const run = { job: null as ReadingJob | null, cancelled: false };
-      reading.current = run;
-      try {
-        const model = await bridge.invoke("model_status");
-        if (model.state !== "ready") {
-          reading.current = null;
-          setStatus({ kind: "no-model" });
-          return;
-        }
-        setCapture(null);
-        setMessage(null);
-        cleaner.setError(null);
-        setStatus({ kind: "working", name: file.name, size: file.size, progress: null });
-        run.job = readDocumentFile(bridge, file, (progress) => {
-          if (!run.cancelled)
-            setStatus({ kind: "working", name: file.name, size: file.size, progress });
-        });
-        await run.job.result;
-        if (run.cancelled) return;
-        // The document stays on the native side: it is saved by the reading's id, in the default
-        // format of the settings as they are now, and the answer brings what the window shows.
-        // The settings are loaded again beside it for the cleaners.
-        const [latest, { capture: saved, preview }] = await Promise.all([
-          bridge.invoke("load_settings"),
-          bridge.invoke("save_document", { jobId: run.job.id }),
-        ]);
-        setSettings(latest);
-        void bridge.emit("captures-changed").catch(() => {});
-        reading.current = null;
-        setFormat(preview.format);
-        setCapture(saved);
-        setFirstPreview({
-          capture: saved,
-          format: preview.format,
-          version: "original",
-          rendered: preview,
-        });
-        setStatus({ kind: "done" });
-        let shown = saved;
-        if (cleaner.active.length > 0) {
-          const cleaned = await cleaner.run(saved);
-          if (!cleaned) return;
-          shown = documentRecord(cleaned);
-          setCapture(shown);
-          setVersion("cleaned");
-        }
-        await copy(shown, "cleaned", preview.format);
-      } catch (rejection) {
-        if (reading.current === run) reading.current = null;
-        const failure = toFailure(rejection);
-        if (run.cancelled || (failure.name === "DocumentError" && failure.code === "stopped")) {
-          if (!run.cancelled) setStatus({ kind: "idle" });
-          return;
-        }
-        setStatus({ kind: "error", view: documentErrorView(failure) });
-      }
-    },
-    [bridge, ready, status.kind, cleaner, copy],
-  );
-
-  // One subscription for the window's life: a file chosen while it re-subscribed would be lost.
-  const latestRead = useRef(read);
-  latestRead.current = read;
-  useEffect(() => {
-    let stop: (() => void) | null = null;
-    let gone = false;
-    bridge
-      .listen("file-chosen", ({ payload }) => {
-        setDragging(false);
-        if (payload) void latestRead.current(payload);
-      })
-      .then(
-        (unlisten) => (gone ? unlisten() : (stop = unlisten)),
-        () => {},
-      );
-    return () => {
-      gone = true;
-      stop?.();
-    };
-  }, [bridge]);
+  useEvent(bridge, "file-chosen", (file) => {
+    drop.setDragging(false);
+    if (file && settings)
+      void reading.read(file, { saved: setFormat, cleaned: () => setVersion("cleaned") });
+  });
 
   const openChooser = useCallback(() => {
     const input = chooser.current;
@@ -220,139 +63,52 @@ export function DocumentsWindow({ bridge }: { bridge: Bridge }) {
     input.click();
   }, []);
 
-  const cleanAgain = useCallback(async () => {
-    if (!capture) return;
-    const cleaned = await cleaner.run(capture);
-    if (!cleaned) return;
-    setCapture(documentRecord(cleaned));
-    setVersion("cleaned");
-    setMessage({
-      tone: "ok",
-      text: cleaned.cleaned ? "Cleaned. Ready to copy" : "Showing the original",
-    });
-  }, [capture, cleaner]);
-
-  const tryAgain = useCallback(async () => {
+  const copy = (version: Version) => capture && void copier.copy(capture, shownFormat, version);
+  const clean = async (andCopy: boolean) => {
     if (!capture) return;
     const cleaned = await cleaner.run(capture);
     if (!cleaned) return;
     const shown = documentRecord(cleaned);
     setCapture(shown);
     setVersion("cleaned");
-    await copy(shown, "cleaned", format);
-  }, [capture, cleaner, copy, format]);
-
-  const copyOriginal = useCallback(() => {
-    if (!capture) return;
-    cleaner.setError(null);
-    setVersion("original");
-    void copy(capture, "original", format);
-  }, [capture, cleaner, copy, format]);
-
-  const close = useCallback(
-    () => void bridge.invoke("close_window", { label: "documents" }).catch(() => {}),
-    [bridge],
-  );
-
+    if (andCopy) await copier.copy(shown, shownFormat, "cleaned");
+    else
+      copier.setMessage({
+        tone: "ok",
+        text: cleaned.cleaned ? "Cleaned. Ready to copy" : "Showing the original",
+      });
+  };
+  const close = () => void bridge.invoke("close_window", { label: "documents" }).catch(() => {});
   const working = status.kind === "working";
-  const done = status.kind === "done";
-  const cleaning = cleaner.cleaning !== null;
+  const done = status.kind === "done" && capture !== null;
 
-  useEscapeFirst(true, () => (working ? reset() : close()));
+  useEscapeFirst(true, () => (working ? reading.reset() : close()));
+  useDocumentKeys({
+    copyable: done && cleaner.cleaning === null,
+    openChooser,
+    copy: () => copy(shownVersion),
+    setFormat,
+  });
 
-  useEffect(() => {
-    const onKey = (event: KeyboardEvent) => {
-      const command = event.ctrlKey || event.metaKey;
-      const key = event.key.toLowerCase();
-      if (command && key === "o") {
-        event.preventDefault();
-        openChooser();
-        return;
-      }
-      if (!done || cleaning || !capture) return;
-      const selected = window.getSelection();
-      if (command && key === "c" && (!selected || selected.isCollapsed)) {
-        event.preventDefault();
-        void copy(capture, shownVersion, format);
-      } else if (!command && !event.altKey && /^[1-4]$/.test(event.key)) {
-        const target = event.target as HTMLElement | null;
-        if (target && (target.tagName === "INPUT" || target.tagName === "TEXTAREA")) return;
-        setFormat(kFormats[Number(event.key) - 1]);
-      }
-    };
-    document.addEventListener("keydown", onKey);
-    return () => document.removeEventListener("keydown", onKey);
-  }, [done, cleaning, capture, copy, shownVersion, format, openChooser]);
-
-  const chip = cleaning ? (
-    <span class="chip">
-      <span class="spinner" aria-hidden="true" /> Cleaning
-    </span>
-  ) : working ? (
-    <span class="chip">
-      <span class="spinner" aria-hidden="true" /> Reading
-    </span>
-  ) : message ? (
-    <span class={`chip chip-${message.tone}`} role={message.tone === "err" ? "alert" : "status"}>
-      <Icon name={message.tone === "ok" ? "check" : "alert"} /> {message.text}
-    </span>
-  ) : (
-    <span class="chip">Documents</span>
-  );
-
+  const move = dragRegion(bridge, "documents");
   return (
     <FloatingWindow label="Documents">
-      <div
-        class={`documents${dragging ? " drop-target" : ""}`}
-        onDragEnter={(event) => {
-          if (!event.dataTransfer?.types.includes("Files")) return;
-          event.preventDefault();
-          setDragging(true);
-        }}
-        onDragOver={(event) => {
-          if (!event.dataTransfer?.types.includes("Files")) return;
-          event.preventDefault();
-          event.dataTransfer.dropEffect = "copy";
-        }}
-        onDragLeave={(event) => {
-          const into = event.relatedTarget as Node | null;
-          if (!into || !event.currentTarget.contains(into)) setDragging(false);
-        }}
-        onDrop={(event) => {
-          // The app takes dropped files itself and sends their path; the page reads no bytes.
-          event.preventDefault();
-          setDragging(false);
-        }}
-      >
-        <header class="window-header" onMouseDown={dragRegion(bridge, "documents")}>
-          {chip}
-          <div class="window-header-actions">
-            <CleanButton
-              chosen={cleaner.chosen}
-              onChange={cleaner.choose}
-              disabled={cleaning || working}
-              onApply={
-                done && capture && cleaner.stale(capture) ? () => void cleanAgain() : undefined
-              }
-              applyLabel={cleaner.active.length > 0 ? "Clean this document" : "Show the original"}
-            />
-            {done && capture && (
-              <>
-                <IconButton icon="plus" label="Read another document" onClick={reset} />
-                <IconButton
-                  icon="stack"
-                  label="Show in Captures"
-                  onClick={() =>
-                    void bridge
-                      .invoke("open_main", { route: `timeline?select=${capture.id}` })
-                      .catch((failure) => setMessage({ tone: "err", text: failureText(failure) }))
-                  }
-                />
-              </>
-            )}
-            <IconButton icon="close" label="Close" onClick={close} />
-          </div>
-        </header>
+      <div class={`documents${drop.dragging ? " drop-target" : ""}`} {...drop.handlers}>
+        <DocumentsHeader
+          cleaner={cleaner}
+          working={working}
+          message={copier.message}
+          shown={done ? capture : null}
+          onMouseDown={move}
+          onCleanAgain={() => void clean(false)}
+          onReadAnother={reading.reset}
+          onShowInCaptures={(id) =>
+            void bridge
+              .invoke("open_main", { route: `timeline?select=${id}` })
+              .catch((failure) => copier.setMessage({ tone: "err", text: failureText(failure) }))
+          }
+          onClose={close}
+        />
         <input
           ref={chooser}
           class="visually-hidden"
@@ -363,39 +119,16 @@ export function DocumentsWindow({ bridge }: { bridge: Bridge }) {
         />
         <div class="window-body">
           {status.kind === "idle" && (
-            <div class="drop-area" onMouseDown={dragRegion(bridge, "documents")}>
-              <button type="button" class="drop-button" onClick={openChooser}>
-                <span class="drop-picture" aria-hidden="true">
-                  <span class="sheet-back" />
-                  <span class="sheet-front">
-                    <Icon name="file" size={28} />
-                  </span>
-                </span>
-                <span class="drop-title">{dragging ? "Let go to read it" : "Drop a document"}</span>
-                <span class="drop-subtitle muted">{kindsSentence()}</span>
-                <span class="drop-choose">
-                  Choose a file <KeyCaps accelerator="CommandOrControl+O" os={os} />
-                </span>
-              </button>
-              <p class="muted drop-note">
-                Read on this device, page by page. Long files take a minute or two.
-              </p>
-            </div>
+            <DropArea dragging={drop.dragging} os={os} onMouseDown={move} onChoose={openChooser} />
           )}
           {status.kind === "no-model" && (
-            <StateCard
-              role="alert"
-              icon="download"
-              headline="One more step"
-              sentence="Vantu needs its reading model before it can read documents. It's a one-time download that runs on this device."
-              action={{
-                label: "Set it up",
-                onClick: () =>
-                  void bridge
-                    .invoke("open_main", { route: "welcome" })
-                    .then(close)
-                    .catch(() => {}),
-              }}
+            <NoModelCard
+              onSetUp={() =>
+                void bridge
+                  .invoke("open_main", { route: "welcome" })
+                  .then(close)
+                  .catch(() => {})
+              }
             />
           )}
           {status.kind === "working" && (
@@ -403,45 +136,40 @@ export function DocumentsWindow({ bridge }: { bridge: Bridge }) {
               name={status.name}
               size={status.size}
               progress={status.progress}
-              onStop={reset}
+              onStop={reading.reset}
             />
           )}
           {status.kind === "error" && (
-            <StateCard
-              role="alert"
-              headline={status.view.headline}
-              sentence={status.view.sentence}
-              action={{
-                label: "Choose another file",
-                onClick: () => {
-                  setStatus({ kind: "idle" });
-                  openChooser();
-                },
+            <ReadingFailed
+              view={status.view}
+              onChooseAnother={() => {
+                setStatus({ kind: "idle" });
+                openChooser();
               }}
-            >
-              <button type="button" class="btn" onClick={() => setStatus({ kind: "idle" })}>
-                Back
-              </button>
-            </StateCard>
+              onBack={() => setStatus({ kind: "idle" })}
+            />
           )}
-          {status.kind === "done" && capture && (
+          {done && (
             <DocumentResult
               bridge={bridge}
               capture={capture}
-              firstPreview={firstPreview}
-              format={format}
+              firstPreview={reading.firstPreview}
+              format={shownFormat}
               version={shownVersion}
               os={os}
-              copied={copied}
+              justCopied={copier.justCopied}
               cleaning={cleaner.cleaning}
               cleaningError={cleaner.error}
               onFormat={setFormat}
               onVersion={setVersion}
-              onCopy={() => void copy(capture, shownVersion, format)}
+              onCopy={() => copy(shownVersion)}
               onStopCleaning={cleaner.stop}
-              onTryAgain={() => void tryAgain()}
-              onCopyOriginal={copyOriginal}
-              copiedMs={kCopiedMs}
+              onTryAgain={() => void clean(true)}
+              onCopyOriginal={() => {
+                cleaner.setError(null);
+                setVersion("original");
+                copy("original");
+              }}
             />
           )}
         </div>

@@ -2,12 +2,8 @@
 // progress of the current step, the pages read by text recognition, and a way to stop.
 import { Icon } from "../common/icons";
 import { ProgressBar } from "../common/progress_bar";
-import {
-  formatFileSize,
-  readingView,
-  recognisedPagesNote,
-  type ReadingProgress,
-} from "./document_texts";
+import { formatFileSize, readingView, recognisedPagesNote } from "./document_texts";
+import type { ReadingProgress } from "../../bridge/records";
 
 export function ReadingView({
   name,

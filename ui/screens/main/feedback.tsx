@@ -1,22 +1,19 @@
 // The feedback page. This build has no report endpoint, so it sends nothing: it says so and copies
 // the message, with the app's version and the system's name, for the user to send themselves.
-import { useEffect, useState } from "preact/hooks";
+import { useState } from "preact/hooks";
 import type { Bridge } from "../../bridge/bridge";
 import { feedbackText, kTooShort } from "./feedback_text";
 import { Icon } from "../common/icons";
-import { failureText, type AppInfo } from "../common/records";
+import { failureText } from "../common/failures";
+import { useAppInfo } from "../common/hooks";
 
 type Outcome = { tone: "ok" | "err"; text: string } | null;
 
 export function Feedback({ bridge }: { bridge: Bridge }) {
-  const [info, setInfo] = useState<AppInfo>({ version: "", os: "" });
+  const info = useAppInfo(bridge) ?? { version: "", os: "" };
   const [message, setMessage] = useState("");
   const [email, setEmail] = useState("");
   const [outcome, setOutcome] = useState<Outcome>(null);
-
-  useEffect(() => {
-    bridge.invoke("app_info").then(setInfo, () => {});
-  }, [bridge]);
 
   const copy = async (event: Event) => {
     event.preventDefault();

@@ -1,17 +1,18 @@
 // The main window: the page of its current route beside the sidebar, or the first-run setup
 // across the whole window. The route changes only by navigation: the "navigate" event of the
 // native side, or an entry chosen in the window (which clears the banner and the selection).
-import { useCallback, useEffect, useState } from "preact/hooks";
+import { useCallback, useState } from "preact/hooks";
 import "./main.css";
-import type { Bridge, BridgeEvent, CallArgs } from "../../bridge/bridge";
-import type { CommandName, EventName, Events } from "../../bridge/channel";
+import type { Bridge, CallArgs } from "../../bridge/bridge";
+import type { CommandName } from "../../bridge/channel";
 import { parseMainRoute, type MainRoute, type MainRouteName } from "../../routes";
 import { Icon, type IconName } from "../common/icons";
 import { KeyCaps } from "../common/key_caps";
-import { failureText } from "../common/records";
+import { failureText } from "../common/failures";
+import { useAppInfo, useEvent, useSettings } from "../common/hooks";
 import { ToastProvider, useToasts } from "../common/toasts";
 import { Feedback } from "./feedback";
-import { Settings } from "./settings";
+import { Settings } from "./settings/settings";
 import { Timeline } from "./timeline";
 import { Welcome } from "./welcome";
 
@@ -24,25 +25,6 @@ const kEntries: readonly {
   { route: "settings", label: "Settings", icon: "settings" },
 ];
 
-function useEvent<K extends EventName>(
-  bridge: Bridge,
-  name: K,
-  handler: (event: BridgeEvent<Events[K]>) => void,
-) {
-  useEffect(() => {
-    let stop: (() => void) | null = null;
-    let gone = false;
-    bridge.listen(name, handler).then(
-      (unlisten) => (gone ? unlisten() : (stop = unlisten)),
-      () => {},
-    );
-    return () => {
-      gone = true;
-      stop?.();
-    };
-  }, [bridge, name, handler]);
-}
-
 function Sidebar({
   bridge,
   route,
@@ -53,27 +35,8 @@ function Sidebar({
   onNavigate: (route: MainRouteName) => void;
 }) {
   const { showToast } = useToasts();
-  const [shortcut, setShortcut] = useState("");
-  const [os, setOs] = useState("");
-
-  const loadShortcut = useCallback(() => {
-    bridge.invoke("load_settings").then(
-      (settings) => setShortcut(settings.captureShortcut),
-      () => {},
-    );
-  }, [bridge]);
-
-  useEffect(() => {
-    loadShortcut();
-    bridge.invoke("app_info").then(
-      (info) => setOs(info.os),
-      () => {},
-    );
-    window.addEventListener("focus", loadShortcut);
-    return () => window.removeEventListener("focus", loadShortcut);
-  }, [bridge, loadShortcut]);
-  useEvent(bridge, "captures-changed", loadShortcut);
-  useEvent(bridge, "settings-changed", loadShortcut);
+  const shortcut = useSettings(bridge).settings?.captureShortcut ?? "";
+  const os = useAppInfo(bridge)?.os ?? "";
 
   const run = <K extends CommandName>(command: K, ...args: CallArgs<K>) =>
     bridge
@@ -154,10 +117,9 @@ export function MainWindow({ start, bridge }: { start: string; bridge: Bridge })
     (name: MainRouteName) => setRoute({ name, banner: null, select: null }),
     [],
   );
-  const onNavigate = useCallback(({ payload }: BridgeEvent<unknown>) => {
+  useEvent(bridge, "navigate", (payload) => {
     if (typeof payload === "string") setRoute(parseMainRoute(payload));
-  }, []);
-  useEvent(bridge, "navigate", onNavigate);
+  });
 
   return (
     <ToastProvider>

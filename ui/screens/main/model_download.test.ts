@@ -1,6 +1,7 @@
 import { describe, expect, it } from "vitest";
 import { downloadView } from "./model_download";
-import type { ModelProgress, ModelStatus } from "./records";
+import type { ModelProgress } from "../../bridge/records";
+import type { ModelStatus } from "../../bridge/channel";
 
 const status = (state: ModelStatus["state"]): ModelStatus => ({
   state,

@@ -1,7 +1,16 @@
 // The reading model's download as the settings and first-run screens show it: the status, the
 // latest "model-progress" payload, and whether the download command is still running.
-import type { ModelProgress, ModelStatus } from "./records";
-import { formatGigabytes } from "./records";
+import { useCallback, useEffect, useState } from "preact/hooks";
+import type { Bridge } from "../../bridge/bridge";
+import type { ModelStatus } from "../../bridge/channel";
+import type { ModelProgress } from "../../bridge/records";
+import { failureText } from "../common/failures";
+import { useEvent } from "../common/hooks";
+
+/** Sizes of the model: gigabytes with one decimal ("2.5 GB"). */
+export function formatGigabytes(bytes: number): string {
+  return `${(bytes / 1e9).toFixed(1)} GB`;
+}
 
 export interface DownloadView {
   /** A download is shown as running. */
@@ -27,4 +36,44 @@ export function downloadView(
     value,
     text: `${formatGigabytes(progress.received)} of ${formatGigabytes(progress.total)}`,
   };
+}
+
+export interface ModelDownload {
+  /** Null until known. */
+  model: ModelStatus | null;
+  progress: ModelProgress | null;
+  /** The download command is running. */
+  downloading: boolean;
+  /** Why the status could not be read or the last download failed; null otherwise. */
+  error: string | null;
+  /** Downloads the model; a failure is kept in `error` and the status read again. */
+  download: () => Promise<void>;
+}
+
+/** The model's status, kept as the download's progress events and its end change it. */
+export function useModelDownload(bridge: Pick<Bridge, "invoke" | "listen">): ModelDownload {
+  const [model, setModel] = useState<ModelStatus | null>(null);
+  const [progress, setProgress] = useState<ModelProgress | null>(null);
+  const [downloading, setDownloading] = useState(false);
+  const [error, setError] = useState<string | null>(null);
+  useEvent(bridge, "model-progress", setProgress);
+  useEffect(() => {
+    bridge.invoke("model_status").then(setModel, (failure) => setError(failureText(failure)));
+  }, [bridge]);
+
+  const download = useCallback(async () => {
+    setDownloading(true);
+    setError(null);
+    try {
+      setModel(await bridge.invoke("download_model"));
+    } catch (failure) {
+      setError(failureText(failure));
+      setProgress(null);
+      bridge.invoke("model_status").then(setModel, () => {});
+    } finally {
+      setDownloading(false);
+    }
+  }, [bridge]);
+
+  return { model, progress, downloading, error, download };
 }

@@ -1,7 +1,7 @@
 // An in-memory captures store behind a fake bridge, answering the main window's commands the way
 // the app does, for screen tests.
 import { fakeBridge, type Handler } from "../../testing/fake_bridge";
-import type { TimelineRow } from "./records";
+import type { TimelineRow } from "../../bridge/records";
 
 export interface StoredCapture extends TimelineRow {
   text: string;

@@ -5,7 +5,7 @@ import { memo } from "preact/compat";
 import { useEffect, useMemo, useRef } from "preact/hooks";
 import { Icon } from "../common/icons";
 import { groupByDay, timeOfDay } from "./day_label";
-import type { TimelineRow } from "./records";
+import type { TimelineRow } from "../../bridge/records";
 import type { ClickKeys } from "./selection";
 
 export function rowElementId(id: number): string {

@@ -5,10 +5,9 @@ import { KeyCaps } from "../common/key_caps";
 import { IconButton } from "../common/icon_button";
 import { Icon } from "../common/icons";
 import { Preview as RenderingPreview } from "../common/preview";
-import type { Format } from "../common/records";
+import type { Format, Preview, TimelineRow } from "../../bridge/records";
 import { VersionSwitch, type Version } from "../common/version_switch";
 import { dayLabel, timeOfDay } from "./day_label";
-import type { Preview, TimelineRow } from "./records";
 
 function caption(row: TimelineRow, now: Date): string {
   let text = `${dayLabel(row.createdAt, now)} at ${timeOfDay(row.createdAt)} · ${row.wordCount} ${

@@ -3,65 +3,22 @@
 // writes anything ("onboarded").
 import { useCallback, useEffect, useState } from "preact/hooks";
 import type { Bridge } from "../../bridge/bridge";
+import { failureText } from "../common/failures";
+import { useAppInfo, useEvent, useSettings } from "../common/hooks";
 import { Icon } from "../common/icons";
-import { KeyCaps } from "../common/key_caps";
 import { AppIcon } from "./app_icon";
-import { ProgressBar } from "../common/progress_bar";
-import { downloadView } from "./model_download";
-import { failureText } from "../common/records";
-import type { ModelProgress, ModelStatus } from "./records";
-import { formatGigabytes } from "./records";
-import { welcomeSteps, type Permission, type WelcomeStep } from "./welcome_steps";
+import { useModelDownload } from "./model_download";
+import { StepBody } from "./welcome_step";
+import { welcomeSteps, type Permission } from "./welcome_steps";
 
 const kPermissionPollMs = 1500;
 
-export function Welcome({ bridge, onFinish }: { bridge: Bridge; onFinish: () => void }) {
-  const [model, setModel] = useState<ModelStatus | null>(null);
-  const [progress, setProgress] = useState<ModelProgress | null>(null);
-  const [busy, setBusy] = useState(false);
-  const [error, setError] = useState<string | null>(null);
+// Whether the screen may be read, looked at again every so often while macOS denies it.
+function usePermission(bridge: Pick<Bridge, "invoke">): Permission {
   const [permission, setPermission] = useState<Permission>("not_required");
-  const [os, setOs] = useState("");
-  const [hasCapture, setHasCapture] = useState(false);
-  const [shortcut, setShortcut] = useState("");
-
-  const checkCaptures = useCallback(() => {
-    bridge.invoke("list_timeline", { limit: 1 }).then(
-      (rows) => setHasCapture(rows.length > 0),
-      () => {},
-    );
-  }, [bridge]);
-
   useEffect(() => {
-    Promise.all([
-      bridge.invoke("model_status"),
-      bridge.invoke("screen_permission"),
-      bridge.invoke("app_info"),
-    ]).then(
-      ([status, allowed, info]) => {
-        setModel(status);
-        setPermission(allowed);
-        setOs(info.os);
-      },
-      (failure) => setError(failureText(failure)),
-    );
-    bridge.invoke("load_settings").then(
-      (settings) => setShortcut(settings.captureShortcut),
-      () => {},
-    );
-    checkCaptures();
-    const stops: (() => void)[] = [];
-    let gone = false;
-    const keep = (unlisten: () => void) => (gone ? unlisten() : stops.push(unlisten));
-    bridge.listen("model-progress", ({ payload }) => setProgress(payload)).then(keep, () => {});
-    bridge.listen("captures-changed", checkCaptures).then(keep, () => {});
-    return () => {
-      gone = true;
-      stops.forEach((stop) => stop());
-    };
-  }, [bridge, checkCaptures]);
-
-  // While macOS denies screen recording, look again until it is allowed.
+    bridge.invoke("screen_permission").then(setPermission, () => {});
+  }, [bridge]);
   useEffect(() => {
     if (permission !== "denied") return;
     const timer = setInterval(() => {
@@ -69,91 +26,44 @@ export function Welcome({ bridge, onFinish }: { bridge: Bridge; onFinish: () => 
     }, kPermissionPollMs);
     return () => clearInterval(timer);
   }, [bridge, permission]);
+  return permission;
+}
 
-  const download = useCallback(async () => {
-    setBusy(true);
-    setError(null);
-    try {
-      setModel(await bridge.invoke("download_model"));
-    } catch (failure) {
-      setError(failureText(failure));
-      setProgress(null);
-    } finally {
-      setBusy(false);
-    }
+// Whether anything has been captured yet, kept as captures change.
+function useHasCapture(bridge: Pick<Bridge, "invoke" | "listen">): boolean {
+  const [hasCapture, setHasCapture] = useState(false);
+  const check = useCallback(() => {
+    bridge.invoke("list_timeline", { limit: 1 }).then(
+      (rows) => setHasCapture(rows.length > 0),
+      () => {},
+    );
   }, [bridge]);
+  useEffect(check, [check]);
+  useEvent(bridge, "captures-changed", check);
+  return hasCapture;
+}
 
-  const finish = useCallback(async () => {
+export function Welcome({ bridge, onFinish }: { bridge: Bridge; onFinish: () => void }) {
+  const download = useModelDownload(bridge);
+  const permission = usePermission(bridge);
+  const hasCapture = useHasCapture(bridge);
+  const os = useAppInfo(bridge)?.os ?? "";
+  const shortcut = useSettings(bridge).settings?.captureShortcut ?? "";
+  const [finishError, setFinishError] = useState<string | null>(null);
+
+  const finish = async () => {
     try {
       await bridge.invoke("save_setting", { key: "onboarded", value: "true" });
     } catch (failure) {
-      setError(failureText(failure));
+      setFinishError(failureText(failure));
       return;
     }
     onFinish();
-  }, [bridge, onFinish]);
-
-  const ready = model?.state === "ready";
-  const steps = welcomeSteps({ modelReady: ready, permission, os, hasCapture });
-  const view = downloadView(model, progress, busy);
-  const size = formatGigabytes(model?.size ?? 0);
-
-  const body = (step: WelcomeStep) => {
-    switch (step.id) {
-      case "model":
-        if (step.done) return <p>Installed and checked. It works offline from now on.</p>;
-        return (
-          <>
-            <p>
-              A one-time download of {size}. It's what turns the text it reads into headings, lists
-              and tables.
-            </p>
-            {busy || progress ? (
-              <div class="download-progress">
-                <ProgressBar value={view.value} label="Model download" />
-                <p class="muted">{view.text ?? "Starting…"}</p>
-              </div>
-            ) : (
-              <button type="button" class="btn btn-primary" onClick={() => void download()}>
-                <Icon name="download" /> {error ? "Try again" : "Download"}
-              </button>
-            )}
-            {error && (
-              <p class="field-error" role="alert">
-                {error}
-              </p>
-            )}
-          </>
-        );
-      case "permission":
-        if (step.done)
-          return <p>Allowed. Vantu only looks at the screen when you press the shortcut.</p>;
-        return (
-          <>
-            <p>
-              macOS asks before any app can read the screen. Turn on Vantu in the list, then come
-              back here.
-            </p>
-            <button
-              type="button"
-              class="btn"
-              onClick={() => void bridge.invoke("open_screen_settings").catch(() => {})}
-            >
-              Open System Settings
-            </button>
-          </>
-        );
-      case "try":
-        if (step.done) return <p>That's it. Your captures are in the Captures list.</p>;
-        return (
-          <p>
-            Press {shortcut ? <KeyCaps accelerator={shortcut} os={os} /> : "the shortcut"} and drag
-            over any text on screen. This window works too.
-          </p>
-        );
-    }
   };
 
+  const ready = download.model?.state === "ready";
+  const steps = welcomeSteps({ modelReady: ready, permission, os, hasCapture });
+  const shown = { ...download, error: download.error ?? finishError };
   return (
     <section class="welcome" aria-labelledby="welcome-heading">
       <div class="welcome-inner">
@@ -178,7 +88,13 @@ export function Welcome({ bridge, onFinish }: { bridge: Bridge; onFinish: () => 
                   {step.title}
                   {step.done && <span class="visually-hidden"> (done)</span>}
                 </h2>
-                {body(step)}
+                <StepBody
+                  step={step}
+                  bridge={bridge}
+                  download={shown}
+                  shortcut={shortcut}
+                  os={os}
+                />
               </div>
             </li>
           ))}

@@ -1,8 +1,8 @@
 import { cleanup, fireEvent, render, screen, waitFor } from "@testing-library/preact";
 import { afterEach, describe, expect, it } from "vitest";
-import { ToastProvider } from "../common/toasts";
+import { ToastProvider } from "../../common/toasts";
 import { Settings } from "./settings";
-import { storeBridge } from "./test_store";
+import { storeBridge } from "../test_store";
 
 const model = (state: string) => ({
   state,

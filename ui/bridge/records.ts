@@ -1,5 +1,6 @@
-// The shapes of the records that screens receive from the engine commands. The native side owns
-// them; a page only reads them.
+// The records that cross the command channel, as the native side sends them and the screens read
+// them. The native side owns them (core/store/record_views.h and the command table); a page only
+// reads them.
 
 export type Format = "plain" | "rich" | "markdown" | "visual";
 
@@ -111,9 +112,84 @@ export interface AppInfo {
   os: string;
 }
 
-/** The text of a failure: an error's message, a native message string, or a fallback. */
-export function failureText(failure: unknown): string {
-  if (failure instanceof Error) return failure.message;
-  if (typeof failure === "string") return failure;
-  return "Something went wrong";
+/** A row of `list_timeline`: what a list row and the preview's caption show. */
+export interface TimelineRow {
+  id: number;
+  createdAt: string;
+  kind: "capture" | "session" | "document" | (string & {});
+  pinned: boolean;
+  wordCount: number;
+  partCount: number;
+  sourceName: string | null;
+  cleaned: boolean;
+  /** The cleaned version's one-line report; empty without one. */
+  cleanedSummary: string;
+  title: string;
+  snippet: string;
+}
+
+/** `preview_captures`: the selected captures rendered together. */
+export interface Preview {
+  text: string;
+  html: string | null;
+  hasCleaned: boolean;
+}
+
+/** The "model-progress" payload. */
+export interface ModelProgress {
+  received: number;
+  total: number;
+  phase: "downloading" | "verifying" | "ready";
+}
+
+export interface ShortcutConflict {
+  action: "capture" | "collect";
+  accelerator: string;
+  reason: string;
+}
+
+/** Whether the desktop lets Vantu register shortcuts, and the commands to bind where it does not. */
+export interface ShortcutService {
+  available: boolean;
+  captureCommand: string;
+  collectCommand: string;
+}
+
+/** The `source` a document's first part keeps in its meta. */
+export interface DocumentSource {
+  format: string;
+  pages: number;
+  ocrPages: number;
+}
+
+/** `ReadingProgress` as the native reading reports it. */
+export interface ReadingProgress {
+  phase: "reading" | "structuring";
+  done: number;
+  total: number;
+  ocrPages: number;
+}
+
+/** What a dropped or chosen file reaches the page as (the event "file-chosen"). */
+export interface ChosenFile {
+  path: string;
+  name: string;
+  size: number;
+}
+
+export interface DocumentRecord {
+  id: number;
+  title: string;
+  sourceName: string | null;
+  wordCount: number;
+  /** The first part's source; null for a capture that was not read from a file. */
+  source: DocumentSource | null;
+  cleaned: { cleaners: string[] } | null;
+  cleanedSummary: string;
+}
+
+export interface CleaningProgress {
+  cleaner: string;
+  done: number;
+  total: number;
 }

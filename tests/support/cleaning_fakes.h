@@ -21,7 +21,6 @@ using structure::Block;
 using structure::BlockLine;
 using structure::BlockType;
 using structure::CapturePart;
-using structure::LayoutRequest;
 
 // A request as the fake model sees it.
 struct Seen {
@@ -31,7 +30,7 @@ struct Seen {
   std::map<int, QString> passages;  // the "[id] text" lines after PASSAGES:
 };
 
-inline Seen read_request(const LayoutRequest& request) {
+inline Seen read_request(const llm::ModelRequest& request) {
   Seen seen;
   static const QRegularExpression chat(
       "<\\|im_start\\|>system\\n(.*)<\\|im_end\\|>\\n<\\|im_start\\|>user\\n(.*)<\\|im_end\\|>",
@@ -51,8 +50,8 @@ inline Seen read_request(const LayoutRequest& request) {
   return seen;
 }
 
-// Answers by request type; every request is kept for later checks.
-struct FakeModel {
+// A runner that answers by request type; every request is kept for later checks.
+struct FakeModel : llm::ModelRunner {
   std::function<QString(const Seen&)> detect = [](const Seen&) { return R"({"found":[]})"; };
   std::function<QString(const Seen&)> confirm = [](const Seen&) { return R"({"answers":[]})"; };
   std::function<QString(const Seen&)> company = [](const Seen&) { return R"({"terms":[]})"; };
@@ -67,16 +66,14 @@ struct FakeModel {
   std::function<QString(const Seen&)> swap = [](const Seen&) { return R"({"swaps":[]})"; };
   std::vector<Seen> requests;
 
-  ModelRun run() {
-    return [this](const LayoutRequest& request) {
-      Seen seen = read_request(request);
-      requests.push_back(seen);
-      if (seen.system == kDetectionSystemPrompt) return detect(seen);
-      if (seen.system == kConfirmSystemPrompt) return confirm(seen);
-      if (seen.system == kCompanySystemPrompt) return company(seen);
-      if (seen.system == kRewriteSystemPrompt) return rewrite(seen);
-      return swap(seen);
-    };
+  QString run(const llm::ModelRequest& request, std::stop_token) override {
+    Seen seen = read_request(request);
+    requests.push_back(seen);
+    if (seen.system == kDetectionSystemPrompt) return detect(seen);
+    if (seen.system == kConfirmSystemPrompt) return confirm(seen);
+    if (seen.system == kCompanySystemPrompt) return company(seen);
+    if (seen.system == kRewriteSystemPrompt) return rewrite(seen);
+    return swap(seen);
   }
 };
 

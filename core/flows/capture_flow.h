@@ -1,0 +1,34 @@
+// The road of a single capture once its area is recognised, as the overlay and vantu-cli capture
+// both take it: the lines structured by the model, the capture saved in the default format of the
+// settings, and in the app the copy that follows it, or the note that the result panel cleans it
+// first.
+#pragma once
+
+#include <cstdint>
+#include <stop_token>
+
+#include "core/llm/model_runner.h"
+#include "core/ocr/ocr_line.h"
+#include "core/store/clipboard.h"
+#include "core/store/database.h"
+#include "core/structure/block_tree.h"
+
+namespace vantu::flows {
+
+// The selection's lines structured through `runner`; the part's meta names this build's os and
+// the installed model. Throws as structure::structureCapture. Blocks while the model runs.
+structure::CapturePart structure_selection(const ocr::SelectionResult& selection,
+                                           llm::ModelRunner& runner,
+                                           const std::stop_token& stop = {});
+
+// The end of a single capture in the app. The part is saved as a capture in the default format of
+// the settings. When the settings choose cleaners, the copy waits for the result panel
+// to clean it and "lastAutoCopy" says "cleaning"; otherwise the capture is read back and copied in
+// that format, and "lastAutoCopy" says how that went: "copied", the refusal's reason with its
+// message, or "error" when the saved capture cannot be read back. Gives the capture's id. Throws
+// Error when the capture cannot be saved; a failed copy is recorded, never thrown. Runs on any
+// thread with its own connection; the clipboard is written from the calling thread.
+std::int64_t keep_capture(store::Database& db, const structure::CapturePart& part,
+                          store::Clipboard& clipboard);
+
+}  // namespace vantu::flows

@@ -51,7 +51,7 @@ class ProcessStartError : public Error {
 // to; safe to call from several threads at once.
 ProcessResult run_process(const QString& program, const QStringList& arguments,
                           std::chrono::milliseconds time_limit = std::chrono::hours(24 * 365),
-                          std::stop_token stop = {},
+                          const std::stop_token& stop = {},
                           const std::optional<QProcessEnvironment>& environment = std::nullopt,
                           qint64 output_limit = kProcessOutputLimit,
                           const std::function<void()>& first_output = {});

@@ -5,7 +5,7 @@
 namespace vantu::llm {
 
 QString OneShotRunner::run(const ModelRequest& request, std::stop_token stop) {
-  return run_llama(request.prompt, request.schema, request.args, kRunLimit, std::move(stop),
+  return run_llama(request.prompt, request.schema, request.args, kRunLimit, stop,
                    request.answer_started);
 }
 

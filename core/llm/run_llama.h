@@ -32,7 +32,8 @@ inline constexpr qint64 kAnswerLimit = 8 << 20;
 // thread; several runs may go on at once. `answer_started`, when given, is called once on the
 // calling thread when the runner prints the first piece of its answer.
 QString run_llama(const QString& prompt, const QString& schema, const QStringList& args,
-                  std::chrono::milliseconds time_limit = kRunLimit, std::stop_token stop = {},
+                  std::chrono::milliseconds time_limit = kRunLimit,
+                  const std::stop_token& stop = {},
                   const std::function<void()>& answer_started = {});
 
 }  // namespace vantu::llm

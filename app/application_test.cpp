@@ -4,7 +4,7 @@
 
 #include <QImage>
 
-#include "app/bridge/test_call.h"
+#include "tests/support/command_call.h"
 #include "tests/support/xdg_sandbox.h"
 
 namespace vantu::app {

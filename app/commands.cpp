@@ -60,19 +60,19 @@ ocr::ToolRecogniser recogniser_of(store::Database& db) {
 // begins.
 Json read_selection(AppServices& app, const SelectionRequest& request, double view_height,
                     bool collect, const JobContext& job) {
-  std::stop_token stop = job.stop;
   const store::LastRegion region{request.x, request.y,          request.w,
                                  request.h, request.view_width, view_height};
   store::saveSetting(app.db, store::kLastRegionKey, store::to_json(region));
   ocr::ToolRecogniser recogniser = recogniser_of(app.db);
   const structure::CapturePart part = flows::read_and_structure(
-      [&] { return capture_selection(app.capture_state, request, recogniser); }, app.runner, stop,
+      [&] { return capture_selection(app.capture_state, request, recogniser); }, app.runner,
+      job.stop,
       [&job](flows::CaptureStage stage) {
         job.progress(QString::fromLatin1(events::kCaptureProgress),
                      Json{{"stage", flows::stage_name(stage)}});
       });
   if (collect) return Json{{"part", structure::to_json(part)}};
-  GuiThreadClipboard clipboard(app.clipboard, std::move(stop));
+  GuiThreadClipboard clipboard(app.clipboard, job.stop);
   return Json{{"captureId", flows::keep_capture(app.db, part, clipboard)}};
 }
 

@@ -7,13 +7,13 @@
 #include <memory>
 #include <vector>
 
-#include "app/bridge/test_call.h"
 #include "app/commands.h"
 #include "core/llm/model_runner.h"
 #include "core/store/captures.h"
 #include "core/store/clipboard.h"
 #include "core/store/database.h"
 #include "core/store/settings.h"
+#include "tests/support/command_call.h"
 #include "tests/support/fake_model.h"
 #include "tests/support/standin_runner.h"
 #include "tests/support/xdg_sandbox.h"

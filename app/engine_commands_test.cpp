@@ -4,7 +4,6 @@
 #include <QFileInfo>
 #include <memory>
 
-#include "app/bridge/test_call.h"
 #include "app/commands.h"
 #include "core/llm/model_runner.h"
 #include "core/store/captures.h"
@@ -14,6 +13,7 @@
 #include "core/structure/renderers.h"
 #include "core/structure/tree_json.h"
 #include "tests/support/capture_parts.h"
+#include "tests/support/command_call.h"
 #include "tests/support/fake_model.h"
 #include "tests/support/standin_runner.h"
 #include "tests/support/xdg_sandbox.h"

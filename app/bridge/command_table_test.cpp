@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/structure/qstring_printer.h"
+#include "tests/support/qstring_printer.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "app/bridge/native_bridge.h"
-#include "app/bridge/test_call.h"
 #include "core/base/errors.h"
+#include "tests/support/command_call.h"
 
 namespace vantu::app {
 namespace {

@@ -43,12 +43,11 @@ void NativeBridge::dispatch(int call_id, const QString& name, const DecodeArgs& 
   Caller caller{m_jobs_owner, call_id, [self](const QString& event, const QString& payload_json) {
                   if (self) self->deliver(event, payload_json);
                 }};
-  m_commands.dispatch(
-      name.toStdString(), decode, std::move(caller), [self, call_id](const Answer& answer) {
-        if (self) {
-          Q_EMIT self->answered(call_id, answer.ok, QString::fromStdString(answer.json));
-        }
-      });
+  m_commands.dispatch(name.toStdString(), decode, caller, [self, call_id](const Answer& answer) {
+    if (self) {
+      Q_EMIT self->answered(call_id, answer.ok, QString::fromStdString(answer.json));
+    }
+  });
 }
 
 void NativeBridge::emitAll(const QString& name, const QString& payload_json) {

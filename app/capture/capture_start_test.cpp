@@ -11,9 +11,9 @@
 #include <chrono>
 
 #include "app/application.h"
-#include "app/bridge/test_call.h"
 #include "app/capture/png_encode.h"
 #include "app/capture/screen_grab.h"
+#include "tests/support/command_call.h"
 #include "tests/support/xdg_sandbox.h"
 
 namespace vantu::app {

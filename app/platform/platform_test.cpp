@@ -14,7 +14,7 @@
 #include "app/platform/shortcuts_portal.h"
 #include "app/platform/wayland_display.h"
 #include "core/base/errors.h"
-#include "core/structure/qstring_printer.h"
+#include "tests/support/qstring_printer.h"
 
 namespace vantu::app {
 namespace {

@@ -198,7 +198,7 @@ void PortalShortcutFacility::create_session(Pending pending, ShortcutRefusals re
         }
         const PortalShortcuts bound = shortcuts_in(answer.results);
         if (bound.isEmpty()) {
-          bind_in_session(session, std::move(pending), std::move(refusals), std::move(shortcuts));
+          bind_in_session(session, std::move(pending), std::move(refusals), shortcuts);
           return;
         }
         refusals.merge(refusals_of(pending.requests, bound));
@@ -207,7 +207,8 @@ void PortalShortcutFacility::create_session(Pending pending, ShortcutRefusals re
 }
 
 void PortalShortcutFacility::bind_in_session(const QString& session, Pending pending,
-                                             ShortcutRefusals refusals, PortalShortcuts shortcuts) {
+                                             ShortcutRefusals refusals,
+                                             const PortalShortcuts& shortcuts) {
   const QString token = next_portal_token();
   QDBusMessage call = QDBusMessage::createMethodCall(kPortalService, kPortalPath,
                                                      kShortcutsInterface, "BindShortcuts");

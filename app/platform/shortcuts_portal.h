@@ -84,7 +84,7 @@ class PortalShortcutFacility : public QObject, public ShortcutFacility {
   void start(Pending pending);
   void create_session(Pending pending, ShortcutRefusals refusals, PortalShortcuts shortcuts);
   void bind_in_session(const QString& session, Pending pending, ShortcutRefusals refusals,
-                       PortalShortcuts shortcuts);
+                       const PortalShortcuts& shortcuts);
   // The request to the desktop is over: `session` is open (or empty), holding `requests`.
   void finish(const QString& session, Pending pending, ShortcutRefusals refusals);
   void close_session(const QString& session);

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "core/structure/qstring_printer.h"
+#include "tests/support/qstring_printer.h"
 
 #include "app/system/desktop.h"
 #include "app/system/system_info.h"

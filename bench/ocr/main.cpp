@@ -18,15 +18,13 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <set>
 #include <vector>
 
@@ -78,8 +76,9 @@ Run run_tool(const QString& program, const QStringList& args, const QProcessEnvi
 // The recognised lines in their reading order, one per line, as a reader of them sees them.
 Run run_vantu(const QString& program, const QString& image, const QProcessEnvironment& env) {
   Run run = run_tool(program, {"recognise", image}, env);
-  for (const auto& line : QJsonDocument::fromJson(run.text.toUtf8()).array()) {
-    run.lines << line.toObject()["text"].toString();
+  const nlohmann::json lines = nlohmann::json::parse(run.text.toStdString(), nullptr, false);
+  for (const nlohmann::json& line : lines.is_array() ? lines : nlohmann::json::array()) {
+    run.lines << QString::fromStdString(line.value("text", std::string()));
   }
   run.text = run.lines.join('\n');
   return run;

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "core/structure/qstring_printer.h"
 #include "core/structure/text_utils.h"
+#include "tests/support/qstring_printer.h"
 
 namespace vantu::cleaners {
 namespace {

@@ -4,8 +4,8 @@
 
 #include <QElapsedTimer>
 
-#include "core/structure/qstring_printer.h"
 #include "tests/support/build_speed.h"
+#include "tests/support/qstring_printer.h"
 
 namespace vantu::cleaners {
 namespace {

@@ -7,13 +7,13 @@
 
 #include "core/cleaners/catalogue.h"
 #include "core/cleaners/cleaner_errors.h"
-#include "core/cleaners/cleaning_test_support.h"
 #include "core/cleaners/company.h"
 #include "core/cleaners/detection.h"
 #include "core/cleaners/rewriting.h"
-#include "core/structure/qstring_printer.h"
 #include "core/structure/text_utils.h"
+#include "tests/support/cleaning_fakes.h"
 #include "tests/support/fake_runner.h"
+#include "tests/support/qstring_printer.h"
 
 namespace vantu::cleaners {
 namespace {

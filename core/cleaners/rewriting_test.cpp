@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "core/cleaners/cleaner_errors.h"
-#include "core/cleaners/cleaning_test_support.h"
-#include "core/structure/qstring_printer.h"
+#include "tests/support/cleaning_fakes.h"
 #include "tests/support/fake_runner.h"
+#include "tests/support/qstring_printer.h"
 
 namespace vantu::cleaners {
 namespace {

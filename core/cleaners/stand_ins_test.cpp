@@ -4,7 +4,7 @@
 
 #include "core/base/errors.h"
 #include "core/cleaners/model_answers.h"
-#include "core/structure/qstring_printer.h"
+#include "tests/support/qstring_printer.h"
 
 namespace vantu::cleaners {
 namespace {

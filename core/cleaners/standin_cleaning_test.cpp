@@ -5,10 +5,10 @@
 
 #include <QFile>
 
-#include "core/cleaners/cleaning_test_support.h"
 #include "core/cleaners/pipeline.h"
-#include "core/structure/qstring_printer.h"
+#include "tests/support/cleaning_fakes.h"
 #include "tests/support/fake_model.h"
+#include "tests/support/qstring_printer.h"
 #include "tests/support/standin_runner.h"
 #include "tests/support/xdg_sandbox.h"
 

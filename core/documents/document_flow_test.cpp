@@ -5,15 +5,15 @@
 
 #include "core/documents/block_builder.h"
 #include "core/documents/document_error.h"
-#include "core/documents/documents_testing.h"
 #include "core/documents/plain_text_reader.h"
 #include "core/llm/manifest.h"
 #include "core/llm/run_llama.h"
-#include "core/structure/qstring_printer.h"
 #include "core/structure/structure_errors.h"
 #include "core/structure/text_utils.h"
+#include "tests/support/document_fixtures.h"
 #include "tests/support/fake_model.h"
 #include "tests/support/fake_recogniser.h"
+#include "tests/support/qstring_printer.h"
 #include "tests/support/standin_runner.h"
 #include "tests/support/xdg_sandbox.h"
 

@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "core/documents/document_error.h"
-#include "core/documents/documents_testing.h"
-#include "core/structure/qstring_printer.h"
+#include "tests/support/document_fixtures.h"
+#include "tests/support/qstring_printer.h"
 
 namespace vantu::documents {
 namespace {

@@ -9,9 +9,9 @@
 #include "core/documents/block_builder.h"
 #include "core/documents/document_error.h"
 #include "core/documents/document_json.h"
-#include "core/documents/documents_testing.h"
 #include "core/documents/zip_parts.h"
-#include "core/structure/qstring_printer.h"
+#include "tests/support/document_fixtures.h"
+#include "tests/support/qstring_printer.h"
 
 namespace vantu::documents {
 namespace {

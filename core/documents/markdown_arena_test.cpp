@@ -7,8 +7,8 @@
 #include <future>
 #include <vector>
 
-#include "core/documents/documents_testing.h"
 #include "core/documents/markdown_reader.h"
+#include "tests/support/document_fixtures.h"
 
 namespace vantu::documents {
 namespace {

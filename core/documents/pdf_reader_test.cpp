@@ -10,11 +10,11 @@
 #include <stop_token>
 
 #include "core/documents/document_error.h"
-#include "core/documents/documents_testing.h"
 #include "core/documents/reading_budget.h"
 #include "core/ocr/recogniser.h"
-#include "core/structure/qstring_printer.h"
+#include "tests/support/document_fixtures.h"
 #include "tests/support/fake_recogniser.h"
+#include "tests/support/qstring_printer.h"
 #include "tests/support/xdg_sandbox.h"
 
 namespace vantu::documents {

@@ -4,8 +4,8 @@
 
 #include <functional>
 
-#include "core/documents/documents_testing.h"
 #include "core/documents/intake.h"
+#include "tests/support/document_fixtures.h"
 
 namespace vantu::documents {
 namespace {

@@ -2,12 +2,12 @@
 #include <gtest/gtest.h>
 
 #include "core/documents/document_error.h"
-#include "core/documents/documents_testing.h"
 #include "core/documents/markdown_reader.h"
 #include "core/documents/plain_text_reader.h"
 #include "core/documents/rtf_reader.h"
 #include "core/documents/text_decoding.h"
-#include "core/structure/qstring_printer.h"
+#include "tests/support/document_fixtures.h"
+#include "tests/support/qstring_printer.h"
 
 namespace vantu::documents {
 namespace {

@@ -43,7 +43,7 @@ const char* stage_name(CaptureStage stage) {
 }
 
 structure::CapturePart read_and_structure(const std::function<ocr::SelectionResult()>& recognise,
-                                          llm::ModelRunner& runner, std::stop_token stop,
+                                          llm::ModelRunner& runner, const std::stop_token& stop,
                                           const StageReport& report) {
   const auto tell = [&report](CaptureStage stage) {
     if (report) report(stage);
@@ -55,7 +55,7 @@ structure::CapturePart read_and_structure(const std::function<ocr::SelectionResu
                                                 : CaptureStage::LayingOut);
   });
   return structure::structureCapture(selection, QString::fromLatin1(kOsName), llm::model_status(),
-                                     reporting, std::move(stop));
+                                     reporting, stop);
 }
 
 std::int64_t keep_capture(store::Database& db, const structure::CapturePart& part,

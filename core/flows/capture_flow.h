@@ -31,7 +31,8 @@ using StageReport = std::function<void(CaptureStage stage)>;
 // second attempt of the model starts at "loading-model" again). Throws what `recognise` throws,
 // and as structure::structureCapture. Blocks while recognition and the model run.
 structure::CapturePart read_and_structure(const std::function<ocr::SelectionResult()>& recognise,
-                                          llm::ModelRunner& runner, std::stop_token stop = {},
+                                          llm::ModelRunner& runner,
+                                          const std::stop_token& stop = {},
                                           const StageReport& report = {});
 
 // The end of a single capture in the app. The part is saved as a capture in the default format of

@@ -5,7 +5,7 @@
 #include <QFile>
 
 #include "core/structure/decimal_text.h"
-#include "core/structure/qstring_printer.h"
+#include "tests/support/qstring_printer.h"
 
 namespace vantu::structure {
 namespace {

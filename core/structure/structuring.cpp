@@ -61,7 +61,7 @@ CapturePart structureLines(const std::vector<InputLine>& lines, llm::ModelRunner
 
 CapturePart structureCapture(const ocr::SelectionResult& selection, const QString& os,
                              const llm::ModelStatus& model, llm::ModelRunner& runner,
-                             std::stop_token stop) {
+                             const std::stop_token& stop) {
   std::vector<InputLine> lines;
   lines.reserve(selection.lines.size());
   for (std::size_t i = 0; i < selection.lines.size(); ++i) {

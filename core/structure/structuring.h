@@ -54,6 +54,6 @@ CapturePart structureLines(const std::vector<InputLine>& lines, llm::ModelRunner
 // structureLines.
 CapturePart structureCapture(const ocr::SelectionResult& selection, const QString& os,
                              const llm::ModelStatus& model, llm::ModelRunner& runner,
-                             std::stop_token stop = {});
+                             const std::stop_token& stop = {});
 
 }  // namespace vantu::structure

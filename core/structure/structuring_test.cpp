@@ -6,9 +6,9 @@
 #include <QTimeZone>
 
 #include "core/base/errors.h"
-#include "core/structure/qstring_printer.h"
 #include "core/structure/structure_errors.h"
 #include "tests/support/fake_runner.h"
+#include "tests/support/qstring_printer.h"
 
 namespace vantu::structure {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/structure/qstring_printer.h"
+#include "tests/support/qstring_printer.h"
 
 #include "core/base/errors.h"
 

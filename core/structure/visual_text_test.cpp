@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/structure/qstring_printer.h"
+#include "tests/support/qstring_printer.h"
 
 #include "core/structure/renderers.h"
 #include "core/structure/text_utils.h"

@@ -14,14 +14,12 @@
 #include <QDBusMessage>
 #include <QDBusObjectPath>
 #include <QDBusVariant>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QSocketNotifier>
 #include <QTextStream>
 #include <QTimer>
 #include <QUrl>
 #include <cstdio>
+#include <nlohmann/json.hpp>
 #include <optional>
 
 namespace {
@@ -29,8 +27,8 @@ namespace {
 constexpr char kPath[] = "/org/freedesktop/portal/desktop";
 
 // The patterns of the portal's filters, a(sa(us)).
-QJsonArray patterns_of(const QVariant& filters) {
-  QJsonArray out;
+nlohmann::json patterns_of(const QVariant& filters) {
+  nlohmann::json out = nlohmann::json::array();
   if (!filters.canConvert<QDBusArgument>()) return out;
   const QDBusArgument argument = filters.value<QDBusArgument>();
   argument.beginArray();
@@ -45,7 +43,7 @@ QJsonArray patterns_of(const QVariant& filters) {
       argument.beginStructure();
       argument >> kind >> pattern;
       argument.endStructure();
-      out.append(pattern);
+      out.push_back(pattern.toStdString());
     }
     argument.endArray();
     argument.endStructure();
@@ -75,13 +73,13 @@ class Portal : public QObject, public QDBusContext {
     sender.replace('.', '_');
     const QString request = QStringLiteral("/org/freedesktop/portal/desktop/request/%1/%2")
                                 .arg(sender, options.value("handle_token").toString());
-    QJsonObject call{
-        {"parentWindow", parent_window},
-        {"title", title},
-        {"currentFolder", QString::fromUtf8(options.value("current_folder").toByteArray())},
+    const nlohmann::json call{
+        {"parentWindow", parent_window.toStdString()},
+        {"title", title.toStdString()},
+        {"currentFolder", options.value("current_folder").toByteArray().toStdString()},
         {"multiple", options.value("multiple").toBool()},
         {"patterns", patterns_of(options.value("filters"))}};
-    std::printf("%s\n", QJsonDocument(call).toJson(QJsonDocument::Compact).constData());
+    std::printf("%s\n", call.dump().c_str());
     std::fflush(stdout);
     // The choice comes a moment later, as from a person.
     QTimer::singleShot(200, this, [request, chosen = m_chosen] {

@@ -6,14 +6,13 @@
 #include <gtest/gtest.h>
 #include <leptonica/allheaders.h>
 
+#include <nlohmann/json.hpp>
+
 #include <QDir>
 #include <QFile>
 #include <QFont>
 #include <QFontMetrics>
 #include <QGuiApplication>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QPainter>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -56,6 +55,21 @@ Result run_tool(const QStringList& args, const QString& tessdata = {}) {
   EXPECT_TRUE(process.waitForFinished(60000));
   return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
           process.readAllStandardOutput(), process.readAllStandardError()};
+}
+
+// The "lines" of the tool's answer (empty when the answer is not the tool's JSON).
+nlohmann::json lines_of(const Result& result) {
+  const nlohmann::json answer = nlohmann::json::parse(result.out.toStdString(), nullptr, false);
+  return answer.is_object() ? answer.value("lines", nlohmann::json::array())
+                            : nlohmann::json::array();
+}
+
+QStringList texts_of(const Result& result) {
+  QStringList texts;
+  for (const nlohmann::json& line : lines_of(result)) {
+    texts << QString::fromStdString(line.value("text", std::string()));
+  }
+  return texts;
 }
 
 struct Theme {
@@ -174,17 +188,17 @@ TEST(VantuOcr, RecognisesRenderedScreenText) {
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.err, "");
     EXPECT_TRUE(result.out.endsWith('}'));
-    const QJsonArray got = QJsonDocument::fromJson(result.out)["lines"].toArray();
-    ASSERT_EQ(got.size(), lines.size()) << result.out.toStdString();
+    const nlohmann::json got = lines_of(result);
+    ASSERT_EQ(got.size(), std::size_t(lines.size())) << result.out.toStdString();
     for (int i = 0; i < lines.size(); ++i) {
-      const QJsonObject line = got[i].toObject();
-      const QJsonObject box = line["box"].toObject();
-      EXPECT_EQ(line["text"].toString(), lines[i]);
-      EXPECT_NEAR(box["x"].toDouble(), where[i].x(), 0.03);
-      EXPECT_NEAR(box["y"].toDouble() + box["h"].toDouble() / 2, where[i].center().y(), 0.05);
-      EXPECT_NEAR(box["w"].toDouble(), where[i].width(), 0.05);
-      EXPECT_GT(line["confidence"].toDouble(), 0.5);
-      EXPECT_LE(line["confidence"].toDouble(), 1.0);
+      const nlohmann::json& line = got[i];
+      const nlohmann::json& box = line["box"];
+      EXPECT_EQ(QString::fromStdString(line["text"].get<std::string>()), lines[i]);
+      EXPECT_NEAR(box["x"].get<double>(), where[i].x(), 0.03);
+      EXPECT_NEAR(box["y"].get<double>() + box["h"].get<double>() / 2, where[i].center().y(), 0.05);
+      EXPECT_NEAR(box["w"].get<double>(), where[i].width(), 0.05);
+      EXPECT_GT(line["confidence"].get<double>(), 0.5);
+      EXPECT_LE(line["confidence"].get<double>(), 1.0);
     }
   }
 }
@@ -214,10 +228,7 @@ TEST(VantuOcr, ReadsInterfaceTextWithoutItsFurniture) {
 
   const Result result = run_tool({file});
   EXPECT_EQ(result.status, 0);
-  QStringList texts;
-  for (const auto& line : QJsonDocument::fromJson(result.out)["lines"].toArray()) {
-    texts << line.toObject()["text"].toString();
-  }
+  const QStringList texts = texts_of(result);
   EXPECT_EQ(texts, QStringList({"Launch at login", "\u2022 Install the model", "Save changes"}));
 }
 
@@ -226,23 +237,12 @@ TEST(VantuOcr, KeepsEachBulletWithItsItem) {
   // apart from their text, and the last item has no descenders.
   const Result result = run_tool({VANTU_SOURCE_DIR "/tests/fixtures/release_checklist.png"});
   EXPECT_EQ(result.status, 0);
-  QStringList texts;
-  for (const auto& line : QJsonDocument::fromJson(result.out)["lines"].toArray()) {
-    texts << line.toObject()["text"].toString();
-  }
+  const QStringList texts = texts_of(result);
   EXPECT_EQ(texts, QStringList({"Release checklist", "We agreed to ship the new version on Fri-",
                                 "day morning and to review the results", "together.",
                                 "\u2022 Write the changelog", "\u2022 Tag the release",
                                 "\u2022 Publish the *notes* on the website",
                                 "Questions go to the release channel.", "Page 2"}));
-}
-
-QStringList texts_of(const Result& result) {
-  QStringList texts;
-  for (const auto& line : QJsonDocument::fromJson(result.out)["lines"].toArray()) {
-    texts << line.toObject()["text"].toString();
-  }
-  return texts;
 }
 
 TEST(VantuOcr, ReadsMonospaceRowsWholeOnTheirGrid) {
@@ -408,9 +408,9 @@ TEST(VantuOcr, GivesEachCodeAsALine) {
   const Result result = run_tool({dir.filePath("slide.png")});
   EXPECT_EQ(result.status, 0);
   EXPECT_EQ(texts_of(result), QStringList({"Your ticket", QString::fromStdString(link)}));
-  const QJsonObject box = QJsonDocument::fromJson(result.out)["lines"][1]["box"].toObject();
-  EXPECT_NEAR(box["x"].toDouble(), 240.0 / 420, 0.03);
-  EXPECT_NEAR(box["w"].toDouble(), 160.0 / 420, 0.05);
+  const nlohmann::json box = lines_of(result).at(1).at("box");
+  EXPECT_NEAR(box["x"].get<double>(), 240.0 / 420, 0.03);
+  EXPECT_NEAR(box["w"].get<double>(), 160.0 / 420, 0.05);
 }
 
 TEST(VantuOcr, ReadsGermanWithItsPack) {
@@ -439,9 +439,7 @@ TEST(VantuOcr, ReadsTheFirstImageOfAMultiPageFile) {
   }
   const Result result = run_tool({tiff});
   EXPECT_EQ(result.status, 0);
-  const QJsonArray got = QJsonDocument::fromJson(result.out)["lines"].toArray();
-  ASSERT_EQ(got.size(), 1) << result.out.toStdString();
-  EXPECT_EQ(got[0].toObject()["text"].toString(), "First page");
+  EXPECT_EQ(texts_of(result), QStringList({"First page"})) << result.out.toStdString();
 }
 
 }  // namespace

@@ -154,11 +154,11 @@ describe("invoke", () => {
 
 describe("get_screenshot", () => {
   const png = new Uint8Array([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]);
-  const text = (message: string) => new TextEncoder().encode(message).buffer as ArrayBuffer;
+  const text = (message: string) => new TextEncoder().encode(message).buffer;
   const served = (status: number, contentType: string, body: ArrayBuffer) => () =>
     Promise.resolve({ status, contentType, body });
   it.each([
-    ["PNG bytes", served(200, "image/png", png.buffer as ArrayBuffer), { resolves: png }],
+    ["PNG bytes", served(200, "image/png", png.buffer), { resolves: png }],
     [
       "the message served as text",
       served(200, "text/plain; charset=utf-8", text("No screenshot is held")),

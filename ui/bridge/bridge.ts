@@ -52,17 +52,18 @@ export interface Job<T> {
   cancel(): Promise<boolean>;
 }
 
+// Properties rather than methods: the bridge is a set of functions, used apart from it.
 export interface Bridge {
   /** Runs a command. `ocr_image` takes its raw body as a byte array. */
-  invoke<K extends CommandName>(name: K, ...args: CallArgs<K>): Promise<ResultOf<K>>;
+  invoke: <K extends CommandName>(name: K, ...args: CallArgs<K>) => Promise<ResultOf<K>>;
   /** Starts a command that runs as a job (see `JobCommand`). */
-  startJob<K extends JobCommand>(name: K, ...args: CallArgs<K>): Job<ResultOf<K>>;
-  listen<K extends EventName>(name: K, handler: EventHandler<Events[K]>): Promise<() => void>;
-  unlisten<K extends EventName>(name: K, handler: EventHandler<Events[K]>): void;
+  startJob: <K extends JobCommand>(name: K, ...args: CallArgs<K>) => Job<ResultOf<K>>;
+  listen: <K extends EventName>(name: K, handler: EventHandler<Events[K]>) => Promise<() => void>;
+  unlisten: <K extends EventName>(name: K, handler: EventHandler<Events[K]>) => void;
   /** Sends an event to every window, this one included. */
-  emit<K extends EventName>(name: K, payload?: Events[K]): Promise<void>;
+  emit: <K extends EventName>(name: K, payload?: Events[K]) => Promise<void>;
   /** Sends an event to the window with the given label. */
-  emit_to<K extends EventName>(label: string, name: K, payload?: Events[K]): Promise<void>;
+  emit_to: <K extends EventName>(label: string, name: K, payload?: Events[K]) => Promise<void>;
 }
 
 /** A failure of a command whose native error has a code for screens to choose a text by. */
@@ -222,7 +223,7 @@ export function createBridge(connect: () => Promise<NativeObject>, load: ByteLoa
     name: K,
     ...args: CallArgs<K>
   ): Promise<ResultOf<K>> {
-    if (name === "get_screenshot") return (await loadScreenshot(load)) as ResultOf<K>;
+    if (name === "get_screenshot") return await loadScreenshot(load);
     return call(name, args[0]).result as Promise<ResultOf<K>>;
   }
 

@@ -116,7 +116,7 @@ export interface AppInfo {
 export interface TimelineRow {
   id: number;
   createdAt: string;
-  kind: "capture" | "session" | "document" | string;
+  kind: "capture" | "session" | "document" | (string & {});
   pinned: boolean;
   wordCount: number;
   partCount: number;

@@ -74,7 +74,7 @@ export function fakeBridge(answers: Answers = {}): FakeBridge {
           return true;
         },
       };
-    }) as Bridge["startJob"],
+    }),
   };
   const of = (list: typeof sent, name: string) =>
     list.filter((call) => call.name === name).map((call) => call.args);

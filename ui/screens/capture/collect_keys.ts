@@ -1,6 +1,6 @@
 // The collect window's keys, unless the discard confirmation is open: Escape closes the window,
 // Command-C or Control-C copies the session (not over selected text).
-import { useEffect, useRef } from "preact/hooks";
+import { useWindowKeys } from "../common/hooks";
 
 export interface CollectKeys {
   confirming: boolean;
@@ -9,22 +9,16 @@ export interface CollectKeys {
 }
 
 export function useCollectKeys(keys: CollectKeys): void {
-  const latest = useRef(keys);
-  latest.current = keys;
-  useEffect(() => {
-    function onKeyDown(event: KeyboardEvent) {
-      const { confirming, close, copyAll } = latest.current;
-      if (confirming) return;
-      if (event.key === "Escape") {
-        event.preventDefault();
-        close();
-      } else if ((event.ctrlKey || event.metaKey) && event.key.toLowerCase() === "c") {
-        if ((window.getSelection()?.toString() ?? "") !== "") return;
-        event.preventDefault();
-        copyAll();
-      }
+  useWindowKeys((event) => {
+    const { confirming, close, copyAll } = keys;
+    if (confirming) return;
+    if (event.key === "Escape") {
+      event.preventDefault();
+      close();
+    } else if ((event.ctrlKey || event.metaKey) && event.key.toLowerCase() === "c") {
+      if ((window.getSelection()?.toString() ?? "") !== "") return;
+      event.preventDefault();
+      copyAll();
     }
-    window.addEventListener("keydown", onKeyDown);
-    return () => window.removeEventListener("keydown", onKeyDown);
-  }, []);
+  });
 }

@@ -127,11 +127,11 @@ describe("overlay", () => {
       ["loading-model", " Loading the model"],
       ["laying-out", " Laying out the text"],
     ]) {
-      act(() => fake.fire("capture-progress", { stage, jobId }));
+      await act(() => fake.fire("capture-progress", { stage, jobId }));
       expect(pill.textContent).toBe(text);
     }
     // Another page's job is none of this overlay's business.
-    act(() => fake.fire("capture-progress", { stage: "reading", jobId: jobId + 1 }));
+    await act(() => fake.fire("capture-progress", { stage: "reading", jobId: jobId + 1 }));
     expect(pill.textContent).toBe(" Laying out the text");
     await act(async () => finish({ captureId: 9 }));
     await waitFor(() => expect(fake.names()).toContain("show_panel"));
@@ -237,8 +237,8 @@ describe("overlay", () => {
   it("closes on Escape in every state, once", async () => {
     const fake = await mount("single", { model_status: () => Promise.reject("cannot read") });
     expect(await screen.findByText("Couldn't see the screen")).toBeTruthy();
-    act(() => void fireEvent.keyDown(window, { key: "Escape" }));
-    act(() => void fireEvent.keyDown(window, { key: "Escape" }));
+    void act(() => void fireEvent.keyDown(window, { key: "Escape" }));
+    void act(() => void fireEvent.keyDown(window, { key: "Escape" }));
     expect(fake.argsOf("close_overlay")).toHaveLength(1);
   });
 });

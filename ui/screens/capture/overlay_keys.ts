@@ -2,7 +2,7 @@
 // select state appears must not fall between two listeners): Escape closes the overlay in every
 // state; while selecting, the arrows move the selection (resize it with Shift; 1 pixel with Alt),
 // starting from the default rectangle, and Enter reads it.
-import { useEffect, useRef } from "preact/hooks";
+import { useWindowKeys } from "../common/hooks";
 import { defaultRect, isArrowKey, stepped, type Rect } from "./selection";
 
 export interface OverlayKeys {
@@ -14,33 +14,26 @@ export interface OverlayKeys {
 }
 
 export function useOverlayKeys(keys: OverlayKeys): void {
-  const latest = useRef(keys);
-  latest.current = keys;
-  useEffect(() => {
-    function onKeyDown(event: KeyboardEvent) {
-      const now = latest.current;
-      if (event.key === "Escape") {
-        event.preventDefault();
-        now.close();
-        return;
-      }
-      if (!now.selecting) return;
-      if (isArrowKey(event.key)) {
-        event.preventDefault();
-        const next = stepped(
-          now.selection ?? defaultRect(window.innerWidth, window.innerHeight),
-          event.key,
-          event.shiftKey,
-          event.altKey,
-        );
-        latest.current.selection = next;
-        now.setSelection(next);
-      } else if (event.key === "Enter" && now.selection) {
-        event.preventDefault();
-        now.read(now.selection);
-      }
+  useWindowKeys((event) => {
+    if (event.key === "Escape") {
+      event.preventDefault();
+      keys.close();
+      return;
     }
-    window.addEventListener("keydown", onKeyDown);
-    return () => window.removeEventListener("keydown", onKeyDown);
-  }, []);
+    if (!keys.selecting) return;
+    if (isArrowKey(event.key)) {
+      event.preventDefault();
+      const next = stepped(
+        keys.selection ?? defaultRect(window.innerWidth, window.innerHeight),
+        event.key,
+        event.shiftKey,
+        event.altKey,
+      );
+      keys.selection = next;
+      keys.setSelection(next);
+    } else if (event.key === "Enter" && keys.selection) {
+      event.preventDefault();
+      keys.read(keys.selection);
+    }
+  });
 }

@@ -1,9 +1,9 @@
 // The result panel's keys, on the whole window: Escape closes, Command-C or Control-C and Enter
 // copy (not over selected text, a focused button or a running cleaning), Command-O or Control-O
 // shows the capture in the main window, and the digits 1 to 4 choose the format.
-import { useEffect, useRef } from "preact/hooks";
 import type { Format } from "../../bridge/records";
 import { kFormats } from "../common/formats";
+import { useWindowKeys } from "../common/hooks";
 
 export interface PanelKeys {
   busy: boolean;
@@ -14,31 +14,25 @@ export interface PanelKeys {
 }
 
 export function usePanelKeys(keys: PanelKeys): void {
-  const latest = useRef(keys);
-  latest.current = keys;
-  useEffect(() => {
-    function onKeyDown(event: KeyboardEvent) {
-      const { busy, close, copy, openInCaptures, setFormat } = latest.current;
-      const command = event.ctrlKey || event.metaKey;
-      if (event.key === "Escape") {
-        event.preventDefault();
-        close();
-      } else if (command && event.key.toLowerCase() === "c") {
-        if (busy || (window.getSelection()?.toString() ?? "") !== "") return;
-        event.preventDefault();
-        copy();
-      } else if (command && event.key.toLowerCase() === "o") {
-        event.preventDefault();
-        openInCaptures();
-      } else if (event.key === "Enter") {
-        if (busy || (event.target as Element | null)?.closest?.("button")) return;
-        event.preventDefault();
-        copy();
-      } else if (!command && /^[1-4]$/.test(event.key)) {
-        setFormat(kFormats[Number(event.key) - 1]);
-      }
+  useWindowKeys((event) => {
+    const { busy, close, copy, openInCaptures, setFormat } = keys;
+    const command = event.ctrlKey || event.metaKey;
+    if (event.key === "Escape") {
+      event.preventDefault();
+      close();
+    } else if (command && event.key.toLowerCase() === "c") {
+      if (busy || (window.getSelection()?.toString() ?? "") !== "") return;
+      event.preventDefault();
+      copy();
+    } else if (command && event.key.toLowerCase() === "o") {
+      event.preventDefault();
+      openInCaptures();
+    } else if (event.key === "Enter") {
+      if (busy || (event.target as Element | null)?.closest?.("button")) return;
+      event.preventDefault();
+      copy();
+    } else if (!command && /^[1-4]$/.test(event.key)) {
+      setFormat(kFormats[Number(event.key) - 1]);
     }
-    window.addEventListener("keydown", onKeyDown);
-    return () => window.removeEventListener("keydown", onKeyDown);
-  }, []);
+  });
 }

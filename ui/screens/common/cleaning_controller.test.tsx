@@ -84,12 +84,12 @@ describe("cleaning controller", () => {
     const { port, jobs } = fakePort();
     const { bridge, seen } = mount(port, ["secrets", "personal"]);
     let done!: Promise<CaptureRecord | null>;
-    act(() => void (done = seen.current.run(capture(null))));
+    void act(() => void (done = seen.current.run(capture(null))));
     expect(seen.current.cleaning).toEqual({ line: "Getting ready to clean", value: null });
     expect(jobs[0].cleaners).toEqual(["secrets", "personal"]);
-    act(() => jobs[0].progress({ cleaner: "personal", done: 1, total: 3 }));
+    void act(() => jobs[0].progress({ cleaner: "personal", done: 1, total: 3 }));
     expect(seen.current.cleaning).toEqual({ line: "Hiding personal details · 2 of 3", value: 33 });
-    act(() => jobs[0].progress({ cleaner: "secrets", done: 0, total: 0 }));
+    void act(() => jobs[0].progress({ cleaner: "secrets", done: 0, total: 0 }));
     expect(seen.current.cleaning).toEqual({ line: "Hiding secrets", value: null });
     const cleaned = capture(["secrets", "personal"]);
     await act(async () => jobs[0].resolve(cleaned));
@@ -102,17 +102,17 @@ describe("cleaning controller", () => {
     const { port, jobs } = fakePort();
     const { seen, view } = mount(port, ["secrets"]);
     let done!: Promise<CaptureRecord | null>;
-    act(() => void (done = seen.current.run(capture(null))));
+    void act(() => void (done = seen.current.run(capture(null))));
     await act(async () => seen.current.stop());
     await expect(done).resolves.toBeNull();
     expect([seen.current.error, seen.current.cleaning]).toEqual([null, null]);
 
-    act(() => void (done = seen.current.run(capture(null))));
+    void act(() => void (done = seen.current.run(capture(null))));
     await act(async () => jobs[1].reject("The model runner failed"));
     await expect(done).resolves.toBeNull();
     expect(seen.current.error).toBe("The model runner failed");
 
-    act(() => void seen.current.run(capture(null)));
+    void act(() => void seen.current.run(capture(null)));
     expect(seen.current.error).toBeNull();
     view.unmount();
     expect(jobs[2].cancel).toHaveBeenCalled();
@@ -122,8 +122,8 @@ describe("cleaning controller", () => {
     const { port, jobs } = fakePort();
     const { seen } = mount(port, ["secrets"]);
     let first!: Promise<CaptureRecord | null>;
-    act(() => void (first = seen.current.run(capture(null))));
-    act(() => void seen.current.run(capture(null)));
+    void act(() => void (first = seen.current.run(capture(null))));
+    void act(() => void seen.current.run(capture(null)));
     expect(jobs[0].cancel).toHaveBeenCalled();
     await expect(first).resolves.toBeNull();
     expect(seen.current.cleaning).toEqual({ line: "Getting ready to clean", value: null });

@@ -3,7 +3,7 @@
 // copying one capture with the line that says how it went.
 import { useCallback, useEffect, useRef, useState } from "preact/hooks";
 import type { Bridge } from "../../bridge/bridge";
-import type { EventName, Events } from "../../bridge/channel";
+import type { ArgsOf, CommandName, EventName, Events, ResultOf } from "../../bridge/channel";
 import type { AppInfo, Format, Settings } from "../../bridge/records";
 import { failureText } from "./failures";
 import { formatName } from "./formats";
@@ -38,20 +38,31 @@ export function useEvent<K extends EventName>(
   }, [bridge, name]);
 }
 
-/** The app's version and system name; null until known, and when they cannot be read. */
-export function useAppInfo(bridge: Pick<Bridge, "invoke">): AppInfo | null {
-  const [info, setInfo] = useState<AppInfo | null>(null);
+/**
+ * The answer of a command that takes no arguments, asked once: null until it comes, and when the
+ * command fails (the caller goes on without it).
+ */
+export function useAnswer<K extends CommandName>(
+  bridge: Pick<Bridge, "invoke">,
+  name: Record<string, never> extends ArgsOf<K> ? K : never,
+): ResultOf<K> | null {
+  const [answer, setAnswer] = useState<ResultOf<K> | null>(null);
   useEffect(() => {
     let gone = false;
-    bridge.invoke("app_info").then(
-      (read) => !gone && setInfo(read),
+    (bridge.invoke as (name: K) => Promise<ResultOf<K>>)(name).then(
+      (read) => !gone && setAnswer(() => read),
       () => {},
     );
     return () => {
       gone = true;
     };
-  }, [bridge]);
-  return info;
+  }, [bridge, name]);
+  return answer;
+}
+
+/** The app's version and system name; null until known, and when they cannot be read. */
+export function useAppInfo(bridge: Pick<Bridge, "invoke">): AppInfo | null {
+  return useAnswer(bridge, "app_info");
 }
 
 export interface StoredSettings {
@@ -150,4 +161,18 @@ export function useCaptureCopy(bridge: Pick<Bridge, "invoke">): CapturesCopy {
   );
 
   return { copy, message, setMessage, justCopied };
+}
+
+/**
+ * Calls `handler` with every key pressed in the window while the component lives. The latest
+ * handler is the one called, so the listener is added once.
+ */
+export function useWindowKeys(handler: (event: KeyboardEvent) => void): void {
+  const latest = useRef(handler);
+  latest.current = handler;
+  useEffect(() => {
+    const onKeyDown = (event: KeyboardEvent) => latest.current(event);
+    window.addEventListener("keydown", onKeyDown);
+    return () => window.removeEventListener("keydown", onKeyDown);
+  }, []);
 }

@@ -60,7 +60,7 @@ describe("state card", () => {
         action={{ label: "Set it up", onClick, busy: true }}
       />,
     );
-    const button = screen.getByRole("button", { name: "Set it up" }) as HTMLButtonElement;
+    const button = screen.getByRole<HTMLButtonElement>("button", { name: "Set it up" });
     expect(button.disabled).toBe(true);
     expect(screen.getByRole("alert")).toBeTruthy();
   });
@@ -132,16 +132,16 @@ describe("toasts", () => {
         <Shower />
       </ToastProvider>,
     );
-    act(() => show({ text: "first" }));
-    act(() => void vi.advanceTimersByTime(100));
-    act(() => show({ text: "second" }));
+    void act(() => show({ text: "first" }));
+    void act(() => void vi.advanceTimersByTime(100));
+    void act(() => show({ text: "second" }));
     expect(shown()).toEqual([
       ["first", true],
       ["second", false],
     ]);
-    act(() => void vi.advanceTimersByTime(199));
+    void act(() => void vi.advanceTimersByTime(199));
     expect(shown()).toHaveLength(2);
-    act(() => void vi.advanceTimersByTime(1));
+    void act(() => void vi.advanceTimersByTime(1));
     expect(shown()).toEqual([["second", false]]);
   });
 
@@ -156,12 +156,12 @@ describe("toasts", () => {
         <Shower />
       </ToastProvider>,
     );
-    act(() => show({ text: "t", ...extra }));
-    act(() => void vi.advanceTimersByTime(ms - 1));
+    void act(() => show({ text: "t", ...extra }));
+    void act(() => void vi.advanceTimersByTime(ms - 1));
     expect(shown()).toEqual([[expect.stringContaining("t"), false]]);
-    act(() => void vi.advanceTimersByTime(1));
+    void act(() => void vi.advanceTimersByTime(1));
     expect(shown()[0][1]).toBe(true);
-    act(() => void vi.advanceTimersByTime(200));
+    void act(() => void vi.advanceTimersByTime(200));
     expect(shown()).toEqual([]);
   });
 
@@ -173,12 +173,14 @@ describe("toasts", () => {
         <Shower />
       </ToastProvider>,
     );
-    act(() => show({ text: "Deleted", tone: "info", action: { label: "Undo", onClick: undo } }));
+    void act(() =>
+      show({ text: "Deleted", tone: "info", action: { label: "Undo", onClick: undo } }),
+    );
     expect(screen.getByRole("status").querySelector("svg")).toBeNull();
     fireEvent.click(screen.getByRole("button", { name: "Undo" }));
     expect(undo).toHaveBeenCalledTimes(1);
     expect(shown()[0][1]).toBe(true);
-    act(() => show({ text: "Broke", tone: "err" }));
+    void act(() => show({ text: "Broke", tone: "err" }));
     expect(screen.getByRole("alert").textContent).toBe("Broke");
   });
 
@@ -189,7 +191,7 @@ describe("toasts", () => {
         <Shower />
       </ToastProvider>,
     );
-    act(() => show({ text: "t" }));
+    void act(() => show({ text: "t" }));
     unmount();
     expect(vi.getTimerCount()).toBe(0);
   });

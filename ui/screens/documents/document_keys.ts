@@ -1,9 +1,9 @@
 // The documents window's keys: Command-O or Control-O chooses a file; for a read document that is
 // not being cleaned, Command-C or Control-C copies it (not over selected text) and the digits 1 to
 // 4 choose the format (not in a text field).
-import { useEffect, useRef } from "preact/hooks";
 import type { Format } from "../../bridge/records";
 import { kFormats } from "../common/formats";
+import { useWindowKeys } from "../common/hooks";
 
 export interface DocumentKeys {
   /** A read document is shown and no cleaning runs. */
@@ -14,30 +14,24 @@ export interface DocumentKeys {
 }
 
 export function useDocumentKeys(keys: DocumentKeys): void {
-  const latest = useRef(keys);
-  latest.current = keys;
-  useEffect(() => {
-    const onKey = (event: KeyboardEvent) => {
-      const { copyable, openChooser, copy, setFormat } = latest.current;
-      const command = event.ctrlKey || event.metaKey;
-      const key = event.key.toLowerCase();
-      if (command && key === "o") {
-        event.preventDefault();
-        openChooser();
-        return;
-      }
-      if (!copyable) return;
-      const selected = window.getSelection();
-      if (command && key === "c" && (!selected || selected.isCollapsed)) {
-        event.preventDefault();
-        copy();
-      } else if (!command && !event.altKey && /^[1-4]$/.test(event.key)) {
-        const target = event.target as HTMLElement | null;
-        if (target && (target.tagName === "INPUT" || target.tagName === "TEXTAREA")) return;
-        setFormat(kFormats[Number(event.key) - 1]);
-      }
-    };
-    document.addEventListener("keydown", onKey);
-    return () => document.removeEventListener("keydown", onKey);
-  }, []);
+  useWindowKeys((event) => {
+    const { copyable, openChooser, copy, setFormat } = keys;
+    const command = event.ctrlKey || event.metaKey;
+    const key = event.key.toLowerCase();
+    if (command && key === "o") {
+      event.preventDefault();
+      openChooser();
+      return;
+    }
+    if (!copyable) return;
+    const selected = window.getSelection();
+    if (command && key === "c" && (!selected || selected.isCollapsed)) {
+      event.preventDefault();
+      copy();
+    } else if (!command && !event.altKey && /^[1-4]$/.test(event.key)) {
+      const target = event.target as HTMLElement | null;
+      if (target && (target.tagName === "INPUT" || target.tagName === "TEXTAREA")) return;
+      setFormat(kFormats[Number(event.key) - 1]);
+    }
+  });
 }

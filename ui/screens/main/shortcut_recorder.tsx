@@ -3,7 +3,7 @@
 // the current combination does not start a capture, and every key press stays in the recorder.
 import { useRef, useState } from "preact/hooks";
 import { KeyCaps } from "../common/key_caps";
-import { recorderStep, type KeyPress } from "./shortcut_recorder_keys";
+import { recorderStep } from "./shortcut_recorder_keys";
 
 export interface ShortcutRecorderProps {
   /** "Capture" or "Collect". */
@@ -49,7 +49,7 @@ export function ShortcutRecorder(props: ShortcutRecorderProps) {
     if (!open.current) return;
     event.preventDefault();
     event.stopPropagation();
-    const step = recorderStep(event as KeyPress);
+    const step = recorderStep(event);
     if (step.kind === "cancel") {
       end(null);
       return;

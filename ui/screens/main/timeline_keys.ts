@@ -3,7 +3,7 @@
 // the arrows move the selection, Command-C or Control-C copies it (not over selected text),
 // Command-A or Control-A selects all, Delete or Backspace deletes.
 import type { RefObject } from "preact";
-import { useEffect, useRef } from "preact/hooks";
+import { useWindowKeys } from "../common/hooks";
 import { selectAll, stepSelection, type Selection } from "./selection";
 
 export interface TimelineKeys {
@@ -30,46 +30,40 @@ function hasTextSelection(): boolean {
 
 export function useTimelineKeys(keys: TimelineKeys): void {
   // The keys act on what is shown now, not on what was shown when they were bound.
-  const latest = useRef(keys);
-  latest.current = keys;
-  useEffect(() => {
-    const onKey = (event: KeyboardEvent) => {
-      const { ids, searchRef, listRef, setSearch, setSelection, copy, remove } = latest.current;
-      if (document.querySelector("[role=dialog][aria-modal=true]")) return;
-      const command = event.ctrlKey || event.metaKey;
-      const key = event.key.toLowerCase();
-      if (command && key === "f") {
+  useWindowKeys((event) => {
+    const { ids, searchRef, listRef, setSearch, setSelection, copy, remove } = keys;
+    if (document.querySelector("[role=dialog][aria-modal=true]")) return;
+    const command = event.ctrlKey || event.metaKey;
+    const key = event.key.toLowerCase();
+    if (command && key === "f") {
+      event.preventDefault();
+      searchRef.current?.focus();
+      searchRef.current?.select();
+      return;
+    }
+    if (isTextField(event.target)) {
+      if (event.target !== searchRef.current) return;
+      if (event.key === "Escape") {
+        setSearch("");
+        listRef.current?.focus();
+      } else if (event.key === "ArrowDown") {
         event.preventDefault();
-        searchRef.current?.focus();
-        searchRef.current?.select();
-        return;
+        listRef.current?.focus();
       }
-      if (isTextField(event.target)) {
-        if (event.target !== searchRef.current) return;
-        if (event.key === "Escape") {
-          setSearch("");
-          listRef.current?.focus();
-        } else if (event.key === "ArrowDown") {
-          event.preventDefault();
-          listRef.current?.focus();
-        }
-        return;
-      }
-      if (event.key === "ArrowUp" || event.key === "ArrowDown") {
-        event.preventDefault();
-        setSelection((current) => stepSelection(ids, current, event.key === "ArrowUp" ? -1 : 1));
-      } else if (command && key === "c" && !hasTextSelection()) {
-        event.preventDefault();
-        copy();
-      } else if (command && key === "a") {
-        event.preventDefault();
-        setSelection((current) => selectAll(ids, current));
-      } else if (!command && (event.key === "Delete" || event.key === "Backspace")) {
-        event.preventDefault();
-        remove();
-      }
-    };
-    document.addEventListener("keydown", onKey);
-    return () => document.removeEventListener("keydown", onKey);
-  }, []);
+      return;
+    }
+    if (event.key === "ArrowUp" || event.key === "ArrowDown") {
+      event.preventDefault();
+      setSelection((current) => stepSelection(ids, current, event.key === "ArrowUp" ? -1 : 1));
+    } else if (command && key === "c" && !hasTextSelection()) {
+      event.preventDefault();
+      copy();
+    } else if (command && key === "a") {
+      event.preventDefault();
+      setSelection((current) => selectAll(ids, current));
+    } else if (!command && (event.key === "Delete" || event.key === "Backspace")) {
+      event.preventDefault();
+      remove();
+    }
+  });
 }

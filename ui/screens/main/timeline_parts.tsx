@@ -32,7 +32,7 @@ export function TimelineHeader({
             { value: "all", label: "All" },
             { value: "pinned", label: "Pinned" },
           ]}
-          onChange={(value) => onFilter(value as Filter)}
+          onChange={(value) => onFilter(value)}
         />
         <label class="search-field">
           <Icon name="search" />

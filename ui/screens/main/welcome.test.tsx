@@ -27,7 +27,7 @@ describe("first-run setup", () => {
       "Try it",
     ]);
     expect(
-      (screen.getByRole("button", { name: /Start using Vantu/ }) as HTMLButtonElement).disabled,
+      screen.getByRole<HTMLButtonElement>("button", { name: /Start using Vantu/ }).disabled,
     ).toBe(true);
 
     store.fire("model-progress", { received: 1248640560, total: 2497281120, phase: "downloading" });

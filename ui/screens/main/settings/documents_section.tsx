@@ -13,7 +13,7 @@ export function DocumentsSection({ editor }: { editor: SettingsEditor }) {
         <button
           type="button"
           class="btn"
-          onClick={() => editor.bridge.invoke("open_documents").catch((f) => editor.fail(f))}
+          onClick={() => void editor.bridge.invoke("open_documents").catch((f) => editor.fail(f))}
         >
           <Icon name="file" /> Open Documents
         </button>

@@ -24,7 +24,7 @@ function useLoadedSettings(bridge: Bridge) {
   const [failure, setFailure] = useState<string | null>(null);
   useEffect(() => {
     let gone = false;
-    (async () => {
+    void (async () => {
       try {
         const [appInfo, loaded] = await Promise.all([
           bridge.invoke("app_info"),

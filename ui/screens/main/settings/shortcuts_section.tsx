@@ -1,8 +1,9 @@
 // The two global shortcuts, registered as they are recorded: a combination another program holds
 // is reported and the last pair that registered is put back; a free one is saved and announced.
 // Where the desktop lets apps register none, the section shows the commands to bind instead.
-import { useCallback, useEffect, useState } from "preact/hooks";
-import type { ShortcutConflict, ShortcutService } from "../../../bridge/records";
+import { useCallback, useState } from "preact/hooks";
+import type { ShortcutConflict } from "../../../bridge/records";
+import { useAnswer } from "../../common/hooks";
 import { Icon } from "../../common/icons";
 import { ShortcutRecorder } from "../shortcut_recorder";
 import type { SettingsEditor } from "./settings_editor";
@@ -25,18 +26,8 @@ export function ShortcutsSection({ editor }: { editor: SettingsEditor }) {
     collect: settings.collectShortcut,
   }));
   const [conflicts, setConflicts] = useState<ShortcutConflict[]>([]);
-  const [service, setService] = useState<ShortcutService | null>(null);
-  useEffect(() => {
-    let gone = false;
-    // Without an answer the recorders stay: registering says what goes wrong.
-    bridge.invoke("shortcut_service").then(
-      (answer) => !gone && setService(answer),
-      () => {},
-    );
-    return () => {
-      gone = true;
-    };
-  }, [bridge]);
+  // Without an answer the recorders stay: registering says what goes wrong.
+  const service = useAnswer(bridge, "shortcut_service");
   const register = useCallback(
     (pair: Pair) =>
       bridge.invoke("set_shortcuts", { capture: pair.capture, collect: pair.collect }),

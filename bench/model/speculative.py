@@ -9,7 +9,7 @@ and whether every answer is identical, character for character, to the plain run
 
 DIR holds pN.prompt.txt and pN.schema.json pairs (the files the app hands to the runner). Each
 variant is a name and its flags as one string, e.g. --variant draft "-md D.gguf --spec-type
-draft-simple --spec-draft-n-max 16". Answers are cut at --tokens (default 400)."""
+draft-simple --spec-draft-n-max 16". Answers are cut at --tokens (default 400); each server's log goes to --logs."""
 
 import argparse
 import glob
@@ -41,7 +41,8 @@ def serve(args, flags):
     command = [args.server, "-m", args.model, "-c", "8192", "-np", "1", "-t", str(args.threads),
                "--host", "127.0.0.1", "--port", str(port), "--no-warmup", *flags]
     cpus = {int(c) for c in args.cpus.split(",")} if args.cpus else None
-    server = subprocess.Popen(command, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
+    log = open(os.path.join(args.logs, f"server-{len(os.listdir(args.logs))}.log"), "wb")
+    server = subprocess.Popen(command, stdout=subprocess.DEVNULL, stderr=log,
                               preexec_fn=(lambda: os.sched_setaffinity(0, cpus)) if cpus else None)
     deadline = time.monotonic() + 300
     while time.monotonic() < deadline:
@@ -52,7 +53,7 @@ def serve(args, flags):
         except OSError:
             time.sleep(0.5)
         if server.poll() is not None:
-            sys.exit("the server ended: " + server.stderr.read().decode()[-2000:])
+            sys.exit(f"the server ended at its start: see {log.name}")
     server.kill()
     sys.exit("the server did not start")
 
@@ -62,10 +63,16 @@ def run_variant(args, name, flags, prompts):
     results = []
     try:
         for prompt, schema in prompts:
+            if server.poll() is not None:
+                raise OSError("the server ended")
             body = {"prompt": prompt, "json_schema": schema, "temperature": 0, "seed": 1,
                     "n_predict": args.tokens, "cache_prompt": False}
             started = time.monotonic()
-            answer = post(port, "/completion", body)
+            try:
+                answer = post(port, "/completion", body)
+            except OSError as error:
+                print(f"{name}: the server failed ({error}; log in {args.logs})", file=sys.stderr)
+                return None
             wall = time.monotonic() - started
             t = answer.get("timings", {})
             results.append({"content": answer["content"], "wall": wall,
@@ -86,6 +93,7 @@ def main():
     parser.add_argument("--threads", type=int, default=2)
     parser.add_argument("--cpus")
     parser.add_argument("--tokens", type=int, default=400)
+    parser.add_argument("--logs", default=".", help="where each server's log is written")
     parser.add_argument("--variant", nargs=2, action="append", default=[], metavar=("NAME", "FLAGS"))
     args = parser.parse_args()
     prompts = []
@@ -106,6 +114,9 @@ def main():
     print("| variant | answer tokens | answer time | tok/s | vs plain | drafted / accepted | identical |")
     print("|---|---|---|---|---|---|---|")
     for name, results in rows:
+        if results is None:
+            print(f"| {name} | the server failed: see its log | | | | | |")
+            continue
         tokens = sum(r["predicted_n"] for r in results)
         ms = sum(r["predicted_ms"] for r in results)
         drafted = sum(r["draft_n"] or 0 for r in results)

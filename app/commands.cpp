@@ -56,17 +56,23 @@ ocr::ToolRecogniser recogniser_of(store::Database& db) {
 // A capture from the selection to its end: the region is remembered (even when the rest fails, so
 // "repeat" finds it), the area cropped and recognised, its lines structured; in a collect session
 // the part is handed back for the collect window, otherwise the capture is kept (saved, and copied
-// unless cleaners will run first) and its id handed back.
+// unless cleaners will run first) and its id handed back. Each stage is told to the page as it
+// begins.
 Json read_selection(AppServices& app, const SelectionRequest& request, double view_height,
-                    bool collect, std::stop_token stop) {
+                    bool collect, const JobContext& job) {
   const store::LastRegion region{request.x, request.y,          request.w,
                                  request.h, request.view_width, view_height};
   store::saveSetting(app.db, store::kLastRegionKey, store::to_json(region));
   ocr::ToolRecogniser recogniser = recogniser_of(app.db);
-  const structure::CapturePart part = flows::structure_selection(
-      capture_selection(app.capture_state, request, recogniser), app.runner, stop);
+  const structure::CapturePart part = flows::read_and_structure(
+      [&] { return capture_selection(app.capture_state, request, recogniser); }, app.runner,
+      job.stop,
+      [&job](flows::CaptureStage stage) {
+        job.progress(QString::fromLatin1(events::kCaptureProgress),
+                     Json{{"stage", flows::stage_name(stage)}});
+      });
   if (collect) return Json{{"part", structure::to_json(part)}};
-  GuiThreadClipboard clipboard(app.clipboard, std::move(stop));
+  GuiThreadClipboard clipboard(app.clipboard, job.stop);
   return Json{{"captureId", flows::keep_capture(app.db, part, clipboard)}};
 }
 
@@ -96,7 +102,7 @@ void add_capture_commands(CommandTable& table, AppServices& app) {
                   return [&app, request = selection_request(args),
                           view_height = args.f64("viewHeight"),
                           collect = args.string("mode") == "collect"](const JobContext& job) {
-                    return read_selection(app, request, view_height, collect, job.stop);
+                    return read_selection(app, request, view_height, collect, job);
                   };
                 });
   table.add("close_overlay", Runs::Main, {}, without_args([&app] {

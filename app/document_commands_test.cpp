@@ -88,8 +88,11 @@ class ReadDocumentFile : public ::testing::Test {
   CommandTable m_table;
 };
 
-Json progress(const char* phase, int done, int total) {
-  return Json{{"phase", phase}, {"done", done}, {"total", total}, {"ocrPages", 0}, {"jobId", 7}};
+Json progress(const char* phase, int done, int total, const char* stage = nullptr) {
+  Json out{{"phase", phase}, {"done", done}, {"total", total}, {"ocrPages", 0}};
+  if (stage) out["stage"] = stage;
+  out["jobId"] = 7;
+  return out;
 }
 
 // A page names a file by its path: only one the window handed to it is read, and only while that
@@ -125,7 +128,9 @@ TEST_F(ReadDocumentFile, AnswersTheSavedDocumentAfterItsProgress) {
       {"text.pdf",
        "pdf",
        "Quarterly report",
-       {progress("reading", 1, 1), progress("structuring", 0, 1), progress("structuring", 1, 1)}},
+       {progress("reading", 1, 1), progress("structuring", 0, 1),
+        progress("structuring", 0, 1, "loading-model"), progress("structuring", 0, 1, "laying-out"),
+        progress("structuring", 1, 1)}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file);

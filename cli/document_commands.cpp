@@ -74,6 +74,9 @@ class ProgressView {
     std::string text = reading ? "reading page " : "structuring chunk ";
     text += std::to_string(p.done) + " of " + std::to_string(p.total);
     if (p.ocrPages > 0) text += " (" + std::to_string(p.ocrPages) + " recognised)";
+    if (p.stage) {
+      text += p.stage == llm::ModelStage::LoadingModel ? ": loading the model" : ": laying out";
+    }
     if (!m_line.on_terminal()) {
       m_line.draw(text);
       return;

@@ -67,7 +67,9 @@ TEST_F(DocumentCommand, LinesAreStructuredThroughTheModel) {
   const auto part = json::parse(result.out.toStdString());
   EXPECT_EQ(part["meta"]["source"]["format"], "txt");
   EXPECT_FALSE(part["blocks"].empty());
-  EXPECT_EQ(result.err, "structuring chunk 0 of 1\nstructuring chunk 1 of 1\n");
+  EXPECT_EQ(result.err,
+            "structuring chunk 0 of 1\nstructuring chunk 0 of 1: loading the model\n"
+            "structuring chunk 0 of 1: laying out\nstructuring chunk 1 of 1\n");
 }
 
 TEST_F(DocumentCommand, FailuresPrintTheMessageAndExitOne) {

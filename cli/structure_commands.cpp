@@ -95,9 +95,9 @@ int capture_command(const QStringList& args) {
   try {
     llm::ready_model_status();  // before the image is read: recognition takes its time
     SettingsRecogniser recogniser;
-    const structure::CapturePart part =
-        flows::structure_selection(read_selection(arguments.positional(0), recogniser),
-                                   llm::model_runner(), interrupt.token());
+    const structure::CapturePart part = flows::read_and_structure(
+        [&] { return read_selection(arguments.positional(0), recogniser); }, llm::model_runner(),
+        interrupt.token());
     std::optional<structure::CleanedVersion> cleaned;
     if (!cleaner_ids.isEmpty()) {
       cleaned = clean_with_progress({part}, cleaner_ids, interrupt.token());

@@ -21,6 +21,10 @@ inline constexpr char kSettingsChanged[] = "settings-changed";
 // A cleaning job's progress, to the page that started it (payload: the progress with "jobId").
 inline constexpr char kCleaningProgress[] = "cleaning-progress";
 
+// What a capture's job is busy with, to the overlay that started it (payload: "stage" with
+// "reading", "loading-model" or "laying-out", and "jobId").
+inline constexpr char kCaptureProgress[] = "capture-progress";
+
 // A document reading job's progress, to the page that started it (payload: the progress with
 // "jobId").
 inline constexpr char kReadingProgress[] = "reading-progress";
@@ -29,8 +33,9 @@ inline constexpr char kFileChosen[] = "file-chosen";
 // Every window's colour scheme changed (payload: "light" or "dark").
 inline constexpr char kAppearanceChanged[] = "appearance-changed";
 
-inline constexpr const char* kAll[] = {
-    kNavigate,        kCollectShortcut,  kModelProgress,   kCollectRegion, kCapturesChanged,
-    kSettingsChanged, kCleaningProgress, kReadingProgress, kFileChosen,    kAppearanceChanged};
+inline constexpr const char* kAll[] = {kNavigate,         kCollectShortcut,  kModelProgress,
+                                       kCollectRegion,    kCapturesChanged,  kSettingsChanged,
+                                       kCleaningProgress, kCaptureProgress,  kReadingProgress,
+                                       kFileChosen,       kAppearanceChanged};
 
 }  // namespace vantu::app::events

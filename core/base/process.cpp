@@ -57,7 +57,7 @@ class BoundedError {
 ProcessResult run_process(const QString& program, const QStringList& arguments,
                           std::chrono::milliseconds time_limit, const std::stop_token& stop,
                           const std::optional<QProcessEnvironment>& environment,
-                          qint64 output_limit) {
+                          qint64 output_limit, const std::function<void()>& first_output) {
   const auto deadline = std::chrono::steady_clock::now() + time_limit;
   QProcess process;
   if (environment) process.setProcessEnvironment(*environment);
@@ -68,9 +68,14 @@ ProcessResult run_process(const QString& program, const QStringList& arguments,
 
   ProcessResult result;
   BoundedError err;
+  bool output_seen = false;
   auto drain = [&] {
     result.out.append(process.readAllStandardOutput());
     err.append(process.readAllStandardError());
+    if (!output_seen && !result.out.isEmpty()) {
+      output_seen = true;
+      if (first_output) first_output();
+    }
   };
   auto end_as = [&](ProcessResult::End end) {
     process.kill();

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 #include <chrono>
+#include <functional>
 #include <optional>
 #include <stop_token>
 
@@ -44,12 +45,15 @@ class ProcessStartError : public Error {
 
 // Runs the program and waits until it ends, the time limit passes, a stop is requested or its
 // standard output passes `output_limit` bytes (each kills it). The program gets `environment`
-// when given, this process's own otherwise. Throws ProcessStartError when it cannot be started.
-// Blocks the calling thread, which the child is tied to; safe to call from several threads at once.
+// when given, this process's own otherwise. `first_output`, when given, is called once, on the
+// calling thread, as soon as the program's first bytes of standard output arrive. Throws
+// ProcessStartError when it cannot be started. Blocks the calling thread, which the child is tied
+// to; safe to call from several threads at once.
 ProcessResult run_process(const QString& program, const QStringList& arguments,
                           std::chrono::milliseconds time_limit = std::chrono::hours(24 * 365),
                           const std::stop_token& stop = {},
                           const std::optional<QProcessEnvironment>& environment = std::nullopt,
-                          qint64 output_limit = kProcessOutputLimit);
+                          qint64 output_limit = kProcessOutputLimit,
+                          const std::function<void()>& first_output = {});
 
 }  // namespace vantu

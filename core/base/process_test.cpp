@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <thread>
+#include <vector>
 
 namespace vantu {
 namespace {
@@ -20,6 +21,24 @@ TEST(Process, CollectsOutputsAndExitCode) {
 TEST(Process, StandardInputIsTheNullDevice) {
   auto result = run_process("/bin/sh", {"-c", "cat; echo done"}, 10s);
   EXPECT_EQ(result.out, "done\n");
+}
+
+// The first output is told once, when it arrives: not while the program is still silent.
+TEST(Process, TellsTheFirstOutputOnceWhenItArrives) {
+  using Clock = std::chrono::steady_clock;
+  const auto start = Clock::now();
+  std::vector<Clock::duration> calls;
+  const auto result = run_process("/bin/sh", {"-c", "sleep 0.3; printf a; sleep 0.2; printf b"},
+                                  10s, {}, std::nullopt, kProcessOutputLimit,
+                                  [&] { calls.push_back(Clock::now() - start); });
+  EXPECT_EQ(result.out, "ab");
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_GE(calls[0], 300ms);
+
+  int silent_calls = 0;
+  run_process("/bin/sh", {"-c", "printf err >&2"}, 10s, {}, std::nullopt, kProcessOutputLimit,
+              [&] { ++silent_calls; });
+  EXPECT_EQ(silent_calls, 0);
 }
 
 TEST(Process, ReportsSignalTimeoutAndStop) {

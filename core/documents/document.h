@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/llm/model_stage.h"
 #include "core/structure/block_tree.h"
 
 namespace vantu::documents {
@@ -68,6 +69,8 @@ struct ReadingProgress {
   int done = 0;
   int total = 0;
   int ocrPages = 0;
+  // While a part is structured: what its model run is busy with.
+  std::optional<llm::ModelStage> stage = std::nullopt;
 };
 
 using ProgressCallback = std::function<void(const ReadingProgress&)>;

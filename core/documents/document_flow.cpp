@@ -303,18 +303,21 @@ BlockTree structureChunk(const std::vector<InputLine>& lines, llm::ModelRunner& 
   return blocks;
 }
 
-structure::CapturePart structureDocument(ReadDocument document, llm::ModelRunner& runner,
+structure::CapturePart structureDocument(ReadDocument document, llm::ModelRunner& model_runner,
                                          const StructureOptions& options) {
   const std::vector<WorkItem> items = planChunks(document);
   const int total = int(
       std::count_if(items.begin(), items.end(), [](const WorkItem& item) { return !item.blocks; }));
   int done = 0;
-  const auto report = [&] {
+  const auto report = [&](std::optional<llm::ModelStage> stage = std::nullopt) {
     if (options.onProgress) {
-      options.onProgress({ReadingProgress::Phase::Structuring, done, total, document.ocrPages});
+      options.onProgress(
+          {ReadingProgress::Phase::Structuring, done, total, document.ocrPages, stage});
     }
   };
   report();
+  // Each of a part's model runs says when the model is loading and when it lays the part out.
+  llm::StageReportingRunner runner(model_runner, report);
   const structure::StructureContext context{options.now.value_or(QDateTime::currentDateTimeUtc()),
                                             options.os, QString::fromStdString(options.model.id),
                                             QString::fromStdString(options.model.version)};

@@ -193,7 +193,11 @@ class DocumentFlow : public ::testing::Test {
     options.model = {llm::ModelState::Ready, "model-id", "1.0", 0, std::nullopt};
     options.now = QDateTime::fromMSecsSinceEpoch(0, Qt::UTC);
     options.onProgress = [this](const ReadingProgress& p) {
-      progress.push_back({p.done, p.total});
+      if (p.stage) {
+        stages.push_back(std::to_string(p.done) + " " + llm::stage_name(*p.stage));
+      } else {
+        progress.push_back({p.done, p.total});
+      }
     };
     return options;
   }
@@ -201,6 +205,8 @@ class DocumentFlow : public ::testing::Test {
   vantu::testing::XdgSandbox sandbox;
   vantu::testing::StandinRunner runner;
   mutable std::vector<std::pair<int, int>> progress;
+  // Each part's model stages, as "<parts done> <stage>".
+  mutable std::vector<std::string> stages;
 };
 
 json::Json failing_steps(int count) {
@@ -257,6 +263,7 @@ TEST_F(DocumentFlow, AWordDocumentMakesNoModelRequest) {
   const ReadDocument document = readDocument("pandoc.docx", testing::fixture("pandoc.docx"));
   const structure::CapturePart part = structureDocument(document, run(), options());
   EXPECT_THAT(progress, ElementsAre(std::pair(0, 0)));
+  EXPECT_THAT(stages, ElementsAre());
   EXPECT_EQ(part.blocks.front().type, BlockType::Heading);
   EXPECT_EQ(json::dump(*part.meta.source),
             R"({"kind":"document","format":"docx","name":"pandoc.docx","pages":1,"ocrPages":0})");
@@ -279,6 +286,9 @@ TEST_F(DocumentFlow, LinesAndBlocksStructuredInOrderWithProgress) {
   for (const auto& block : part.blocks) texts << structure::blockText(block);
   EXPECT_EQ(texts.join(" / "), "Title / Body one. / Body two. / Next / More text.");
   EXPECT_THAT(progress, ElementsAre(std::pair(0, 2), std::pair(1, 2), std::pair(2, 2)));
+  // The one-shot runner tells when each part's answer begins.
+  EXPECT_THAT(stages,
+              ElementsAre("0 loading-model", "0 laying-out", "1 loading-model", "1 laying-out"));
 }
 
 TEST_F(DocumentFlow, StopBeforeAChunkRaisesStopped) {

@@ -106,6 +106,7 @@ json::Json to_json(const ReadingProgress& progress) {
   value["done"] = progress.done;
   value["total"] = progress.total;
   value["ocrPages"] = progress.ocrPages;
+  if (progress.stage) value["stage"] = llm::stage_name(*progress.stage);
   return value;
 }
 

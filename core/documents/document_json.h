@@ -14,7 +14,8 @@ namespace vantu::documents {
 // "ocrPages"}, as json::dump writes it.
 std::string to_json_text(const ReadDocument& document);
 
-// {"phase":"reading"|"structuring","done","total","ocrPages"}.
+// {"phase":"reading"|"structuring","done","total","ocrPages"}, and while a part is structured
+// "stage": "loading-model"|"laying-out".
 json::Json to_json(const ReadingProgress& progress);
 
 // {"kind":"document","format","name","pages","ocrPages"}.

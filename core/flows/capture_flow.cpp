@@ -4,6 +4,7 @@
 
 #include "core/base/errors.h"
 #include "core/base/platform.h"
+#include "core/llm/model_stage.h"
 #include "core/llm/model_status.h"
 #include "core/store/captures.h"
 #include "core/store/copy.h"
@@ -29,10 +30,32 @@ store::LastAutoCopy copy_saved(store::Database& db, std::int64_t id, structure::
 
 }  // namespace
 
-structure::CapturePart structure_selection(const ocr::SelectionResult& selection,
-                                           llm::ModelRunner& runner, const std::stop_token& stop) {
+const char* stage_name(CaptureStage stage) {
+  switch (stage) {
+    case CaptureStage::Reading:
+      return "reading";
+    case CaptureStage::LoadingModel:
+      return llm::stage_name(llm::ModelStage::LoadingModel);
+    case CaptureStage::LayingOut:
+      break;
+  }
+  return llm::stage_name(llm::ModelStage::LayingOut);
+}
+
+structure::CapturePart read_and_structure(const std::function<ocr::SelectionResult()>& recognise,
+                                          llm::ModelRunner& runner, const std::stop_token& stop,
+                                          const StageReport& report) {
+  const auto tell = [&report](CaptureStage stage) {
+    if (report) report(stage);
+  };
+  tell(CaptureStage::Reading);
+  const ocr::SelectionResult selection = recognise();
+  llm::StageReportingRunner reporting(runner, [&tell](llm::ModelStage stage) {
+    tell(stage == llm::ModelStage::LoadingModel ? CaptureStage::LoadingModel
+                                                : CaptureStage::LayingOut);
+  });
   return structure::structureCapture(selection, QString::fromLatin1(kOsName), llm::model_status(),
-                                     runner, stop);
+                                     reporting, stop);
 }
 
 std::int64_t keep_capture(store::Database& db, const structure::CapturePart& part,

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <stop_token>
 
 #include "core/llm/model_runner.h"
@@ -15,11 +16,24 @@
 
 namespace vantu::flows {
 
-// The selection's lines structured through `runner`; the part's meta names this build's os and
-// the installed model. Throws as structure::structureCapture. Blocks while the model runs.
-structure::CapturePart structure_selection(const ocr::SelectionResult& selection,
-                                           llm::ModelRunner& runner,
-                                           const std::stop_token& stop = {});
+// What a capture is busy with, in order, for the overlay to say while it waits: the area's text
+// recognised, the model loaded (it reads the lines too), the lines laid out by its answer.
+enum class CaptureStage { Reading, LoadingModel, LayingOut };
+
+// "reading", "loading-model", "laying-out": the names the pages receive.
+const char* stage_name(CaptureStage stage);
+
+using StageReport = std::function<void(CaptureStage stage)>;
+
+// The area's text recognised by `recognise` (the crop and the recognition belong to the caller),
+// then its lines structured through `runner`; the part's meta names this build's os and the
+// installed model. `report`, when given, hears each stage as it begins, on the calling thread (a
+// second attempt of the model starts at "loading-model" again). Throws what `recognise` throws,
+// and as structure::structureCapture. Blocks while recognition and the model run.
+structure::CapturePart read_and_structure(const std::function<ocr::SelectionResult()>& recognise,
+                                          llm::ModelRunner& runner,
+                                          const std::stop_token& stop = {},
+                                          const StageReport& report = {});
 
 // The end of a single capture in the app. The part is saved as a capture in the default format of
 // the settings. When the settings choose cleaners, the copy waits for the result panel

@@ -8,6 +8,7 @@
 #include "core/llm/manifest.h"
 #include "core/store/captures.h"
 #include "core/store/settings.h"
+#include "core/structure/structure_errors.h"
 #include "tests/support/capture_parts.h"
 #include "tests/support/fake_runner.h"
 
@@ -81,19 +82,84 @@ TEST_F(KeepCapture, ARefusedCopyIsRecordedAndTheCaptureStays) {
             "The clipboard refused the copy: the clipboard is owned by another program");
 }
 
-TEST(StructureSelection, StampsThePartWithThisSystemAndTheModel) {
+// The selection of one line of text, as recognition gives it.
+ocr::SelectionResult one_line() {
   ocr::SelectionResult selection;
   selection.lines = {{"Hello there", {0.1, 0.1, 0.5, 0.1}, 0.9}};
   selection.width = 200;
   selection.height = 50;
-  vantu::testing::FakeRunner runner([](const llm::ModelRequest&) {
-    return QStringLiteral(R"({"blocks":[{"type":"paragraph","lineIds":[0]}],"dropped":[]})");
-  });
-  const structure::CapturePart part = structure_selection(selection, runner);
+  return selection;
+}
+
+// Passes each run to `inner` and logs "answered" once it has its answer.
+class AnswerLog : public llm::ModelRunner {
+ public:
+  AnswerLog(llm::ModelRunner& inner, std::vector<std::string>& log) : m_inner(inner), m_log(log) {}
+  QString run(const llm::ModelRequest& request, std::stop_token stop) override {
+    QString out = m_inner.run(request, std::move(stop));
+    m_log.push_back("answered");
+    return out;
+  }
+
+ private:
+  llm::ModelRunner& m_inner;
+  std::vector<std::string>& m_log;
+};
+
+constexpr char kParagraph[] = R"({"blocks":[{"type":"paragraph","lineIds":[0]}],"dropped":[]})";
+
+TEST(ReadAndStructure, StampsThePartWithThisSystemAndTheModel) {
+  vantu::testing::FakeRunner runner([](const llm::ModelRequest&) { return kParagraph; });
+  const structure::CapturePart part = read_and_structure(one_line, runner);
   ASSERT_EQ(runner.requests.size(), 1u);
   EXPECT_EQ(part.meta.os, "linux");
   EXPECT_EQ(part.meta.modelId, QString::fromStdString(llm::manifest().id));
   EXPECT_EQ(part.meta.wordCount, 2);
+}
+
+// Each stage is told as it begins: the text is read after "reading" is told, the model loads and
+// then lays the lines out, and a second attempt loads again.
+TEST(ReadAndStructure, TellsEachStageAsItBegins) {
+  struct Case {
+    const char* name;
+    std::vector<QString> answers;
+    std::vector<std::string> stages;
+  };
+  const Case cases[] = {
+      {"first answer checks out",
+       {kParagraph},
+       {"reading", "recognised", "loading-model", "laying-out", "answered"}},
+      {"second attempt",
+       {"not json", kParagraph},
+       {"reading", "recognised", "loading-model", "laying-out", "answered", "loading-model",
+        "laying-out", "answered"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> log;
+    std::size_t next = 0;
+    vantu::testing::FakeRunner runner(
+        [&](const llm::ModelRequest&) { return c.answers.at(next++); });
+    AnswerLog logged(runner, log);
+    const auto recognise = [&] {
+      log.push_back("recognised");
+      return one_line();
+    };
+    read_and_structure(recognise, logged, {},
+                       [&](CaptureStage stage) { log.push_back(stage_name(stage)); });
+    EXPECT_EQ(log, c.stages);
+  }
+}
+
+// An area without text never reaches the model: recognition is the only stage told.
+TEST(ReadAndStructure, AnAreaWithoutTextTellsOnlyTheReading) {
+  vantu::testing::FakeRunner runner;
+  std::vector<std::string> stages;
+  EXPECT_THROW(read_and_structure([] { return ocr::SelectionResult{}; }, runner, {},
+                                  [&](CaptureStage stage) { stages.push_back(stage_name(stage)); }),
+               structure::NoTextError);
+  EXPECT_EQ(stages, std::vector<std::string>{"reading"});
+  EXPECT_TRUE(runner.requests.empty());
 }
 
 }  // namespace

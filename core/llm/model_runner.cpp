@@ -5,7 +5,8 @@
 namespace vantu::llm {
 
 QString OneShotRunner::run(const ModelRequest& request, std::stop_token stop) {
-  return run_llama(request.prompt, request.schema, request.args, kRunLimit, stop);
+  return run_llama(request.prompt, request.schema, request.args, kRunLimit, stop,
+                   request.answer_started);
 }
 
 ModelRunner& model_runner() {

@@ -7,6 +7,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <stop_token>
 
 namespace vantu::llm {
@@ -17,6 +18,10 @@ struct ModelRequest {
   QString prompt;
   QString schema;
   QStringList args;
+  // Optional: called at most once, on the running thread, when the model has loaded, read the
+  // prompt and begun its answer (its first piece has arrived), so the caller can tell the wait
+  // for the model from the answer being written. No part of the request the model sees.
+  std::function<void()> answer_started = {};
 };
 
 class ModelRunner {

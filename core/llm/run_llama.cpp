@@ -45,7 +45,8 @@ QString signal_reason(const ProcessResult& result) {
 }  // namespace
 
 QString run_llama(const QString& prompt, const QString& schema, const QStringList& args,
-                  std::chrono::milliseconds time_limit, const std::stop_token& stop) {
+                  std::chrono::milliseconds time_limit, const std::stop_token& stop,
+                  const std::function<void()>& answer_started) {
   validate_args(args);
   ready_model_status();
   const QString model = model_path(model_dir(), manifest());
@@ -67,7 +68,8 @@ QString run_llama(const QString& prompt, const QString& schema, const QStringLis
   const QString program = runner_program();
   ProcessResult result;
   try {
-    result = run_process(program, command, time_limit, stop, std::nullopt, kAnswerLimit);
+    result =
+        run_process(program, command, time_limit, stop, std::nullopt, kAnswerLimit, answer_started);
   } catch (const ProcessStartError& e) {
     throw Error("cannot start the model runtime: " + e.message());
   }

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 #include <chrono>
+#include <functional>
 #include <stop_token>
 
 namespace vantu::llm {
@@ -28,9 +29,11 @@ inline constexpr qint64 kAnswerLimit = 8 << 20;
 // <n> (<name>)", or "its answer passed 8 MB"), "Structuring took too long and was stopped." after
 // `time_limit`, or StoppedError ("Stopped. Nothing was copied.") when `stop` is requested (the
 // runner is killed in both cases, and never started when the stop came first). Blocks the calling
-// thread; several runs may go on at once.
+// thread; several runs may go on at once. `answer_started`, when given, is called once on the
+// calling thread when the runner prints the first piece of its answer.
 QString run_llama(const QString& prompt, const QString& schema, const QStringList& args,
                   std::chrono::milliseconds time_limit = kRunLimit,
-                  const std::stop_token& stop = {});
+                  const std::stop_token& stop = {},
+                  const std::function<void()>& answer_started = {});
 
 }  // namespace vantu::llm

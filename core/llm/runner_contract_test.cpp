@@ -179,6 +179,22 @@ TEST_F(RunnerContract, LayoutRequestOfACaptureReachesTheModelExactlyAndTheGramma
   EXPECT_EQ(QDir(m_sandbox.cache_dir() + "/llama").entryList(QDir::Files), QStringList());
 }
 
+// The answer's start is told while the runner writes it, not once it has ended: a stop asked for
+// then ends a run that would otherwise go on for many seconds.
+TEST_F(RunnerContract, TellsTheAnswersStartWhileItIsWritten) {
+  std::stop_source stop;
+  ModelRequest request = long_request();
+  int told = 0;
+  request.answer_started = [&] {
+    ++told;
+    stop.request_stop();
+  };
+  const auto started = std::chrono::steady_clock::now();
+  EXPECT_THROW(model_runner().run(request, stop.get_token()), StoppedError);
+  EXPECT_EQ(told, 1);
+  EXPECT_LT(std::chrono::steady_clock::now() - started, 30s);
+}
+
 TEST_F(RunnerContract, EveryCleanerRequestRunsAndAnswersInItsSchema) {
   std::map<QString, int> requests;  // by system prompt
   vantu::testing::FakeRunner run([&](const ModelRequest& request) {

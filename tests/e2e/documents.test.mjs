@@ -112,13 +112,15 @@ describe("documents window", () => {
   });
 
   it("shows the reading under way and stops it", async () => {
-    // Structuring waits in the runner until the stop kills it.
-    await runnerScript([{ hang: true }]);
+    // Structuring begins its answer, then waits in the runner until the stop kills it.
+    await runnerScript([{ stdout: '{"blocks":[', hang: true }]);
     const pdf = join(app.home, "Quarterly report.pdf");
     await copyFile(join(fixtures, "text.pdf"), pdf);
     await app.chooseDocument(pdf);
     await waitFor("the structuring step", () =>
-      documents.evaluate(`document.querySelector(".reading-step.current .step-detail")?.textContent === "Part 1 of 1"`),
+      documents.evaluate(
+        `document.querySelector(".reading-step.current .step-detail")?.textContent === "Part 1 of 1 · Laying it out"`,
+      ),
     );
     assert.equal(await documents.text(".reading-step.done .step-detail"), "Done");
     assert.equal(await documents.text(".file-name"), "Quarterly report.pdf");

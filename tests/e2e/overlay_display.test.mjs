@@ -108,9 +108,10 @@ for (const scale of [1, 2]) {
           model: true,
           env: { QT_SCALE_FACTOR: String(scale) },
           prepare: async (env, dirs) => {
-            // The first model run never answers, so a selection stays in its working state.
+            // The first model run never answers, the second begins its answer and never ends it,
+            // so a selection stays in its working state: loading the model, then laying out.
             const script = join(dirs.cache, "standin-script.json");
-            await writeFile(script, JSON.stringify([{ hang: true }]));
+            await writeFile(script, JSON.stringify([{ hang: true }, { stdout: '{"blocks":[', hang: true }]));
             env.VANTU_STANDIN_SCRIPT = script;
             await run(join(binDir, "vantu-cli"), ["settings", "set", "appearance", theme], { env });
           },
@@ -158,12 +159,18 @@ for (const scale of [1, 2]) {
       });
 
       it("keeps the screen while a selection is read, and behind the no-text card", async () => {
-        let page = await overlay([700, 600]);
-        await waitText(page, "Drag over the text you want");
-        await drag([kText.x + 4, kText.y + 4], [kText.x + 880, kText.y + 200]);
-        await waitText(page, "Reading on this device");
-        await expectShown(page, "overlay-working");
-        await closeOverlay(page);
+        let page;
+        for (const [stage, name] of [
+          ["Loading the model", "overlay-working"],
+          ["Laying out the text", "overlay-laying-out"],
+        ]) {
+          page = await overlay([700, 600]);
+          await waitText(page, "Drag over the text you want");
+          await drag([kText.x + 4, kText.y + 4], [kText.x + 880, kText.y + 200]);
+          await waitText(page, stage);
+          await expectShown(page, name);
+          await closeOverlay(page);
+        }
 
         page = await overlay([700, 600]);
         await waitText(page, "Drag over the text you want");

@@ -1,6 +1,8 @@
 // Test helper: a model runner that answers every request through a function of the test's and
 // keeps the requests it was given, so code above the runner is checked without any process. Like
-// the real runner it refuses to run once the stop is requested. Not thread-safe.
+// the real runner it refuses to run once the stop is requested, and tells the answer's start
+// (the request's answer_started) when it has one; an answer that throws is never started. Not
+// thread-safe.
 #pragma once
 
 #include <QString>
@@ -24,7 +26,9 @@ class FakeRunner : public llm::ModelRunner {
   QString run(const llm::ModelRequest& request, std::stop_token stop) override {
     if (stop.stop_requested()) throw StoppedError();
     requests.push_back(request);
-    return answer ? answer(request) : QStringLiteral("{}");
+    QString out = answer ? answer(request) : QStringLiteral("{}");
+    if (request.answer_started) request.answer_started();
+    return out;
   }
 
   Answer answer;

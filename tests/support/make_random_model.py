@@ -2,7 +2,7 @@
 """Writes a GGUF model of the Qwen 3 architecture on Qwen's real vocabulary with random weights,
 for running the real model runner where the shipped model is not at hand.
 
-    make_random_model.py [--shape tiny|qwen3-4b] LLAMA_SOURCE OUTPUT
+    make_random_model.py [--shape tiny|qwen3-4b|qwen3-1.7b|qwen3-0.6b] LLAMA_SOURCE OUTPUT
 
 LLAMA_SOURCE is a llama.cpp source tree: its gguf-py package writes the file and its
 models/ggml-vocab-qwen2.gguf gives the vocabulary (Qwen 3 shares Qwen 2's tokenizer).
@@ -18,6 +18,9 @@ weights, and the grammar alone decides its shape.
 qwen3-4b, for benchmarks: the shipped model's shape (36 layers, 2,560 wide, tied embeddings) in
 float16, 8 GB; llama.cpp's llama-quantize turns it into the shipped Q4_K_M, so the runner's speed
 and memory are the shipped model's, while its answers mean nothing.
+
+qwen3-1.7b and qwen3-0.6b, for benchmarks: the smaller models of the same family (28 layers, 2,048
+and 1,024 wide, tied embeddings), to weigh their speed against the shipped model's.
 """
 
 import argparse
@@ -31,6 +34,10 @@ SHAPES = {
                  context=8192, rope_base=1000000.0, tied=False),
     "qwen3-4b": dict(embedding=2560, layers=36, heads=32, kv_heads=8, head_size=128,
                      feed_forward=9728, context=262144, rope_base=5000000.0, tied=True),
+    "qwen3-1.7b": dict(embedding=2048, layers=28, heads=16, kv_heads=8, head_size=128,
+                       feed_forward=6144, context=40960, rope_base=1000000.0, tied=True),
+    "qwen3-0.6b": dict(embedding=1024, layers=28, heads=16, kv_heads=8, head_size=128,
+                       feed_forward=3072, context=40960, rope_base=1000000.0, tied=True),
 }
 SEED = 20270103
 CLOSERS = set('"]}')

@@ -20,6 +20,7 @@ import type {
   ChosenFile,
   DocumentRecord,
   ReadingProgress,
+  CaptureStage,
   ModelProgress,
   Preview,
   TimelineRow,
@@ -188,6 +189,7 @@ export interface Events {
   "captures-changed": null;
   "settings-changed": null;
   "cleaning-progress": CleaningProgress & { jobId: number };
+  "capture-progress": { stage: CaptureStage; jobId: number };
   "reading-progress": ReadingProgress & { jobId: number };
   "file-chosen": ChosenFile;
   "appearance-changed": "light" | "dark";

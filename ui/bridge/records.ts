@@ -162,12 +162,20 @@ export interface DocumentSource {
   ocrPages: number;
 }
 
+/** What a model run is busy with: the model loading (it reads the lines too), then its answer. */
+export type ModelStage = "loading-model" | "laying-out";
+
+/** What a capture is busy with: its text recognised, then the model's stages. */
+export type CaptureStage = "reading" | ModelStage;
+
 /** `ReadingProgress` as the native reading reports it. */
 export interface ReadingProgress {
   phase: "reading" | "structuring";
   done: number;
   total: number;
   ocrPages: number;
+  /** While a part is structured: what its model run is busy with. */
+  stage?: ModelStage;
 }
 
 /** What a dropped or chosen file reaches the page as (the event "file-chosen"). */

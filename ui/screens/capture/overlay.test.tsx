@@ -112,6 +112,31 @@ describe("overlay", () => {
     expect(fake.argsOf("emit_to:collect:collect-region")).toEqual([{ payload: kPart }]);
   });
 
+  it("says what the reading is busy with, stage by stage, from its own job's events", async () => {
+    let finish: (value: unknown) => void = () => {};
+    const fake = await mount("single", {
+      read_selection: () => new Promise((resolve) => (finish = resolve)),
+    });
+    await selectReady();
+    drag([100, 100], [300, 200]);
+    const pill = await screen.findByRole("status");
+    expect(pill.textContent).toBe(" Reading the text");
+    await waitFor(() => expect(fake.jobs).toHaveLength(1));
+    const jobId = fake.jobs[0].id;
+    for (const [stage, text] of [
+      ["loading-model", " Loading the model"],
+      ["laying-out", " Laying out the text"],
+    ]) {
+      await act(() => fake.fire("capture-progress", { stage, jobId }));
+      expect(pill.textContent).toBe(text);
+    }
+    // Another page's job is none of this overlay's business.
+    await act(() => fake.fire("capture-progress", { stage: "reading", jobId: jobId + 1 }));
+    expect(pill.textContent).toBe(" Laying out the text");
+    await act(async () => finish({ captureId: 9 }));
+    await waitFor(() => expect(fake.names()).toContain("show_panel"));
+  });
+
   it("refuses a too-small area without asking the app, and says so", async () => {
     const fake = await mount("single");
     await selectReady();

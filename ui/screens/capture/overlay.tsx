@@ -5,6 +5,7 @@ import { useCallback, useEffect, useRef, useState } from "preact/hooks";
 import type { Bridge } from "../../bridge/bridge";
 import { failureText } from "../common/failures";
 import { useAppInfo } from "../common/hooks";
+import type { CaptureStage } from "../../bridge/records";
 import {
   mapFailure,
   overlayMode,
@@ -22,7 +23,7 @@ type State =
   | { name: "denied" }
   | { name: "no-model" }
   | { name: "select"; note: string | null }
-  | { name: "working" }
+  | { name: "working"; stage: CaptureStage }
   | { name: "error"; failure: Failure };
 
 const kLabel =
@@ -31,7 +32,7 @@ const kTooSmall = "That area is too small. Drag a bit wider.";
 const kNoEarlierArea = "No earlier area yet. Drag one now.";
 const kOtherSize = "This display is a different size, so drag the area again.";
 
-type OverlayBridge = Pick<Bridge, "invoke" | "startJob" | "emit" | "emit_to">;
+type OverlayBridge = Pick<Bridge, "invoke" | "startJob" | "emit" | "emit_to" | "listen">;
 
 const viewSize = () => ({ width: window.innerWidth, height: window.innerHeight });
 
@@ -93,8 +94,10 @@ export function Overlay({
         setState({ name: "select", note: kTooSmall });
         return;
       }
-      setState({ name: "working" });
-      readSelection(bridge, mode, rect, viewSize()).catch((failure) =>
+      setState({ name: "working", stage: "reading" });
+      const onStage = (stage: CaptureStage) =>
+        setState((now) => (now.name === "working" ? { name: "working", stage } : now));
+      readSelection(bridge, mode, rect, viewSize(), onStage).catch((failure) =>
         setState({ name: "error", failure: mapFailure(failure) }),
       );
     },
@@ -184,7 +187,7 @@ export function Overlay({
       <SelectionDrawing
         selection={selection}
         pointer={pointer}
-        working={state.name === "working"}
+        working={state.name === "working" ? state.stage : null}
         dragging={dragging}
         note={state.name === "select" ? state.note : null}
         mode={mode}

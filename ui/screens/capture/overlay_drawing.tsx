@@ -1,8 +1,9 @@
 // What the overlay draws over the screenshot while selecting and reading: the guide lines at the
-// pointer, the selection with its handles (a scanning line while it is read), the size pill and
-// the hint with its key caps.
+// pointer, the selection with its handles (a scanning line while it is read), the size pill (while
+// it is read, what the reading is busy with) and the hint with its key caps.
+import type { CaptureStage } from "../../bridge/records";
 import { KeyCaps } from "../common/key_caps";
-import type { OverlayMode } from "./capture_flow";
+import { kStageTexts, type OverlayMode } from "./capture_flow";
 import { pillPlace, sizeText, type Point, type Rect } from "./selection";
 
 export function SelectionDrawing({
@@ -16,7 +17,8 @@ export function SelectionDrawing({
 }: {
   selection: Rect | null;
   pointer: Point | null;
-  working: boolean;
+  /** The stage of the reading under way; null while selecting. */
+  working: CaptureStage | null;
   dragging: boolean;
   note: string | null;
   mode: OverlayMode;
@@ -70,14 +72,26 @@ export function SelectionDrawing({
   );
 }
 
-function SizePill({ rect, working, height }: { rect: Rect; working: boolean; height: number }) {
+function SizePill({
+  rect,
+  working,
+  height,
+}: {
+  rect: Rect;
+  working: CaptureStage | null;
+  height: number;
+}) {
   const place = pillPlace(rect, height);
   return (
-    <div class="size-pill" style={{ left: `${place.centreX}px`, top: `${place.top}px` }}>
+    <div
+      class="size-pill"
+      role={working ? "status" : undefined}
+      style={{ left: `${place.centreX}px`, top: `${place.top}px` }}
+    >
       {working ? (
         <>
           <span class="spinner" aria-hidden="true" />
-          {" Reading on this device"}
+          {` ${kStageTexts[working]}`}
         </>
       ) : (
         sizeText(rect)

@@ -93,6 +93,16 @@ describe("reading view", () => {
       [["done: Done", "current: Part 2 of 3"], 33],
     ],
     [
+      "a part's model loading",
+      { phase: "structuring", done: 1, total: 3, ocrPages: 0, stage: "loading-model" },
+      [["done: Done", "current: Part 2 of 3 · Loading the model"], 33],
+    ],
+    [
+      "a part being laid out",
+      { phase: "structuring", done: 0, total: 1, ocrPages: 0, stage: "laying-out" },
+      [["done: Done", "current: Part 1 of 1 · Laying it out"], 0],
+    ],
+    [
       "structure from the file",
       { phase: "structuring", done: 0, total: 0, ocrPages: 0 },
       [["done: Done", "current: Taken from the file"], null],

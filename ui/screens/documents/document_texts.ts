@@ -1,6 +1,6 @@
 // The documents window's wording: the readable kinds, file sizes, the headline of each reading
 // failure, the reading steps and the one-line summary of a read document.
-import type { DocumentSource, ReadingProgress } from "../../bridge/records";
+import type { DocumentSource, ModelStage, ReadingProgress } from "../../bridge/records";
 
 /** The labels of the readable document kinds, in the order every list of kinds uses. */
 export const kDocumentKindLabels = [
@@ -63,6 +63,12 @@ export function documentErrorView(failure: Failure): ErrorView {
   };
 }
 
+/** What a part's detail adds while its model run is busy. */
+const kModelStageTexts: Record<ModelStage, string> = {
+  "loading-model": "Loading the model",
+  "laying-out": "Laying it out",
+};
+
 export interface ReadingStep {
   label: string;
   detail: string;
@@ -86,6 +92,9 @@ export function readingView(progress: ReadingProgress | null): {
       progress.total > 0
         ? `Part ${Math.min(progress.done + 1, progress.total)} of ${progress.total}`
         : "Taken from the file";
+    if (progress.stage && progress.done < progress.total) {
+      structureDetail += ` · ${kModelStageTexts[progress.stage]}`;
+    }
   }
   const value =
     progress && progress.total > 0 ? Math.round((progress.done / progress.total) * 100) : null;

@@ -136,6 +136,20 @@ describe("documents window", () => {
       jobId: job.id,
     });
     await waitFor(() => screen.getByText("Page 2 of 2"));
+    for (const [stage, detail] of [
+      ["loading-model", "Part 1 of 2 · Loading the model"],
+      ["laying-out", "Part 1 of 2 · Laying it out"],
+    ]) {
+      fake.fire("reading-progress", {
+        phase: "structuring",
+        done: 0,
+        total: 2,
+        ocrPages: 0,
+        stage,
+        jobId: job.id,
+      });
+      await waitFor(() => screen.getByText(detail));
+    }
     fake.fire("file-chosen", { ...file, name: "other.pdf" });
     expect(fake.callsOf("read_document_file")).toHaveLength(1);
     fireEvent.keyDown(document.body, { key: "Escape" });

@@ -101,6 +101,10 @@ describe("capture screens", () => {
       `the panel at ${JSON.stringify(panel)} covers the selection ${JSON.stringify(selection)}`,
     );
     overlay.close();
+    // Escape reaches the panel once its page is up, which a busy machine delays.
+    const panelPage = await app.page(/#\/panel\?id=/);
+    await waitText(panelPage, "Copied as");
+    panelPage.close();
     await key("Escape");
     await waitFor("the panel to close", async () =>
       (await app.visibleWindows()).every((w) => w.name !== "Vantu result"),

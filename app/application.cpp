@@ -69,6 +69,17 @@ void Application::on_shortcut(const QString& action) {
   }
 }
 
+void Application::on_request(const QString& request) {
+  if (request == kCaptureAction || request == kCollectAction) {
+    on_shortcut(request);
+    return;
+  }
+  try {
+    windows->show_main(QStringLiteral("timeline"));
+  } catch (...) {
+  }
+}
+
 void Application::build() {
   windows = std::make_unique<Windows>(
       commands, handed_files,
@@ -89,18 +100,20 @@ void Application::build() {
                          filters_for(QStringLiteral("Documents"), accepted_types));
                    }});
   appearance = std::make_unique<Appearance>(db, *windows);
-  capture = std::make_unique<Capture>(capture_state, *windows);
-  facility = make_shortcut_facility();
+  platform = make_platform();
+  capture =
+      std::make_unique<Capture>(capture_state, *windows, *platform.displays, *platform.chooser);
   shortcuts = std::make_unique<Shortcuts>(
-      *facility, [this](const QString& action) { on_shortcut(action); },
+      *platform.shortcuts, [this](const QString& action) { on_shortcut(action); },
       [this](const std::optional<QString>& capture_hint,
              const std::optional<QString>& collect_hint) {
         update_tray_hints(tray_state, capture_hint, collect_hint);
       });
   // Every model run of the app goes through the one runner the process chooses.
   llm::ModelRunner& runner = llm::model_runner();
-  services = std::make_unique<AppServices>(AppServices{
-      capture_state, *capture, *windows, *shortcuts, clipboard, db, *appearance, runner});
+  services = std::make_unique<AppServices>(AppServices{capture_state, *capture, *windows,
+                                                       *shortcuts, clipboard, db, *appearance,
+                                                       *platform.displays, runner});
   engine_services =
       std::make_unique<EngineServices>(EngineServices{db, clipboard, handed_files, runner});
   add_app_commands(commands, *services);

@@ -12,7 +12,7 @@
 #include "app/capture/capture.h"
 #include "app/commands.h"
 #include "app/engine.h"
-#include "app/shortcuts/shortcut_facility.h"
+#include "app/platform/platform.h"
 #include "app/shortcuts/shortcuts.h"
 #include "app/store_watch.h"
 #include "app/system/desktop.h"
@@ -31,8 +31,9 @@ struct Application {
   SystemClipboard clipboard;
   std::unique_ptr<Windows> windows;
   std::unique_ptr<Appearance> appearance;
+  // The desktop system's side of screenshots, display choice and global shortcuts.
+  Platform platform;
   std::unique_ptr<Capture> capture;
-  std::unique_ptr<ShortcutFacility> facility;
   std::unique_ptr<Shortcuts> shortcuts;
   // What the commands act on; they keep a reference to it.
   std::unique_ptr<AppServices> services;
@@ -47,6 +48,9 @@ struct Application {
 
   void on_tray_choice(const QString& id);
   void on_shortcut(const QString& action);
+  // What a start of vantu asked for: "capture" or "collect" act as their shortcuts; anything else
+  // opens the main window on the captures list.
+  void on_request(const QString& request);
 
  private:
   void begin_capture_or_report(const QString& mode);

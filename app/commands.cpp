@@ -1,6 +1,9 @@
 #include "app/commands.h"
 
 #include <QCoreApplication>
+#include <chrono>
+#include <future>
+#include <memory>
 
 #include "app/appearance.h"
 #include "app/bridge/events.h"
@@ -31,10 +34,12 @@ Prepare without_args(Run run) {
   return [run](const Args&) -> Work { return run; };
 }
 
-void add_system_commands(CommandTable& table) {
+void add_system_commands(CommandTable& table, AppServices& app) {
   table.add("app_info", Runs::Main, {}, without_args([] { return app_info(); }));
-  table.add("screen_permission", Runs::Main, {}, without_args([] { return screen_permission(); }));
-  // X11 has no screen-recording permission, so there is no settings page to open.
+  table.add("screen_permission", Runs::Main, {},
+            without_args([&app] { return Json(app.displays.permission()); }));
+  // No Linux desktop has a settings page for this: X11 asks no permission, and a Wayland
+  // desktop's portal asks in its own dialog when a screenshot is taken.
   table.add("open_screen_settings", Runs::Main, {}, without_args([] { return Json(nullptr); }));
 }
 
@@ -183,12 +188,33 @@ void add_window_commands(CommandTable& table, AppServices& app) {
 
 void add_shortcut_commands(CommandTable& table, AppServices& app) {
   Shortcuts& shortcuts = app.shortcuts;
+  // A task that waits for the desktop's answer, which the portal gives later, while the GUI thread
+  // goes on serving.
   table.add(
-      "set_shortcuts", Runs::Main, {"capture", "collect"}, [&shortcuts](const Args& args) -> Work {
-        return [&shortcuts, capture = args.string("capture"), collect = args.string("collect")] {
-          return to_json(shortcuts.set_shortcuts(capture, collect));
+      "set_shortcuts", Runs::Task, {"capture", "collect"},
+      [&table, &shortcuts](const Args& args) -> Work {
+        return [&table, &shortcuts, capture = args.string("capture"),
+                collect = args.string("collect")] {
+          auto answer = std::make_shared<std::promise<std::vector<ShortcutConflict>>>();
+          std::future<std::vector<ShortcutConflict>> conflicts = answer->get_future();
+          QMetaObject::invokeMethod(
+              QCoreApplication::instance(), [&shortcuts, capture, collect, answer] {
+                shortcuts.set_shortcuts(capture, collect,
+                                        [answer](std::vector<ShortcutConflict> found) {
+                                          answer->set_value(std::move(found));
+                                        });
+              });
+          // The application may end first; then nothing more is registered anyway.
+          while (conflicts.wait_for(std::chrono::milliseconds(100)) != std::future_status::ready) {
+            if (table.stop_token().stop_requested()) return Json::array();
+          }
+          return to_json(conflicts.get());
         };
       });
+  table.add("shortcut_service", Runs::Main, {}, without_args([&shortcuts] {
+              return shortcut_service(shortcuts.available(),
+                                      QCoreApplication::applicationFilePath());
+            }));
   table.add("pause_shortcuts", Runs::Main, {}, without_args([&shortcuts] {
               shortcuts.pause_shortcuts();
               return Json(nullptr);
@@ -238,7 +264,7 @@ void add_desktop_commands(CommandTable& table, AppServices& app) {
 }  // namespace
 
 void add_app_commands(CommandTable& table, AppServices& app) {
-  add_system_commands(table);
+  add_system_commands(table, app);
   add_capture_commands(table, app);
   add_model_commands(table, app.runner);
   add_window_commands(table, app);

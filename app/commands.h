@@ -18,6 +18,7 @@ namespace vantu::app {
 
 class Appearance;
 class Capture;
+class DisplayReader;
 class Shortcuts;
 class SystemClipboard;
 class Windows;
@@ -31,6 +32,7 @@ struct AppServices {
   SystemClipboard& clipboard;
   store::Database& db;
   Appearance& appearance;
+  DisplayReader& displays;
   llm::ModelRunner& runner;
 };
 

@@ -58,8 +58,7 @@ Engine::Engine(store::Database& db, Shortcuts& shortcuts, Windows& windows,
 }
 
 void Engine::start() {
-  // Shortcuts come first and do not depend on the database: a store that cannot be read still
-  // leaves the default shortcuts working.
+  // A store that cannot be read still leaves the default shortcuts working.
   store::Settings settings = store::default_settings(kOsName);
   bool settings_read = false;
   try {
@@ -67,9 +66,8 @@ void Engine::start() {
     settings_read = true;
   } catch (...) {
   }
-  const std::vector<ShortcutConflict> conflicts =
-      m_shortcuts.set_shortcuts(settings.captureShortcut, settings.collectShortcut);
 
+  bool welcomed = false;
   try {
     if (settings_read && !store::read_onboarded(m_db)) {
       const bool existing_user =
@@ -78,13 +76,24 @@ void Engine::start() {
         store::saveSetting(m_db, store::kOnboardedKey, "true");
       } else {
         m_windows.show_main(QStringLiteral("welcome"));
+        welcomed = true;
       }
-    } else if (!conflicts.empty()) {
-      m_windows.show_main("settings?error=" + percent_encode(conflict_banner(conflicts)));
     }
   } catch (...) {
     // Nothing reports start-up failures in this build; the next start tries again.
   }
+
+  // The desktop may answer later (the Wayland portal). One without a shortcut service refuses the
+  // shortcuts at every start; its settings page shows the commands to bind instead of a banner.
+  m_shortcuts.set_shortcuts(
+      settings.captureShortcut, settings.collectShortcut,
+      [this, welcomed](const std::vector<ShortcutConflict>& conflicts) {
+        if (welcomed || conflicts.empty() || !m_shortcuts.available()) return;
+        try {
+          m_windows.show_main("settings?error=" + percent_encode(conflict_banner(conflicts)));
+        } catch (...) {
+        }
+      });
 
   run_maintenance();
   m_timer.start();

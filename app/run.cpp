@@ -9,9 +9,13 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/application.h"
+#include "app/launch_options.h"
+#include "app/platform/platform.h"
 #include "app/single_instance.h"
+#include "app/system/app_icon.h"
 #include "app/system/session_check.h"
 #include "app/tray/tray_host.h"
 #include "core/base/errors.h"
@@ -49,9 +53,27 @@ void discard_message(QtMsgType, const QMessageLogContext&, const QString&) {}
 }  // namespace
 
 int run(int argc, char** argv) {
+  const LaunchOptions options =
+      read_launch_options(std::vector<std::string>(argv + 1, argv + argc));
+  if (options.action == LaunchAction::Help) {
+    std::fputs(kUsage, stdout);
+    return 0;
+  }
+  if (options.action == LaunchAction::Version) {
+    std::printf("vantu %s\n", VANTU_VERSION);
+    return 0;
+  }
+  if (!options.problem.empty()) {
+    std::fprintf(stderr, "%s\n\n%s", options.problem.c_str(), kUsage);
+    return 2;
+  }
   if (const std::optional<std::string> problem = graphical_session_problem()) {
     std::fprintf(stderr, "%s\n", problem->c_str());
     return 1;
+  }
+  if (const std::optional<QByteArray> platform = preferred_qt_platform(
+          qgetenv("QT_QPA_PLATFORM"), qgetenv("WAYLAND_DISPLAY"), qgetenv("XDG_SESSION_TYPE"))) {
+    qputenv("QT_QPA_PLATFORM", *platform);
   }
   qInstallMessageHandler(discard_message);
   mallopt(M_MMAP_THRESHOLD, kMmapThreshold);
@@ -59,26 +81,25 @@ int run(int argc, char** argv) {
   QApplication qt(argc, argv);
   QApplication::setApplicationName(QStringLiteral("vantu"));
   QApplication::setApplicationVersion(QStringLiteral(VANTU_VERSION));
-  QApplication::setDesktopFileName(QString::fromLatin1(paths::kAppId));
+  QApplication::setDesktopFileName(QString::fromLatin1(paths::kDesktopId));
+  QApplication::setWindowIcon(app_icon());
   // The application lives in the tray: closing its last window does not end it.
   QApplication::setQuitOnLastWindowClosed(false);
 
   std::unique_ptr<Application> app;
   try {
     app = std::make_unique<Application>();
-    SingleInstance instance([&app] {
-      try {
-        app->windows->show_main(QStringLiteral("timeline"));
-      } catch (...) {
-      }
-    });
-    if (!instance.claim()) return 0;
+    SingleInstance instance([&app](const QString& request) { app->on_request(request); });
+    if (!instance.claim(QString::fromLatin1(request_word(options.action)))) return 0;
     app->build();
     expect_tray_host(kTrayHostPatience, [] {
       std::fprintf(stderr, "%s\n", kNoTrayHostMessage);
       QCoreApplication::exit(1);
     });
-    QTimer::singleShot(0, [&app] { app->engine->start(); });
+    QTimer::singleShot(0, [&app, request = QString::fromLatin1(request_word(options.action))] {
+      app->engine->start();
+      if (request != QLatin1String("open")) app->on_request(request);
+    });
     const int status = QApplication::exec();
     app->commands.stop_tasks();
     return status;

@@ -11,7 +11,6 @@
 namespace vantu::app {
 namespace {
 
-constexpr char kRequest[] = "open\n";
 // A running instance that has just taken the lock needs a moment before it listens.
 constexpr int kConnectAttempts = 20;
 constexpr int kConnectWaitMs = 250;
@@ -25,12 +24,12 @@ QString runtime_base() {
 
 }  // namespace
 
-SingleInstance::SingleInstance(std::function<void()> on_request)
+SingleInstance::SingleInstance(std::function<void(const QString& request)> on_request)
     : m_on_request(std::move(on_request)) {}
 
 SingleInstance::~SingleInstance() = default;
 
-bool SingleInstance::claim() {
+bool SingleInstance::claim(const QString& request) {
   const QString base = runtime_base();
   auto lock = std::make_unique<QLockFile>(base + ".lock");
   // A lock left by a process that no longer runs is taken over; a live holder keeps it however
@@ -48,9 +47,12 @@ bool SingleInstance::claim() {
       while (QLocalSocket* socket = raw->nextPendingConnection()) {
         QObject::connect(socket, &QLocalSocket::readyRead, socket, [socket, this] {
           if (!socket->canReadLine()) return;
+          const QString word = QString::fromUtf8(socket->readLine()).trimmed();
           socket->readAll();
           socket->disconnectFromServer();
-          m_on_request();
+          m_on_request(word == QLatin1String("capture") || word == QLatin1String("collect")
+                           ? word
+                           : QStringLiteral("open"));
         });
         QObject::connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
       }
@@ -64,7 +66,7 @@ bool SingleInstance::claim() {
   for (int attempt = 0; attempt < kConnectAttempts; ++attempt) {
     socket.connectToServer(base + ".sock");
     if (socket.waitForConnected(kConnectWaitMs)) {
-      socket.write(kRequest);
+      socket.write((request + "\n").toUtf8());
       if (socket.waitForBytesWritten(kConnectWaitMs * 4)) {
         socket.waitForDisconnected(kConnectWaitMs * 4);
         return false;

@@ -75,7 +75,8 @@ std::string synopsis(const Command& command) {
 }
 
 void print_help() {
-  std::printf("usage: vantu-cli <command> [arguments]\n\ncommands:\n");
+  std::printf(
+      "usage: vantu-cli <command> [arguments]\n       vantu-cli --help | --version\n\ncommands:\n");
   for (const auto& command : kCommands) {
     std::printf("  %s\n      %s\n", synopsis(command).c_str(), command.summary);
   }
@@ -115,6 +116,10 @@ int main(int argc, char** argv) {
   if (args.isEmpty() || args.first() == "--help" || args.first() == "-h") {
     print_help();
     return args.isEmpty() ? 2 : 0;
+  }
+  if (args == QStringList{"--version"}) {
+    std::printf("vantu-cli %s\n", VANTU_VERSION);
+    return 0;
   }
   QStringList rest;
   const Command* command = find_command(args, rest);

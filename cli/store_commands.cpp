@@ -160,7 +160,7 @@ int settings_set_command(const QStringList& args) {
   // The stored value follows the entry, as on the settings screen: a refused entry stores nothing.
   if (key == store::kLaunchAtLoginKey) {
     if (value.get<bool>()) {
-      autostart_enable(paths::beside_executable("vantu"));
+      autostart_enable(paths::executable_dir() + "/vantu");
     } else {
       autostart_disable();
     }
@@ -170,7 +170,7 @@ int settings_set_command(const QStringList& args) {
 }
 
 int settings_languages_command(const QStringList& args) {
-  Arguments(args, {}, {});
+  expect_no_arguments(args);
   store::Database db(store::Database::default_path());
   const QStringList chosen = store::loadSettings(db, kOsName).recognitionLanguages;
   for (const QString& code : ocr::installed_languages()) {

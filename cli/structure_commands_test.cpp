@@ -54,7 +54,7 @@ class StructureCommands : public ::testing::Test {
       painter.drawText(50, 165, QString::fromUtf16(u"\u2022 Write the changelog"));
       painter.drawText(50, 192, QString::fromUtf16(u"\u2022 Tag the release"));
     }
-    const QString path = m_dir.filePath(with_text ? "text.png" : "blank.png");
+    QString path = m_dir.filePath(with_text ? "text.png" : "blank.png");
     EXPECT_TRUE(image.save(path));
     return path;
   }
@@ -184,9 +184,8 @@ TEST_F(StructureCommands, TheReadmeCaptureExampleReproduces) {
 
   testing::install_fake_model();
   testing::StandinRunner runner;
-  const auto result =
-      vantu_cli({"capture", VANTU_SOURCE_DIR "/tests/fixtures/release_checklist.png", "--format",
-                 "markdown", "--no-save"});
+  const QString screenshot = VANTU_SOURCE_DIR "/tests/fixtures/release_checklist.png";
+  const auto result = vantu_cli({"capture", screenshot, "--format", "markdown", "--no-save"});
   ASSERT_EQ(result.status, 0) << result.err.toStdString();
   EXPECT_EQ(result.out, shown);
 }

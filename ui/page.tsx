@@ -14,6 +14,7 @@ export function Page({ route, bridge }: { route: PageRoute; bridge: Bridge }) {
         <Overlay
           mode={route.query.get("mode") ?? ""}
           denied={route.query.get("denied") === "1"}
+          deniedReason={route.query.get("reason")}
           bridge={bridge}
         />
       );

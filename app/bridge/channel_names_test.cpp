@@ -14,6 +14,7 @@
 #include "app/bridge/events.h"
 #include "app/capture/capture.h"
 #include "app/commands.h"
+#include "app/platform/x11_side.h"
 #include "app/shortcuts/shortcut_facility.h"
 #include "app/shortcuts/shortcuts.h"
 #include "app/system/desktop.h"
@@ -24,12 +25,6 @@
 
 namespace vantu::app {
 namespace {
-
-class NoShortcuts : public ShortcutFacility {
- public:
-  void register_shortcut(const QString&, std::function<void()>) override {}
-  void unregister_all() override {}
-};
 
 // The members of `export interface <name> { ... }` in channel.ts, each with its text.
 std::map<std::string, QString> typescript_members(const QString& interface_name) {
@@ -94,15 +89,18 @@ TEST(ChannelNames, TheTypedChannelNamesEveryNativeCommandAndEvent) {
   CaptureState capture_state;
   HandedFiles handed;
   Windows windows(table, handed, WebHostSetup{});
-  Capture capture(capture_state, windows);
-  NoShortcuts facility;
+  X11DisplayReader displays;
+  X11DisplayChooser chooser;
+  Capture capture(capture_state, windows, displays, chooser);
+  UnavailableShortcutFacility facility("none here");
   Shortcuts shortcuts(
       facility, [](const QString&) {}, [](const auto&, const auto&) {});
   SystemClipboard clipboard;
   store::Database db(store::Database::default_path());
   Appearance appearance(db, windows);
-  AppServices services{capture_state, capture, windows,    shortcuts,
-                       clipboard,     db,      appearance, llm::model_runner()};
+  AppServices services{capture_state, capture,   windows,
+                       shortcuts,     clipboard, db,
+                       appearance,    displays,  llm::model_runner()};
   EngineServices engine{db, clipboard, handed, llm::model_runner()};
   add_app_commands(table, services);
   add_engine_commands(table, engine);

@@ -96,7 +96,7 @@ std::map<std::string, ArgNames> CommandTable::arguments() const {
   return arguments;
 }
 
-void CommandTable::dispatch(const std::string& name, const DecodeArgs& decode, Caller caller,
+void CommandTable::dispatch(const std::string& name, const DecodeArgs& decode, const Caller& caller,
                             std::function<void(Answer)> reply) {
   const auto it = m_commands.find(name);
   if (it == m_commands.end() && name != kCancelJob) {

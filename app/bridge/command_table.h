@@ -100,7 +100,7 @@ class CommandTable {
   // thread: at once for main commands and rejected calls, later for tasks and jobs. An unknown
   // name is rejected with "unknown command `<name>`" before the arguments are decoded. Call on the
   // GUI thread.
-  void dispatch(const std::string& name, const DecodeArgs& decode, Caller caller,
+  void dispatch(const std::string& name, const DecodeArgs& decode, const Caller& caller,
                 std::function<void(Answer)> reply);
 
   // The calling page is gone (`label` as in Caller): its jobs are asked to stop and forgotten, and

@@ -101,7 +101,7 @@ TEST(CommandTable, TasksRunAtOnceAndAnswerOnTheGuiThread) {
   for (int i = 0; i < 2; ++i) {
     table.dispatch(
         "meet", [] { return Args::from_json_text(""); }, testing::main_page(i),
-        [&](Answer a) {
+        [&](const Answer& a) {
           answered_on.push_back(QThread::currentThreadId());
           answers.push_back(a.json);
         });

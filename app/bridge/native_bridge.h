@@ -31,7 +31,7 @@ class NativeBridge : public QObject {
 
   // Delivers an event to this window's page.
   void deliver(const QString& name, const QString& payload_json) {
-    Q_EMIT event(name, payload_json);
+    Q_EMIT arrived(name, payload_json);
   }
 
  public Q_SLOTS:
@@ -48,8 +48,8 @@ class NativeBridge : public QObject {
   // The result of a call: ok with the result's JSON text, or not ok with the message as a JSON
   // string.
   void answered(int call_id, bool ok, const QString& json);
-  // An event for this window.
-  void event(const QString& name, const QString& payload_json);
+  // An event for this window (not "event", which would hide QObject::event).
+  void arrived(const QString& name, const QString& payload_json);
 
  private:
   void dispatch(int call_id, const QString& name, const DecodeArgs& decode);

@@ -1,14 +1,11 @@
 #include "app/capture/capture.h"
 
 #include <QCoreApplication>
-#include <QCursor>
-#include <QGuiApplication>
 #include <QScreen>
 #include <QTimer>
+#include <memory>
 
-#include "app/capture/display_rule.h"
 #include "app/capture/png_encode.h"
-#include "app/capture/screen_grab.h"
 #include "app/capture/selection.h"
 #include "app/system/free_memory.h"
 #include "app/windows/windows.h"
@@ -18,8 +15,11 @@
 
 namespace vantu::app {
 
-QString overlay_url(const QString& mode, bool denied) {
-  return "index.html#/overlay?mode=" + mode + (denied ? "&denied=1" : "");
+QString overlay_url(const QString& mode, Refusal refusal) {
+  QString address = "index.html#/overlay?mode=" + mode;
+  if (refusal != Refusal::None) address += QStringLiteral("&denied=1");
+  if (refusal == Refusal::Unavailable) address += QStringLiteral("&reason=unavailable");
+  return address;
 }
 
 QByteArray get_screenshot(const CaptureState& state) {
@@ -69,14 +69,16 @@ ocr::SelectionResult capture_selection(CaptureState& state, const SelectionReque
       crop.width, crop.height};
 }
 
-Capture::Capture(CaptureState& state, Windows& windows) : m_state(state), m_windows(windows) {
+Capture::Capture(CaptureState& state, Windows& windows, DisplayReader& reader,
+                 DisplayChooser& chooser)
+    : m_state(state), m_windows(windows), m_reader(reader), m_chooser(chooser) {
   m_settle.setSingleShot(true);
   m_settle.setInterval(kOverlaySettle);
   QObject::connect(&m_settle, &QTimer::timeout, [this] { finish_settled_start(); });
 }
 
 void Capture::begin_capture(const QString& mode) {
-  QScreen* screen = screen_under_pointer();
+  QScreen* screen = m_chooser.capture_display();
   // The old overlay and the application's own windows on that display go first, so that the new
   // screenshot holds only what the user sees of other programs. An overlay that leaves brings back
   // the windows that stepped out of its own screenshot: they step out again.
@@ -95,45 +97,53 @@ void Capture::begin_capture(const QString& mode) {
 void Capture::finish_settled_start() {
   try {
     // The display may have gone meanwhile; the one under the pointer now takes its place.
-    photograph_and_cover(m_settling_mode,
-                         m_settling_screen ? m_settling_screen.data() : screen_under_pointer());
+    photograph_and_cover(m_settling_mode, m_settling_screen ? m_settling_screen.data()
+                                                            : m_chooser.capture_display());
   } catch (...) {
     m_windows.step_back_in();
     m_windows.report_capture_error(QString::fromStdString(message_of(std::current_exception())));
   }
 }
 
-QScreen* Capture::screen_under_pointer() const {
-  const QPoint pointer = QCursor::pos();
-  const QList<QScreen*> screens = QGuiApplication::screens();
-  if (screens.isEmpty()) throw Error("No display found");
-  std::vector<DisplayBounds> bounds;
-  for (const QScreen* screen : screens) {
-    const QRect g = screen->geometry();
-    bounds.push_back({static_cast<double>(g.x()), static_cast<double>(g.y()),
-                      static_cast<double>(g.width()), static_cast<double>(g.height()),
-                      screen->devicePixelRatio()});
-  }
-  return screens[static_cast<qsizetype>(choose_display(bounds, pointer.x(), pointer.y()))];
-}
-
 void Capture::photograph_and_cover(const QString& mode, QScreen* screen) {
   m_windows.close_window(kOverlayLabel);
+  const std::uint64_t read = ++m_reads;
+  auto in_call = std::make_shared<bool>(true);
+  m_reader.read(screen, [this, mode, read, in_call,
+                         target = QPointer<QScreen>(screen)](const DisplayReading& reading) {
+    // A newer start asked for its own screenshot meanwhile.
+    if (read != m_reads) return;
+    if (*in_call) {
+      cover(mode, target, reading);
+      return;
+    }
+    try {
+      if (!target) throw Error("the display went away");
+      cover(mode, target, reading);
+    } catch (...) {
+      m_windows.step_back_in();
+      m_windows.report_capture_error(QString::fromStdString(message_of(std::current_exception())));
+    }
+  });
+  *in_call = false;
+}
 
-  // X11 asks no permission to read the screen, so the screenshot is always taken.
-  const QImage image = grab_display(screen);
-  if (image.isNull()) throw Error("Screen capture failed: the display could not be read");
-  m_state.replace(Shot{image});
+void Capture::cover(const QString& mode, QScreen* screen, const DisplayReading& reading) {
+  if (!reading.failure.empty()) throw Error("Screen capture failed: " + reading.failure);
+  // A refused screenshot leaves the held one as it was; the overlay shows the refusal card.
+  if (reading.refusal == Refusal::None) m_state.replace(Shot{reading.image});
 
   try {
-    m_windows.open_overlay(overlay_url(mode, false), screen, image);
+    m_windows.open_overlay(overlay_url(mode, reading.refusal), screen, reading.image);
   } catch (const Error& e) {
     throw Error("cannot open the capture overlay: " + e.message());
   }
+  if (reading.refusal != Refusal::None) return;
   // However the overlay goes (its page, the window manager, a new capture), the screenshot it was
   // opened for goes with it, and the memory its page and pixels held is handed back.
   QObject::connect(m_windows.window(kOverlayLabel), &QObject::destroyed,
-                   QCoreApplication::instance(), [&state = m_state, key = image.cacheKey()] {
+                   QCoreApplication::instance(),
+                   [&state = m_state, key = reading.image.cacheKey()] {
                      state.drop_if(key);
                      QTimer::singleShot(0, [] { release_free_memory(); });
                    });

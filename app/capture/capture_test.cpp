@@ -39,8 +39,10 @@ std::string message_of_call(const std::function<void()>& call) {
 }
 
 TEST(Capture, OverlayAddressCarriesTheModeAsGiven) {
-  EXPECT_EQ(overlay_url("single", false), "index.html#/overlay?mode=single");
-  EXPECT_EQ(overlay_url("collect", true), "index.html#/overlay?mode=collect&denied=1");
+  EXPECT_EQ(overlay_url("single", Refusal::None), "index.html#/overlay?mode=single");
+  EXPECT_EQ(overlay_url("collect", Refusal::Refused), "index.html#/overlay?mode=collect&denied=1");
+  EXPECT_EQ(overlay_url("repeat", Refusal::Unavailable),
+            "index.html#/overlay?mode=repeat&denied=1&reason=unavailable");
 }
 
 TEST(Capture, ScreenshotIsServedAsPngAndStaysHeld) {

@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <algorithm>
 #include <cstdlib>
+#include <exception>
 #include <memory>
 
 #include "app/shortcuts/accelerator.h"
@@ -116,6 +117,20 @@ X11ShortcutFacility::~X11ShortcutFacility() {
   QCoreApplication::instance()->removeNativeEventFilter(this);
   unregister_all();
   xcb_key_symbols_free(m_symbols);
+}
+
+void X11ShortcutFacility::bind(std::vector<ShortcutRequest> requests,
+                               std::function<void(ShortcutRefusals)> done) {
+  unregister_all();
+  ShortcutRefusals refusals;
+  for (ShortcutRequest& request : requests) {
+    try {
+      register_shortcut(request.accelerator, std::move(request.on_press));
+    } catch (...) {
+      refusals[request.action] = QString::fromStdString(message_of(std::current_exception()));
+    }
+  }
+  done(std::move(refusals));
 }
 
 void X11ShortcutFacility::register_shortcut(const QString& accelerator,

@@ -25,8 +25,19 @@ class X11ShortcutFacility : public ShortcutFacility, public QAbstractNativeEvent
   explicit X11ShortcutFacility(xcb_connection_t* connection);
   ~X11ShortcutFacility() override;
 
-  void register_shortcut(const QString& accelerator, std::function<void()> on_press) override;
-  void unregister_all() override;
+  // Unregisters everything, then registers the requests in turn; a refused one does not stop the
+  // next. Answers before it returns.
+  void bind(std::vector<ShortcutRequest> requests,
+            std::function<void(ShortcutRefusals)> done) override;
+  void unbind_all() override { unregister_all(); }
+  bool available() const override { return true; }
+
+  // Registers one accelerator text; each press calls `on_press` on the GUI thread. Throws Error
+  // with the reason when the text cannot be read, the combination is already registered here, or
+  // another application holds it.
+  void register_shortcut(const QString& accelerator, std::function<void()> on_press);
+  // Unregisters every shortcut registered here. Never fails.
+  void unregister_all();
 
   bool nativeEventFilter(const QByteArray& type, void* message, qintptr* result) override;
 

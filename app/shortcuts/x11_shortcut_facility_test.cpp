@@ -35,7 +35,7 @@ void pump(int ms) {
   }
 }
 
-std::string registration_error(ShortcutFacility& facility, const QString& accelerator) {
+std::string registration_error(X11ShortcutFacility& facility, const QString& accelerator) {
   try {
     facility.register_shortcut(accelerator, [] {});
   } catch (const Error& e) {

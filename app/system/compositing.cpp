@@ -22,6 +22,8 @@ constexpr char kCompositorSelection[] = "_NET_WM_CM_S0";
 
 bool compositing_manager_running() {
   auto* gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
+  // A Wayland compositor composites every window.
+  if (gui && QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) return true;
   auto* x11 = gui ? gui->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
   xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
   if (!connection) return false;

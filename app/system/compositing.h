@@ -5,8 +5,8 @@
 
 namespace vantu::app {
 
-// True while a compositing manager owns the screen's _NET_WM_CM_S<n> selection; false without
-// one, and on a platform other than X11. GUI thread.
+// True on Wayland, whose compositor draws every window; under X11 true while a compositing manager
+// owns the screen's _NET_WM_CM_S<n> selection; false otherwise. GUI thread.
 bool compositing_manager_running();
 
 }  // namespace vantu::app

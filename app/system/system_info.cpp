@@ -11,6 +11,4 @@ json::Json app_info() {
   return info;
 }
 
-json::Json screen_permission() { return "not_required"; }
-
 }  // namespace vantu::app

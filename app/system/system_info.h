@@ -1,5 +1,5 @@
 // What the pages learn about the application and the system: the version and operating-system
-// name, and whether reading the screen needs a permission (never under X11).
+// name. Whether reading the screen needs a permission is the platform layer's (DisplayReader).
 #pragma once
 
 #include "core/base/json.h"
@@ -8,9 +8,5 @@ namespace vantu::app {
 
 // {"version": the application's version, "os": "linux"}. Never fails.
 json::Json app_info();
-
-// "granted", "denied" or "not_required"; X11 lets every client read the screen, so
-// "not_required". Never fails.
-json::Json screen_permission();
 
 }  // namespace vantu::app

@@ -11,7 +11,6 @@ namespace {
 TEST(SystemInfo, AnswersTheVersionFirstAndLinux) {
   EXPECT_EQ(json::dump(app_info()),
             std::string(R"({"version":")") + VANTU_VERSION + R"(","os":"linux"})");
-  EXPECT_EQ(json::dump(screen_permission()), "\"not_required\"");
 }
 
 TEST(Desktop, OnlyWebMailAndPhoneAddressesOpen) {

@@ -1,9 +1,9 @@
 #include "app/tray/tray.h"
 
 #include <QCursor>
-#include <QIcon>
 
 #include "app/shortcuts/accelerator.h"
+#include "app/system/app_icon.h"
 
 namespace vantu::app {
 namespace {
@@ -42,7 +42,7 @@ void show_hint(QAction* action, const std::optional<QString>& accelerator) {
 
 }  // namespace
 
-Tray::Tray(TrayState& state, OnChoice on_choice) : m_menu(std::make_unique<QMenu>()) {
+Tray::Tray(TrayState& state, const OnChoice& on_choice) : m_menu(std::make_unique<QMenu>()) {
   TrayItems items;
   for (const Item& item : kItems) {
     if (!item.id) {
@@ -59,7 +59,7 @@ Tray::Tray(TrayState& state, OnChoice on_choice) : m_menu(std::make_unique<QMenu
   }
   state.set(items);
 
-  m_icon = std::make_unique<QSystemTrayIcon>(QIcon(QStringLiteral(":/app/tray_icon.png")));
+  m_icon = std::make_unique<QSystemTrayIcon>(app_icon());
   m_icon->setToolTip(QStringLiteral("Vantu"));
   m_icon->setContextMenu(m_menu.get());
   QMenu* menu = m_menu.get();

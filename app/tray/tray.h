@@ -30,7 +30,7 @@ class Tray {
 
   // Builds the menu and the icon, stores the two hint-carrying items in `state` and shows the
   // icon (setup_tray). GUI thread.
-  Tray(TrayState& state, OnChoice on_choice);
+  Tray(TrayState& state, const OnChoice& on_choice);
   ~Tray();
 
   QMenu& menu() { return *m_menu; }

@@ -12,7 +12,7 @@ TEST(SchemePaths, ServesOnlyThePageFolder) {
       {"/index.html", ":/ui/index.html"},
       {"/assets/index.js", ":/ui/assets/index.js"},
       {"/assets/../index.html", ":/ui/index.html"},
-      {"/../app/tray_icon.png", std::nullopt},
+      {"/../app/icon/32.png", std::nullopt},
       {"/", std::nullopt},
       {"index.html", std::nullopt},
   };

@@ -14,7 +14,7 @@ WebHost& web_host(const WebHostSetup& setup) {
   static std::unique_ptr<QLibrary> library;
   static WebHost* host = nullptr;
   if (host) return *host;
-  auto loading = std::make_unique<QLibrary>(paths::beside_executable(kWebModuleFile));
+  auto loading = std::make_unique<QLibrary>(paths::helper(kWebModuleFile));
   if (!loading->load()) {
     throw Error("cannot load the web engine: " + loading->errorString().toStdString());
   }

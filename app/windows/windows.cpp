@@ -338,7 +338,10 @@ bool Windows::step_out(const QScreen* screen) {
   bool any = false;
   for (const auto& [label, target] : m_windows) {
     if (!target || label == QLatin1String(kOverlayLabel) || !target->isVisible()) continue;
-    if (!target->frameGeometry().intersects(display)) continue;
+    // On Wayland a window's place is the compositor's; the display Qt says it shows on is known.
+    const bool on_display = target->frameGeometry().intersects(display) ||
+                            (target->windowHandle() && target->windowHandle()->screen() == screen);
+    if (!on_display) continue;
     target->hide();
     m_stepped_out.emplace_back(target);
     any = true;

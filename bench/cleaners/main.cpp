@@ -123,7 +123,7 @@ struct InstantModel : llm::ModelRunner {
     } else {
       out = json::Json::object();
     }
-    const QString answer = QString::fromStdString(json::dump(out));
+    QString answer = QString::fromStdString(json::dump(out));
     spent_ns += thread_cpu_ns() - start;
     return answer;
   }

@@ -57,7 +57,7 @@ double median(std::vector<double> values) {
 // then the directory of this program, which is in the build tree on disk.
 QString pick_dir(const Options& options) {
   if (!options.dir.isEmpty()) return options.dir;
-  const QString tmp = QDir::tempPath();
+  QString tmp = QDir::tempPath();
   struct statfs fs {};
   if (::statfs(QFile::encodeName(tmp).constData(), &fs) == 0 && fs.f_type != TMPFS_MAGIC &&
       std::uint64_t(fs.f_bavail) * std::uint64_t(fs.f_bsize) > 3 * options.size) {

@@ -22,8 +22,9 @@ struct Sample {
 // Renders every sample of the screens corpus. Needs a QGuiApplication.
 std::vector<Sample> render_corpus();
 
-// A monospace editor (code with syntax colours and a current-line band), pages in German,
-// French and Spanish, and slides with QR codes and barcodes. Needs a QGuiApplication.
+// A monospace editor (code with syntax colours and a current-line band), screens as wide as a
+// 1920-pixel display (a title bar and a side panel that touch), tables with narrow columns, pages
+// in German, French and Spanish, and slides with QR codes and barcodes. Needs a QGuiApplication.
 std::vector<Sample> render_more();
 
 // Real terminal windows (xterm and the VTE terminal sakura, light and dark, 10 to 14 pt) showing

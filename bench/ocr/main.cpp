@@ -12,9 +12,11 @@
 // of the two is its best. For each class it prints the character error rate against the known
 // text and the median wall time per image; then the codes decoded, the indentation of code, the
 // look-alike confusions in hashes, numbers and identifiers, and the time ratio. Each image is read
-// N times (3 unless --rounds says otherwise) by each, and its fastest run counts.
+// N times (3 unless --rounds says otherwise) by each, and its fastest run counts. --keep DIR keeps
+// the images, each with its known text beside it (NAME.png, NAME.txt).
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -209,6 +211,11 @@ int main(int argc, char** argv) {
     if (!sample.image.save(files.back())) {
       std::fprintf(stderr, "cannot write %s\n", qPrintable(files.back()));
       return 1;
+    }
+    if (!keep.isEmpty()) {
+      // The known text beside its image, for reading a kept corpus again.
+      QFile truth(dir + "/" + sample.name + ".txt");
+      if (truth.open(QIODevice::WriteOnly)) truth.write(sample.text.toUtf8());
     }
   }
 

@@ -1,5 +1,5 @@
-// The benchmark's other rendered classes: a monospace editor, pages in other languages and slides
-// with codes.
+// The benchmark's other rendered classes: a monospace editor, screens as wide as a display, tables
+// with narrow columns, pages in other languages and slides with codes.
 #define ZX_USE_UTF8
 #include <ZXing/BitMatrix.h>
 #include <ZXing/MultiFormatWriter.h>
@@ -181,12 +181,106 @@ Sample slide(const char* name, const QString& title, const QString& line,
   return sample;
 }
 
+// A selection across nearly the whole width of a 1920-pixel display: a window's title bar and
+// menu across the top, a page of text and a dark side panel that touches the bar.
+Sample wide_screen(int pixel_size, bool dark_panel) {
+  const QStringList menu = {"File", "Edit", "View", "History", "Bookmarks", "Help"};
+  const QStringList page = {
+      "Release notes for the spring update",
+      "Recognition now keeps every row of a terminal listing together, so a table",
+      "copied from a shell comes back with its columns in place. Codes in the area",
+      "are read as well: a link on a slide or the network name on a router's label.",
+  };
+  const QStringList panel = {"Related articles", "Choosing recognition languages",
+                             "Copying from terminals"};
+  QFont font("Liberation Sans");
+  font.setPixelSize(pixel_size);
+  const QFontMetricsF metrics(font);
+  const double step = metrics.height() * 1.6;
+  QImage image(1900, 700, QImage::Format_RGB32);
+  image.fill(QColor("#ffffff"));
+  QPainter painter(&image);
+  painter.setRenderHint(QPainter::TextAntialiasing);
+  painter.setFont(font);
+  const QColor bar = dark_panel ? QColor("#2b2b2b") : QColor("#dddddd");
+  painter.fillRect(QRect(0, 0, image.width(), 44), bar);
+  painter.setPen(dark_panel ? QColor("#f0f0f0") : QColor("#202020"));
+  double x = 24;
+  for (const QString& item : menu) {
+    painter.drawText(QPointF(x, 22 + metrics.ascent() / 2), item);
+    x += metrics.horizontalAdvance(item) + 28;
+  }
+  painter.setPen(QColor("#202124"));
+  for (int i = 0; i < page.size(); ++i) {
+    painter.drawText(QPointF(60, 110 + step * i), page[i]);
+  }
+  const int panel_left = image.width() - 560;
+  painter.fillRect(QRect(panel_left, 44, 560, image.height() - 44),
+                   dark_panel ? QColor("#1f1f23") : QColor("#f1f3f4"));
+  painter.setPen(dark_panel ? QColor("#e8eaed") : QColor("#202124"));
+  const double panel_top = 110 + step * (page.size() + 1);
+  for (int i = 0; i < panel.size(); ++i) {
+    painter.drawText(QPointF(panel_left + 40, panel_top + step * i), panel[i]);
+  }
+  painter.end();
+  Sample sample;
+  sample.name = QString("wide-%1px-%2").arg(pixel_size).arg(dark_panel ? "dark-panel" : "light");
+  sample.image = image;
+  sample.text = menu.join(' ') + "\n" + page.join('\n') + "\n" + panel.join('\n');
+  sample.kind = "wide";
+  return sample;
+}
+
+// A web page's table with narrow columns (a rank, games played, points) between wide ones, which
+// the engine's layout pass takes for vertical text.
+Sample narrow_table(int pixel_size, bool dark) {
+  const QList<QStringList> rows = {{"Rank", "Team", "Played", "Points", "Last five"},
+                                   {"1", "Northwind", "9", "21", "won"},
+                                   {"2", "Contoso", "9", "19", "won"},
+                                   {"3", "Fabrikam", "8", "16", "drawn"},
+                                   {"4", "Tailspin", "9", "12", "lost"},
+                                   {"5", "Litware", "8", "7", "lost"}};
+  const int columns[] = {20, 90, 260, 340, 420};
+  const int step = pixel_size * 2;
+  QImage image(540, 30 + int(rows.size()) * step, QImage::Format_RGB32);
+  image.fill(dark ? QColor("#1e1e1e") : QColor("#ffffff"));
+  QPainter painter(&image);
+  painter.setRenderHint(QPainter::TextAntialiasing);
+  QFont font("Liberation Sans");
+  font.setPixelSize(pixel_size);
+  painter.setPen(dark ? QColor("#e6e6e6") : QColor("#202124"));
+  QStringList lines;
+  for (int r = 0; r < rows.size(); ++r) {
+    font.setBold(r == 0);
+    painter.setFont(font);
+    for (int c = 0; c < rows[r].size(); ++c) {
+      painter.drawText(QPointF(columns[c], 30 + r * step), rows[r][c]);
+    }
+    lines << rows[r].join(' ');
+  }
+  painter.end();
+  Sample sample;
+  sample.name = QString("tables-%1px-%2").arg(pixel_size).arg(dark ? "dark" : "light");
+  sample.image = image;
+  sample.text = lines.join('\n');
+  sample.kind = "tables";
+  return sample;
+}
+
 }  // namespace
 
 std::vector<Sample> render_more() {
   std::vector<Sample> samples;
   for (int size : {13, 15}) {
     samples.push_back(editor(size, size == 13));
+  }
+  for (int size : {12, 14}) {
+    samples.push_back(wide_screen(size, true));
+    samples.push_back(wide_screen(size, false));
+  }
+  for (int size : {13, 15}) {
+    samples.push_back(narrow_table(size, size == 15));
+    samples.push_back(narrow_table(size, size == 13));
   }
   int variant = 0;
   for (const Page& p : kPages) {

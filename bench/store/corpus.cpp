@@ -1,6 +1,5 @@
 #include "bench/store/corpus.h"
 
-#include <array>
 #include <cmath>
 
 #include "core/llm/manifest.h"
@@ -11,7 +10,7 @@ namespace {
 
 // Roughly by frequency in office prose: function words first, then common nouns and verbs, then
 // the rarer words that a search would look for.
-constexpr std::array kWords = {
+constexpr const char* kWords[] = {
     "the",
     "of",
     "and",
@@ -489,7 +488,7 @@ QString capitalised(QString word) {
 
 std::vector<double> rank_weights() {
   std::vector<double> weights;
-  for (std::size_t rank = 0; rank < kWords.size(); ++rank) {
+  for (std::size_t rank = 0; rank < std::size(kWords); ++rank) {
     weights.push_back(1.0 / std::pow(static_cast<double>(rank + 1), 0.9));
   }
   return weights;
@@ -502,7 +501,7 @@ Corpus::Corpus(std::uint32_t seed) : m_random(seed) {
   m_rank = std::discrete_distribution<std::size_t>(weights.begin(), weights.end());
 }
 
-QString Corpus::word_at(std::size_t rank) { return QString::fromLatin1(kWords.at(rank)); }
+QString Corpus::word_at(std::size_t rank) { return QString::fromLatin1(kWords[rank]); }
 
 QString Corpus::sentence(int words) {
   QStringList out;

@@ -50,9 +50,10 @@ QString autostart_entry(const QString& program) {
              "Name=Vantu\n"
              "Comment=Copy text from anything on the screen\n"
              "Exec=%1\n"
+             "Icon=%2\n"
              "Terminal=false\n"
              "X-GNOME-Autostart-enabled=true\n")
-      .arg(quote_exec(program));
+      .arg(quote_exec(program), QString::fromLatin1(paths::kDesktopId));
 }
 
 void autostart_enable(const QString& program) {

@@ -5,6 +5,7 @@
 #include "core/structure/qstring_printer.h"
 
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 
 namespace vantu {
@@ -17,11 +18,25 @@ TEST(Autostart, EntryStartsTheProgramQuotedAsDesktopFilesRequire) {
       {"/opt/a$b/vantu", "Exec=\"/opt/a\\\\$b/vantu\"\n"},
       {"/opt/100%/vantu", "Exec=/opt/100%%/vantu\n"},
   };
+  QTemporaryDir dir;
   for (const auto& [program, exec] : cases) {
     const QString entry = autostart_entry(program);
     EXPECT_TRUE(entry.startsWith("[Desktop Entry]\nType=Application\nName=Vantu\n"))
         << program.toStdString();
     EXPECT_TRUE(entry.contains(exec)) << entry.toStdString();
+    // The installed icon, by the name the applications menu shows it under.
+    EXPECT_TRUE(entry.contains("\nIcon=app.vantu.Vantu\n")) << entry.toStdString();
+    // Desktop sessions skip an entry their parser refuses; the specification's own checker
+    // accepts every one.
+    QFile file(dir.filePath("app.vantu.desktop"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(entry.toUtf8());
+    file.close();
+    QProcess validate;
+    validate.start("desktop-file-validate", {file.fileName()});
+    ASSERT_TRUE(validate.waitForFinished())
+        << "desktop-file-validate (desktop-file-utils) is missing";
+    EXPECT_EQ(validate.exitCode(), 0) << validate.readAllStandardOutput().toStdString();
   }
 }
 

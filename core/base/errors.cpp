@@ -2,8 +2,11 @@
 
 namespace vantu {
 
+// The cause is kept, not thrown: the check that asks for a throw does not know exception_ptr.
 Error::Error(std::string message, std::string code, std::exception_ptr cause)
-    : m_message(std::move(message)), m_code(std::move(code)), m_cause(std::move(cause)) {}
+    : m_message(std::move(message)),
+      m_code(std::move(code)),
+      m_cause(std::move(cause)) {}  // NOLINT(bugprone-throw-keyword-missing)
 
 std::string message_of(const std::exception_ptr& error) {
   if (!error) return {};

@@ -12,7 +12,7 @@ LazyLibrary::LazyLibrary(std::string failure, const QString& path)
     : m_failure(std::move(failure)), m_library(path) {}
 
 LazyLibrary LazyLibrary::module(const char* file, const char* what) {
-  return LazyLibrary(what + std::string(" could not be loaded: "), paths::beside_executable(file));
+  return LazyLibrary(what + std::string(" could not be loaded: "), paths::helper(file));
 }
 
 QFunctionPointer LazyLibrary::resolve(const char* symbol) {

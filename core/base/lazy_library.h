@@ -1,7 +1,7 @@
 // A library opened the first time one of its functions is needed, for the libraries only some
 // commands use: a system library (the archive library, the digest library) or a module of this
-// program beside the executable (the PDF reader, the HTTP client). Each library linked into a
-// program costs every start of it the loading of the library and of what it links in turn.
+// program among its helpers (paths::helper: the PDF reader, the HTTP client). Each library linked
+// into a program costs every start of it the loading of the library and of what it links in turn.
 #pragma once
 
 #include <QLibrary>
@@ -16,8 +16,8 @@ class LazyLibrary {
   // Failures read "cannot load lib<name>: …".
   LazyLibrary(const char* name, int major);
 
-  // The module `file` beside the executable (vantu-pdf.so). Failures read "<what> could not be
-  // loaded: …".
+  // The module `file` among the helpers (vantu-pdf.so, paths::helper). Failures read "<what> could
+  // not be loaded: …".
   static LazyLibrary module(const char* file, const char* what);
 
   // The function `symbol` of the library, of the type F (the declaration in its header). The

@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <cerrno>
 #include <filesystem>
 
@@ -40,7 +41,11 @@ QString executable_dir() {
   return QString::fromStdString(exe.parent_path().string());
 }
 
-QString beside_executable(const QString& name) { return executable_dir() + "/" + name; }
+QString helper(const QString& name) {
+  const QString dir = executable_dir();
+  const QString installed = QDir::cleanPath(dir + "/" + kInstalledHelperDir);
+  return (QFileInfo(installed).isDir() ? installed : dir) + "/" + name;
+}
 
 void make_private_dir(const QString& dir) {
   constexpr mode_t kPrivate = 0700;

@@ -1,6 +1,7 @@
 // Where Vantu keeps things on disk and where its helper programs live.
 // Data: $XDG_DATA_HOME/app.vantu (models/, vantu.db). Cache: $XDG_CACHE_HOME/app.vantu
-// (captures/, documents/, llama/). Helpers (vantu-ocr, llama-completion) sit beside the executable.
+// (captures/, documents/, llama/). Helpers (vantu-ocr, the model runner, the lazily loaded modules)
+// sit beside the executable in a build tree and in lib/vantu/ beside bin/ when installed.
 #pragma once
 
 #include <QString>
@@ -8,6 +9,8 @@
 namespace vantu::paths {
 
 inline constexpr char kAppId[] = "app.vantu";
+// The name of the desktop entry (app.vantu.Vantu.desktop), the AppStream component and the icon.
+inline constexpr char kDesktopId[] = "app.vantu.Vantu";
 
 // The per-user data directory of the application; not created here.
 // Throws Error when neither XDG_DATA_HOME nor HOME is known. Thread-safe.
@@ -20,8 +23,13 @@ QString cache_dir();
 // The directory of the running executable. Throws Error with the reason. Thread-safe.
 QString executable_dir();
 
-// The path of a helper program that ships beside the running executable. Throws as executable_dir.
-QString beside_executable(const QString& name);
+// Where an installed tree keeps the helpers, seen from the directory of its executables.
+inline constexpr char kInstalledHelperDir[] = "../lib/vantu";
+
+// The path of a helper program or module that ships with the running executable: in the
+// installed helper directory when that exists (any prefix: /usr, /usr/local, a user's own), else
+// beside the executable (a build tree). Throws as executable_dir.
+QString helper(const QString& name);
 
 // Creates a directory and its missing parents. Throws Error with the operating system's text.
 void make_dirs(const QString& path);

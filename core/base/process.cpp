@@ -55,7 +55,7 @@ class BoundedError {
 }  // namespace
 
 ProcessResult run_process(const QString& program, const QStringList& arguments,
-                          std::chrono::milliseconds time_limit, std::stop_token stop,
+                          std::chrono::milliseconds time_limit, const std::stop_token& stop,
                           const std::optional<QProcessEnvironment>& environment,
                           qint64 output_limit) {
   const auto deadline = std::chrono::steady_clock::now() + time_limit;

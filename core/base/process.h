@@ -48,7 +48,7 @@ class ProcessStartError : public Error {
 // Blocks the calling thread, which the child is tied to; safe to call from several threads at once.
 ProcessResult run_process(const QString& program, const QStringList& arguments,
                           std::chrono::milliseconds time_limit = std::chrono::hours(24 * 365),
-                          std::stop_token stop = {},
+                          const std::stop_token& stop = {},
                           const std::optional<QProcessEnvironment>& environment = std::nullopt,
                           qint64 output_limit = kProcessOutputLimit);
 

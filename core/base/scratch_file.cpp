@@ -40,7 +40,7 @@ void remove_abandoned_scratch_files(const QString& dir) {
 
 QString scratch_dir(const QString& subdir) {
   const QString app_dir = paths::cache_dir();
-  const QString dir = app_dir + '/' + subdir;
+  QString dir = app_dir + '/' + subdir;
   paths::make_private_dir(app_dir);
   paths::make_private_dir(dir);
   return dir;

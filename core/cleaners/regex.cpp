@@ -13,6 +13,30 @@ constexpr char16_t kSpaceItems[] =
 constexpr char16_t kBoundary[] =
     u"(?:(?<=[A-Za-z0-9_])(?![A-Za-z0-9_])|(?<![A-Za-z0-9_])(?=[A-Za-z0-9_]))";
 
+// The members a class escape stands for in ASCII, or none for an escape kept as it is.
+const char16_t* class_items(QChar escape, bool only_spaces) {
+  if (escape == u's') return kSpaceItems;
+  if (only_spaces) return nullptr;
+  if (escape == u'w') return kWordItems;
+  if (escape == u'd') return kDigitItems;
+  return nullptr;
+}
+
+// The escape `\e` of a pattern, as its ASCII form, inside a class or outside one.
+void append_escape(QString& out, QChar e, bool in_class, bool only_spaces) {
+  if (const char16_t* items = class_items(e, only_spaces)) {
+    if (in_class) {
+      out.append(QStringView(items));
+    } else {
+      out.append(u'[').append(QStringView(items)).append(u']');
+    }
+  } else if (e == u'b' && !in_class && !only_spaces) {
+    out.append(QStringView(kBoundary));
+  } else {
+    out.append(u'\\').append(e);
+  }
+}
+
 }  // namespace
 
 QString ascii_pattern(QStringView pattern, bool only_spaces) {
@@ -22,23 +46,7 @@ QString ascii_pattern(QStringView pattern, bool only_spaces) {
   for (qsizetype i = 0; i < pattern.size(); ++i) {
     const QChar c = pattern[i];
     if (c == u'\\' && i + 1 < pattern.size()) {
-      const QChar e = pattern[++i];
-      const char16_t* items = e == u's'     ? kSpaceItems
-                              : only_spaces ? nullptr
-                              : e == u'w'   ? kWordItems
-                              : e == u'd'   ? kDigitItems
-                                            : nullptr;
-      if (items) {
-        if (in_class) {
-          out.append(QStringView(items));
-        } else {
-          out.append(u'[').append(QStringView(items)).append(u']');
-        }
-      } else if (e == u'b' && !in_class && !only_spaces) {
-        out.append(QStringView(kBoundary));
-      } else {
-        out.append(c).append(e);
-      }
+      append_escape(out, pattern[++i], in_class, only_spaces);
       continue;
     }
     if (!in_class && c == u'[') {

@@ -164,76 +164,109 @@ RewriteAnswer requestRewrite(const Passages& group, const RewriteOptions& option
   return result;
 }
 
+namespace {
+
+// A passage's rewrite from an answer, with its stand-ins restored and, for the tone cleaner, its
+// dashes taken out; and what is wrong with it (nothing for an accepted one).
+struct Candidate {
+  QString text;
+  QStringList problems;
+};
+
+Candidate candidate_of(const Passage& passage, const RewriteAnswer& answer,
+                       const RewriteOptions& options) {
+  const auto text = answer.texts.find(passage.id);
+  Candidate out;
+  out.text = answer.error || text == answer.texts.end() ? QString() : collapsed(text->second);
+  out.text = restoreStandIns(passage.text, out.text);
+  if (options.tone) out.text = removeDashes(out.text);
+  if (answer.error) {
+    out.problems.append(*answer.error);
+  } else if (text == answer.texts.end()) {
+    out.problems.append(QStringLiteral("It was missing from your answer."));
+  } else {
+    out.problems = checkRewrite(passage.text, out.text, passage.kind, options);
+  }
+  return out;
+}
+
+// The passages still to rewrite, and what became of each that was tried.
+struct Rewrites {
+  Passages pending;
+  std::map<int, QString> accepted;
+  std::map<int, QStringList> history;  // the problems of each earlier try, for the next prompt
+  std::map<int, QStringList> latest;   // the problems of the last try
+};
+
+void keep(Rewrites& rewrites, const Passage& passage, const QString& text) {
+  rewrites.accepted[passage.id] = text;
+  std::erase_if(rewrites.pending, [&passage](const Passage& p) { return p.id == passage.id; });
+}
+
+// One attempt: the pending passages in one request for the first two attempts, one request each
+// afterwards.
+void rewrite_attempt(Rewrites& rewrites, int attempt, const RewriteOptions& options,
+                     llm::ModelRunner& runner, const RewriteProgress& progress) {
+  std::vector<Passages> requests;
+  if (attempt < 2) {
+    requests.push_back(rewrites.pending);
+  } else {
+    for (const auto& passage : rewrites.pending) requests.push_back({passage});
+  }
+  if (attempt >= 1) progress.add_to_total(int(requests.size()));
+  rewrites.latest.clear();
+  for (const auto& group : requests) {
+    const RewriteAnswer answer = requestRewrite(group, options, runner, attempt, rewrites.history);
+    for (const auto& passage : group) {
+      const Candidate candidate = candidate_of(passage, answer, options);
+      if (candidate.problems.isEmpty()) {
+        keep(rewrites, passage, candidate.text);
+        continue;
+      }
+      rewrites.latest[passage.id] = candidate.problems;
+      rewrites.history[passage.id] = next_history(rewrites.history[passage.id], candidate.problems);
+    }
+    if (attempt >= 1) progress.count_done();
+  }
+}
+
+// The reword cleaner's last resort for the passages still pending: swapped words.
+void swap_words(Rewrites& rewrites, const RewriteOptions& options, llm::ModelRunner& runner,
+                const RewriteProgress& progress) {
+  progress.add_to_total(int(rewrites.pending.size()));
+  for (const auto& passage : Passages(rewrites.pending)) {
+    const std::optional<QString> swapped = forceWordSwaps(passage, options, runner);
+    progress.count_done();
+    if (!swapped) continue;
+    const QStringList problems = checkRewrite(passage.text, *swapped, passage.kind, options);
+    if (problems.isEmpty()) {
+      keep(rewrites, passage, *swapped);
+    } else {
+      rewrites.latest[passage.id] = problems;
+    }
+  }
+}
+
+}  // namespace
+
 std::map<int, QString> rewriteBatch(const Passages& batch, const RewriteOptions& options,
                                     llm::ModelRunner& runner, const RewriteProgress& progress) {
-  Passages pending = batch;
-  std::map<int, QString> accepted;
-  std::map<int, QStringList> history;
-  std::map<int, QStringList> latest;
+  Rewrites rewrites{batch, {}, {}, {}};
   const int attempts = options.reword ? 4 : 3;
-
-  for (int attempt = 0; attempt < attempts && !pending.empty(); ++attempt) {
-    std::vector<Passages> requests;
-    if (attempt < 2) {
-      requests.push_back(pending);
-    } else {
-      for (const auto& passage : pending) requests.push_back({passage});
-    }
-    if (attempt >= 1) progress.add_to_total(int(requests.size()));
-    latest.clear();
-    for (const auto& group : requests) {
-      const RewriteAnswer answer = requestRewrite(group, options, runner, attempt, history);
-      for (const auto& passage : group) {
-        const auto text = answer.texts.find(passage.id);
-        QString candidate =
-            answer.error || text == answer.texts.end() ? QString() : collapsed(text->second);
-        candidate = restoreStandIns(passage.text, candidate);
-        if (options.tone) candidate = removeDashes(candidate);
-        QStringList problems;
-        if (answer.error) {
-          problems.append(*answer.error);
-        } else if (text == answer.texts.end()) {
-          problems.append(QStringLiteral("It was missing from your answer."));
-        } else {
-          problems = checkRewrite(passage.text, candidate, passage.kind, options);
-        }
-        if (problems.isEmpty()) {
-          accepted[passage.id] = candidate;
-          std::erase_if(pending, [&passage](const Passage& p) { return p.id == passage.id; });
-          continue;
-        }
-        latest[passage.id] = problems;
-        history[passage.id] = next_history(history[passage.id], problems);
-      }
-      if (attempt >= 1) progress.count_done();
-    }
+  for (int attempt = 0; attempt < attempts && !rewrites.pending.empty(); ++attempt) {
+    rewrite_attempt(rewrites, attempt, options, runner, progress);
   }
+  if (options.reword && !rewrites.pending.empty()) swap_words(rewrites, options, runner, progress);
 
-  if (options.reword && !pending.empty()) {
-    progress.add_to_total(int(pending.size()));
-    for (const auto& passage : Passages(pending)) {
-      const std::optional<QString> swapped = forceWordSwaps(passage, options, runner);
-      progress.count_done();
-      if (!swapped) continue;
-      const QStringList problems = checkRewrite(passage.text, *swapped, passage.kind, options);
-      if (problems.isEmpty()) {
-        accepted[passage.id] = *swapped;
-        std::erase_if(pending, [&passage](const Passage& p) { return p.id == passage.id; });
-      } else {
-        latest[passage.id] = problems;
-      }
-    }
-  }
-
-  if (!pending.empty()) {
-    const Passage& first = pending.front();
+  if (!rewrites.pending.empty()) {
+    const Passage& first = rewrites.pending.front();
     const QString excerpt = first.text.size() > 60 ? first.text.left(57) + "..." : first.text;
     const char* cleaner = reported_cleaner(options);
     throw CleanerError(cleaner, "Couldn't finish " + quoted(find_cleaner(cleaner)->label) +
                                     " on the passage " + quoted(excerpt) + ": " +
-                                    latest[first.id].join(u' ') + " Nothing was copied.");
+                                    rewrites.latest[first.id].join(u' ') + " Nothing was copied.");
   }
-  return accepted;
+  return rewrites.accepted;
 }
 
 std::optional<QString> forceWordSwaps(const Passage& passage, const RewriteOptions& options,

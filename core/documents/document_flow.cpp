@@ -278,7 +278,8 @@ Block joinWrappedItems(Block block) {
 }
 
 BlockTree structureChunk(const std::vector<InputLine>& lines, llm::ModelRunner& runner,
-                         const structure::StructureContext& context, std::stop_token signal) {
+                         const structure::StructureContext& context,
+                         const std::stop_token& signal) {
   if (signal.stop_requested()) throw StoppedError();
   structure::RequestOverrides second;
   second.temperature = 0.3;

@@ -74,7 +74,7 @@ structure::Block joinWrappedItems(structure::Block block);
 structure::BlockTree structureChunk(const std::vector<structure::InputLine>& lines,
                                     llm::ModelRunner& runner,
                                     const structure::StructureContext& context,
-                                    std::stop_token signal);
+                                    const std::stop_token& signal);
 
 struct StructureOptions {
   QString os;

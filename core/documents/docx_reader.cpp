@@ -255,78 +255,101 @@ class BodyWalker {
   // The paragraph's record; text boxes nested in text boxes are read kMaxNesting deep.
   Paragraph readParagraph(const xml_node& paragraph, int depth = 0) {
     Paragraph record;
-    int runs = 0;
-    int mono_runs = 0;
-    for (xml_node at = paragraph.first_child(); at;) {
-      bool skip_children = false;
-      if (at.type() != pugi::node_element) {
-        skip_children = true;
-      } else if (is_skipped(at)) {
-        skip_children = true;
-      } else if (is(at, "t")) {
-        record.text += xml::text_of(at);
-        m_builder.budget().check_room(1, record.text.size());
-        skip_children = true;
-      } else if (is(at, "tab")) {
-        record.text += '\t';
-      } else if (is(at, "br") || is(at, "cr")) {
-        record.text += '\n';
-      } else if (is(at, "noBreakHyphen")) {
-        record.text += '-';
-      } else if (is(at, "sym")) {
-        skip_children = true;
-      } else if (is(at, "txbxContent")) {
-        skip_children = true;
-        if (depth < kMaxNesting) {
-          for (xml_node p = at.first_child(); p; p = p.next_sibling()) {
-            if (is(p, "p")) record.boxes.push_back(readParagraph(p, depth + 1));
-          }
-        }
-      } else if (is(at, "r")) {
-        ++runs;
-        if (m_mono.contains(at.internal_object())) ++mono_runs;
-      }
-      m_builder.budget().check_stop();
-      at = xml::next_in_walk(at, paragraph, skip_children);
-    }
-
+    const RunCount runs = read_text(paragraph, depth, record);
     const xml_node properties = child(paragraph, "pPr");
-    if (properties) {
-      std::optional<QString> id = child_val(properties, "pStyle");
-      while (id && record.style.size() < kMaxStyleChain) {
-        const auto found = m_styles.find(*id);
-        if (found == m_styles.end()) break;
-        record.style.push_back(&found->second);
-        id = found->second.basedOn;
-      }
-    }
-
+    record.style = style_chain(properties);
     record.outline = to_int(child_val(properties, "outlineLvl"));
     for (const Style* style : record.style) {
       if (record.outline) break;
       record.outline = style->outline;
     }
+    record.list = list_of(properties, record.style);
+    for (const Style* style : record.style) {
+      if (style->mono || style->name.contains(code_style_name())) record.mono = true;
+    }
+    if (runs.all > 0 && runs.all == runs.mono) record.mono = true;
+    return record;
+  }
 
+  struct RunCount {
+    int all = 0;
+    int mono = 0;  // runs in a monospace font
+  };
+
+  // The paragraph's text, line breaks and tabs, and its text boxes, into the record; its runs
+  // counted.
+  RunCount read_text(const xml_node& paragraph, int depth, Paragraph& record) {
+    RunCount runs;
+    for (xml_node at = paragraph.first_child(); at;) {
+      bool skip_children = true;
+      if (at.type() != pugi::node_element || is_skipped(at) || is(at, "sym")) {
+        // Nothing of it is text.
+      } else if (is(at, "t")) {
+        record.text += xml::text_of(at);
+        m_builder.budget().check_room(1, record.text.size());
+      } else if (is(at, "txbxContent")) {
+        if (depth < kMaxNesting) read_boxes(at, depth, record);
+      } else {
+        skip_children = false;
+        if (const QChar c = character_of(at); !c.isNull()) record.text += c;
+        if (is(at, "r")) {
+          ++runs.all;
+          if (m_mono.contains(at.internal_object())) ++runs.mono;
+        }
+      }
+      m_builder.budget().check_stop();
+      at = xml::next_in_walk(at, paragraph, skip_children);
+    }
+    return runs;
+  }
+
+  // The character an element stands for in the text (a tab, a line break, a hyphen that does not
+  // break), or none.
+  static QChar character_of(const xml_node& at) {
+    if (is(at, "tab")) return u'\t';
+    if (is(at, "br") || is(at, "cr")) return u'\n';
+    if (is(at, "noBreakHyphen")) return u'-';
+    return {};
+  }
+
+  void read_boxes(const xml_node& content, int depth, Paragraph& record) {
+    for (xml_node p = content.first_child(); p; p = p.next_sibling()) {
+      if (is(p, "p")) record.boxes.push_back(readParagraph(p, depth + 1));
+    }
+  }
+
+  // The paragraph's style and the styles it is based on, nearest first.
+  std::vector<const Style*> style_chain(const xml_node& properties) const {
+    std::vector<const Style*> chain;
+    if (!properties) return chain;
+    std::optional<QString> id = child_val(properties, "pStyle");
+    while (id && chain.size() < kMaxStyleChain) {
+      const auto found = m_styles.find(*id);
+      if (found == m_styles.end()) break;
+      chain.push_back(&found->second);
+      id = found->second.basedOn;
+    }
+    return chain;
+  }
+
+  // The list the paragraph is an item of: its own numbering, else its styles'.
+  static std::optional<ListRef> list_of(const xml_node& properties,
+                                        const std::vector<const Style*>& styles) {
     std::optional<QString> num_id;
     int level = 0;
     if (const xml_node numbering = child(properties, "numPr")) {
       num_id = child_val(numbering, "numId");
       level = to_int(child_val(numbering, "ilvl")).value_or(0);
     } else {
-      for (const Style* style : record.style) {
+      for (const Style* style : styles) {
         if (style->numId) {
           num_id = style->numId;
           break;
         }
       }
     }
-    if (num_id && *num_id != "0") record.list = ListRef{*num_id, level};
-
-    for (const Style* style : record.style) {
-      if (style->mono || style->name.contains(code_style_name())) record.mono = true;
-    }
-    if (runs > 0 && runs == mono_runs) record.mono = true;
-    return record;
+    if (num_id && *num_id != "0") return ListRef{*num_id, level};
+    return std::nullopt;
   }
 
   void flush() {

@@ -119,45 +119,61 @@ QString table_cell_text(const xml_node& cell) {
   return structure::normaliseText(texts.join(' '));
 }
 
+// What a text shape is, by its placeholder; nothing for a slide number, date or footer, which
+// are left out.
+std::optional<QString> text_shape_kind(const xml_node& node) {
+  const xml_node properties = child(node, "nvSpPr");
+  const xml_node placeholder = first_descendant(properties ? properties : node, "ph");
+  if (!placeholder) return QStringLiteral("text");
+  const QString type = attribute(placeholder, "type").value_or("body");
+  if (type == "sldNum" || type == "dt" || type == "ftr") return std::nullopt;
+  if (type == "title" || type == "ctrTitle") return QStringLiteral("title");
+  if (type == "subTitle") return QStringLiteral("subtitle");
+  if (type == "body" || type == "obj") return QStringLiteral("body");
+  return QStringLiteral("text");
+}
+
+// The text of each cell of each row of a table.
+std::vector<QStringList> table_rows(const xml_node& table) {
+  std::vector<QStringList> rows;
+  for (xml_node row = table.first_child(); row; row = row.next_sibling()) {
+    if (!is(row, "tr")) continue;
+    QStringList cells;
+    for (xml_node cell = row.first_child(); cell; cell = cell.next_sibling()) {
+      if (is(cell, "tc")) cells << table_cell_text(cell);
+    }
+    rows.push_back(std::move(cells));
+  }
+  return rows;
+}
+
+// The shape a slide's node holds, without its place: nothing for a node that holds none.
+std::optional<Shape> shape_of(const xml_node& node) {
+  Shape shape;
+  if (is(node, "sp")) {
+    const std::optional<QString> kind = text_shape_kind(node);
+    if (!kind) return std::nullopt;
+    shape.kind = *kind;
+    shape.paras = shapeParagraphs(child(node, "txBody"));
+    return shape;
+  }
+  if (!is(node, "graphicFrame")) return std::nullopt;
+  const xml_node table = first_descendant(node, "tbl");
+  if (!table) return std::nullopt;
+  shape.kind = "table";
+  shape.rows = table_rows(table);
+  return shape;
+}
+
 void slideShapes(const xml_node& container, std::vector<Shape>& shapes, int depth = 0) {
   for (xml_node node = container.first_child(); node; node = node.next_sibling()) {
     if (is(node, "grpSp")) {
       if (depth < kMaxGroupDepth) slideShapes(node, shapes, depth + 1);
       continue;
     }
-    Shape shape;
-    if (is(node, "sp")) {
-      const xml_node properties = child(node, "nvSpPr");
-      const xml_node placeholder = first_descendant(properties ? properties : node, "ph");
-      const QString type = attribute(placeholder, "type").value_or("body");
-      if (placeholder && (type == "sldNum" || type == "dt" || type == "ftr")) continue;
-      if (!placeholder) {
-        shape.kind = "text";
-      } else if (type == "title" || type == "ctrTitle") {
-        shape.kind = "title";
-      } else if (type == "subTitle") {
-        shape.kind = "subtitle";
-      } else if (type == "body" || type == "obj") {
-        shape.kind = "body";
-      } else {
-        shape.kind = "text";
-      }
-      shape.paras = shapeParagraphs(child(node, "txBody"));
-    } else if (is(node, "graphicFrame")) {
-      const xml_node table = first_descendant(node, "tbl");
-      if (!table) continue;
-      shape.kind = "table";
-      for (xml_node row = table.first_child(); row; row = row.next_sibling()) {
-        if (!is(row, "tr")) continue;
-        QStringList cells;
-        for (xml_node cell = row.first_child(); cell; cell = cell.next_sibling()) {
-          if (is(cell, "tc")) cells << table_cell_text(cell);
-        }
-        shape.rows.push_back(std::move(cells));
-      }
-    } else {
-      continue;
-    }
+    std::optional<Shape> found = shape_of(node);
+    if (!found) continue;
+    Shape& shape = *found;
     shape.x = offset_value(node, "x");
     shape.y = offset_value(node, "y");
     shape.order = int(shapes.size());

@@ -130,15 +130,16 @@ class Parser {
   }
 
  private:
-  qsizetype control_word(qsizetype i) {
+  // The control word and its parameter that stand at i, and the position after them (and after
+  // the one space that ends them).
+  qsizetype read_control_word(qsizetype i, std::string& word,
+                              std::optional<long long>& parameter) const {
     const qsizetype n = m_text.size();
     // Control words are ASCII letters; longer ones than any known word are read but never match.
-    std::string word;
     while (i < n && is_letter(m_text[i])) {
       if (word.size() < kMaxWordLength) word += char(m_text[i].unicode());
       ++i;
     }
-    std::optional<long long> parameter;
     bool negative = false;
     if (i < n && m_text[i] == '-' && i + 1 < n && is_digit(m_text[i + 1])) {
       negative = true;
@@ -154,35 +155,37 @@ class Parser {
       parameter = negative ? -value : value;
     }
     if (i < n && m_text[i] == ' ') ++i;
+    return i;
+  }
 
+  static int int_parameter(const std::optional<long long>& parameter, long long fallback) {
+    return int(std::clamp<long long>(parameter.value_or(fallback), INT32_MIN, INT32_MAX));
+  }
+
+  qsizetype control_word(qsizetype i) {
+    std::string word;
+    std::optional<long long> parameter;
+    i = read_control_word(i, word, parameter);
     if (word != "u") flush_bytes();
     if (m_at_group_start && is_skipped_group(word)) m_state.skip = true;
     m_at_group_start = false;
     if (word == "listtext" || word == "pntext") m_state.list_text = true;
-
-    const auto param_int = [&](long long fallback) {
-      return int(std::clamp<long long>(parameter.value_or(fallback), INT32_MIN, INT32_MAX));
-    };
-    if (word == "ansicpg") {
-      m_decoder = rtfCodePage(param_int(1252));
-    } else if (word == "uc") {
-      m_state.uc = param_int(1);
-    } else if (word == "u") {
-      const long long code = ((parameter.value_or(0) % 65536) + 65536) % 65536;
-      flush_bytes();
-      emit(QString(QChar(char16_t(code))));
-      m_fallback = std::max(0, m_state.uc);
-    } else if (word == "bin") {
+    if (word == "bin") {
       // Binary data of the stated length follows; the length is the file's claim, so it is
       // never trusted beyond the end of the text.
+      const qsizetype n = m_text.size();
       const long long length = std::max(0LL, parameter.value_or(0));
       return std::min<qsizetype>(n, i + qsizetype(std::min<long long>(length, n - i)));
-    } else if (word == "par") {
+    }
+    if (!layout_word(word, parameter)) text_word(word, parameter);
+    return i;
+  }
+
+  // A word of the layout: paragraphs, table cells and rows, outline levels, lists and indents.
+  // Gives whether it was one.
+  bool layout_word(const std::string& word, const std::optional<long long>& parameter) {
+    if (word == "par") {
       end_paragraph();
-    } else if (word == "line") {
-      emit("\n");
-    } else if (word == "tab") {
-      emit("\t");
     } else if (word == "cell" || word == "nestcell") {
       end_paragraph();
       m_row << text::trimmed(m_cell);
@@ -191,10 +194,11 @@ class Parser {
     } else if (word == "row" || word == "nestrow") {
       if (!m_row.isEmpty()) m_rows.push_back(m_row);
       m_row.clear();
-    } else if (word == "pard" && !m_state.list_text) {
+    } else if (word == "pard") {
       // A list number group of its own paragraph may restart properties inside it (office
       // suites write "{\listtext\pard\plain ...}"); that must not undo the paragraph's
       // outline level and indent set just before.
+      if (m_state.list_text) return true;
       m_outline.reset();
       m_list = false;
       m_in_table = false;
@@ -202,22 +206,43 @@ class Parser {
     } else if (word == "intbl") {
       m_in_table = true;
     } else if (word == "outlinelevel") {
-      m_outline = param_int(0);
+      m_outline = int_parameter(parameter, 0);
     } else if (word == "ls") {
       m_list = true;
     } else if (word == "li") {
-      m_indent = std::max(0, int(std::lround(double(param_int(0)) / 360.0)));
+      m_indent = std::max(0, int(std::lround(double(int_parameter(parameter, 0)) / 360.0)));
+    } else {
+      return false;
+    }
+    return true;
+  }
+
+  // A word of the text: the code page, Unicode characters and their fallbacks, line breaks, tabs,
+  // the font size and weight, and the symbols written as words.
+  void text_word(const std::string& word, const std::optional<long long>& parameter) {
+    if (word == "ansicpg") {
+      m_decoder = rtfCodePage(int_parameter(parameter, 1252));
+    } else if (word == "uc") {
+      m_state.uc = int_parameter(parameter, 1);
+    } else if (word == "u") {
+      const long long code = ((parameter.value_or(0) % 65536) + 65536) % 65536;
+      flush_bytes();
+      emit(QString(QChar(char16_t(code))));
+      m_fallback = std::max(0, m_state.uc);
+    } else if (word == "line") {
+      emit("\n");
+    } else if (word == "tab") {
+      emit("\t");
     } else if (word == "plain") {
       m_state.fs = 24;
       m_state.bold = false;
     } else if (word == "fs") {
-      m_state.fs = param_int(24);
+      m_state.fs = int_parameter(parameter, 24);
     } else if (word == "b") {
-      m_state.bold = param_int(1) != 0;
+      m_state.bold = int_parameter(parameter, 1) != 0;
     } else if (const QChar s = symbol(word); !s.isNull()) {
       emit(QString(s));
     }
-    return i;
   }
 
   qsizetype control_symbol(qsizetype i) {

@@ -51,7 +51,7 @@ void report(const DownloadOptions& options, std::uint64_t received, const char* 
 QString download_source(const Manifest& m) {
   if (qEnvironmentVariableIsSet("VANTU_MODEL_URL")) {
     QStringDecoder decoder(QStringDecoder::Utf8);
-    const QString value = decoder(qgetenv("VANTU_MODEL_URL"));
+    QString value = decoder(qgetenv("VANTU_MODEL_URL"));
     if (!decoder.hasError()) return value;
   }
   return QString::fromStdString(m.url);

@@ -5,7 +5,7 @@
 namespace vantu::llm {
 
 HttpEnd http_get(const QUrl& url, std::uint64_t from, HttpReceiver& receiver,
-                 std::stop_token stop) {
+                 const std::stop_token& stop) {
   static LazyLibrary module = LazyLibrary::module(kHttpModuleFile, "The HTTP client");
   HttpEnd end;
   module.function<HttpGet>(kHttpGetEntry)(url, from, receiver, stop, end);

@@ -44,7 +44,8 @@ struct HttpEnd {
 // its own event loop on the calling thread, which must be the main thread of a QCoreApplication
 // or a QThread. A stop requested through `stop` ends the transfer as soon as the loop sees it.
 // Throws Error "The HTTP client could not be loaded: …" when the module is missing or broken.
-HttpEnd http_get(const QUrl& url, std::uint64_t from, HttpReceiver& receiver, std::stop_token stop);
+HttpEnd http_get(const QUrl& url, std::uint64_t from, HttpReceiver& receiver,
+                 const std::stop_token& stop);
 
 // What the module exports: http_get itself.
 inline constexpr char kHttpModuleFile[] = "vantu-net.so";

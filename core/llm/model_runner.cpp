@@ -14,7 +14,7 @@ WarmRunner& warm_runner() {
 }  // namespace
 
 QString OneShotRunner::run(const ModelRequest& request, std::stop_token stop) {
-  return run_llama(request.prompt, request.schema, request.args, kRunLimit, std::move(stop));
+  return run_llama(request.prompt, request.schema, request.args, kRunLimit, stop);
 }
 
 ModelRunner& model_runner() { return warm_runner(); }

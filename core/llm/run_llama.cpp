@@ -24,11 +24,11 @@ namespace {
 QString runner_program() {
   if (!qEnvironmentVariableIsEmpty("VANTU_LLAMA_BIN")) {
     QStringDecoder decoder(QStringDecoder::Utf8);
-    const QString program = decoder(qgetenv("VANTU_LLAMA_BIN"));
+    QString program = decoder(qgetenv("VANTU_LLAMA_BIN"));
     if (!decoder.hasError()) return program;
   }
   try {
-    return paths::beside_executable("llama-completion");
+    return paths::helper("llama-completion");
   } catch (const Error& e) {
     throw Error("The model runtime is missing: " + e.message());
   }
@@ -46,7 +46,7 @@ QString signal_reason(const ProcessResult& result) {
 }  // namespace
 
 QString run_llama(const QString& prompt, const QString& schema, const QStringList& args,
-                  std::chrono::milliseconds time_limit, std::stop_token stop) {
+                  std::chrono::milliseconds time_limit, const std::stop_token& stop) {
   validate_args(args);
   ready_model_status();
   const QString model = model_path(model_dir(), manifest());

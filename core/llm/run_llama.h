@@ -31,6 +31,7 @@ inline constexpr qint64 kAnswerLimit = 8 << 20;
 // runner is killed in both cases, and never started when the stop came first). Blocks the calling
 // thread; several runs may go on at once.
 QString run_llama(const QString& prompt, const QString& schema, const QStringList& args,
-                  std::chrono::milliseconds time_limit = kRunLimit, std::stop_token stop = {});
+                  std::chrono::milliseconds time_limit = kRunLimit,
+                  const std::stop_token& stop = {});
 
 }  // namespace vantu::llm

@@ -84,7 +84,7 @@ class RunnerContract : public ::testing::Test {
   // Points VANTU_LLAMA_BIN at a script that runs the runner with its prompt listed token by token
   // ("--verbose-prompt") and keeps its standard error in `log`.
   QString log_prompt_tokens() {
-    const QString log = m_sandbox.root() + "/runner.log";
+    QString log = m_sandbox.root() + "/runner.log";
     const QString script = m_sandbox.root() + "/runner-with-prompt-log";
     testing::write_test_file(script,
                              QStringLiteral("#!/bin/sh\nexec '%1' --verbose-prompt \"$@\" 2>'%2'\n")
@@ -182,7 +182,7 @@ TEST_F(RunnerContract, LayoutRequestOfACaptureReachesTheModelExactlyAndTheGramma
 TEST_F(RunnerContract, EveryCleanerRequestRunsAndAnswersInItsSchema) {
   std::map<QString, int> requests;  // by system prompt
   vantu::testing::FakeRunner run([&](const ModelRequest& request) {
-    const QString answer = run_llama(request.prompt, request.schema, request.args);
+    QString answer = run_llama(request.prompt, request.schema, request.args);
     const QString system = request.prompt.section('\n', 1, 1).chopped(QString("<|im_end|>").size());
     ++requests[system];
     const json::Json schema = json::parse(request.schema.toStdString());

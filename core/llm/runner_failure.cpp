@@ -39,6 +39,17 @@ QString refused_argument(const QStringList& lines) {
   return {};
 }
 
+// The C++ runtime's own report of an exception nothing caught, written as the program aborts
+// ("terminate called after throwing ...", then "  what():  <message>"): the program's logger has
+// no time to write its own lines then.
+std::optional<QString> uncaught_exception(const QStringList& lines) {
+  static const QLatin1String kWhat("  what():  ");
+  for (const QString& line : lines) {
+    if (line.startsWith(kWhat)) return text::trimmed(line.mid(kWhat.size()));
+  }
+  return std::nullopt;
+}
+
 std::optional<QString> logged_error(const QStringList& lines) {
   if (QString refused = refused_argument(lines); !refused.isEmpty()) return refused;
   for (const QString& line : lines) {
@@ -47,7 +58,7 @@ std::optional<QString> logged_error(const QStringList& lines) {
       return match.captured(2);
     }
   }
-  return std::nullopt;
+  return uncaught_exception(lines);
 }
 
 }  // namespace

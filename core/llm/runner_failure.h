@@ -3,7 +3,9 @@
 // failed to open GGUF file ..."); an error deep in a call is logged again by each caller above it,
 // and a run ends with a generic line ("unable to create context"). A refused argument is written
 // without that form: "error while handling argument ...", its reason on the next lines, then the
-// usage and "to show complete usage, run with -h". Pure function; thread-safe.
+// usage and "to show complete usage, run with -h". An exception nothing caught aborts the program
+// before its logger has written anything; the C++ runtime then reports it in a line of its own
+// ("  what():  failed to parse grammar"). Pure function; thread-safe.
 #pragma once
 
 #include <QByteArray>
@@ -14,7 +16,8 @@ namespace vantu::llm {
 
 // The error the runner reported: the refused argument with its reason, joined into one line, or
 // else the first error line (level E) that is not one of the generic closing lines, without its
-// time and level. Nothing when it reported none. Invalid UTF-8 is replaced.
+// time and level, or else the message of an exception nothing caught. Nothing when it reported
+// none. Invalid UTF-8 is replaced.
 std::optional<QString> runner_logged_error(const QByteArray& err);
 
 // The error the runner reported, or else its last line (a final LF or CRLF does not start a new

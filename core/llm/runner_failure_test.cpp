@@ -49,6 +49,12 @@ TEST(RunnerFailure, ReasonIsWhatTheRunnerSaidWentWrong) {
        "#/properties/a: cannot resolve $ref #/nope, nope not found",
        "error while handling argument \"-jf\": JSON schema conversion failed: JSON schema error at "
        "#/properties/a: cannot resolve $ref #/nope, nope not found"},
+      {"an exception nothing caught, its log lost in the abort",
+       "parse: error parsing grammar: number of repetitions exceeds sane defaults\n"
+       "root ::= \"[\" space item (\",\" space item){2999,} space \"]\"\n"
+       "terminate called after throwing an instance of 'std::runtime_error'\n"
+       "  what():  failed to parse grammar\n",
+       "failed to parse grammar", "failed to parse grammar"},
       {"only the generic line: the last line, without time and level",
        "0.00.001.150 I loading\r\n0.00.002.222 E llama_completion: error: unable to create "
        "context\r\n",

@@ -17,7 +17,7 @@ std::vector<OcrLineOut> ToolRecogniser::recognise(const QString& image_path) {
     tool = *m_tool;
   } else {
     try {
-      tool = paths::beside_executable("vantu-ocr");
+      tool = paths::helper("vantu-ocr");
     } catch (const Error& e) {
       throw Error("OCR helper missing: " + e.message());
     }

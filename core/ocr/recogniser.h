@@ -27,12 +27,12 @@ class Recogniser {
 // default, English, when there are none). Safe to use from several threads at once.
 class ToolRecogniser final : public Recogniser {
  public:
-  // The vantu-ocr beside the running executable.
+  // The helper vantu-ocr (paths::helper).
   explicit ToolRecogniser(QStringList languages);
   // The tool at `tool_path`.
   ToolRecogniser(QString tool_path, QStringList languages);
 
-  // Throws Error "OCR helper missing: …" when no tool can be placed beside the executable, and
+  // Throws Error "OCR helper missing: …" when the helper cannot be placed, and
   // the messages of recognise().
   std::vector<OcrLineOut> recognise(const QString& image_path) override;
 

@@ -33,13 +33,13 @@ QString captureTitle(const CaptureRecord& record) {
     if (heading == part.blocks.end()) continue;
     QStringList texts;
     for (const structure::BlockLine& line : heading->lines) texts << line.text;
-    const QString title = text::trimmed(texts.join(u' '));
+    QString title = text::trimmed(texts.join(u' '));
     if (!title.isEmpty()) return title;
     break;
   }
   if (record.sourceName) return *record.sourceName;
   for (const QString& line : shownPlainText(record).split(u'\n')) {
-    const QString trimmed = text::trimmed(line);
+    QString trimmed = text::trimmed(line);
     if (!trimmed.isEmpty()) return trimmed;
   }
   return QStringLiteral("Empty capture");

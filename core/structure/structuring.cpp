@@ -43,7 +43,7 @@ CapturePart buildCapturePart(const std::vector<InputLine>& lines, const QString&
 }
 
 CapturePart structureLines(const std::vector<InputLine>& lines, llm::ModelRunner& runner,
-                           const StructureContext& context, std::stop_token stop,
+                           const StructureContext& context, const std::stop_token& stop,
                            const RequestOverrides& settings) {
   if (lines.empty()) throw NoTextError();
   const llm::ModelRequest request = buildLayoutRequest(lines, settings);
@@ -68,7 +68,7 @@ CapturePart structureCapture(const ocr::SelectionResult& selection, const QStrin
     const auto& line = selection.lines[i];
     lines.push_back(InputLine{std::int64_t(i), line.text, line.box, line.confidence});
   }
-  return structureLines(lines, runner, structure_context(os, model), std::move(stop));
+  return structureLines(lines, runner, structure_context(os, model), stop);
 }
 
 }  // namespace vantu::structure

@@ -46,7 +46,7 @@ CapturePart buildCapturePart(const std::vector<InputLine>& lines, const QString&
 // ends structuring with its own error (the run's StoppedError), so a stopped capture never asks
 // again. Runs on the caller's thread; blocks while the runner runs.
 CapturePart structureLines(const std::vector<InputLine>& lines, llm::ModelRunner& runner,
-                           const StructureContext& context, std::stop_token stop = {},
+                           const StructureContext& context, const std::stop_token& stop = {},
                            const RequestOverrides& settings = {});
 
 // Structures a selected area: line i of the selection gets id i, and the part's meta names the os

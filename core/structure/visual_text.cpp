@@ -127,6 +127,27 @@ struct Grid {
     return static_cast<int>(capped - floor >= 0.5 ? floor + 1 : floor);
   }
 
+  // The lines [begin, end) of one row as one line of the grid, each at its own column and at
+  // least a blank after the one before. Gives false, writing nothing, when the row does not fit
+  // the grid; its lines are then placed one after another.
+  bool place_row(const std::vector<BlockLine>& lines, std::size_t begin, std::size_t end,
+                 Output& out) const {
+    QString row;
+    for (std::size_t k = begin; k < end; ++k) {
+      if (lines[k].text.isEmpty()) continue;
+      const qsizetype column = indent(lines[k].box);
+      if (row.size() < column) {
+        row.resize(column, u' ');
+      } else if (!row.isEmpty()) {
+        row += u' ';
+      }
+      row += lines[k].text;
+      if (row.size() > kWidth) return false;
+    }
+    out.line(0, row);
+    return true;
+  }
+
   // The text wrapped to the grid, each segment after the line's indent unless that would pass
   // the last column, in which case the segment ends at the last column.
   void place(QStringView text, const Box& box, Output& out) const {
@@ -140,6 +161,17 @@ struct Grid {
     });
   }
 };
+
+// Whether the second line continues the first one's row: the recogniser gives the cells of a
+// row (a listing's columns, a table row's cells, a menu item and its shortcut) as lines that
+// stand side by side at one height.
+bool same_row(const BlockLine& first, const BlockLine& second) {
+  const Box& a = first.box;
+  const Box& b = second.box;
+  const double middle_a = a.y + a.h / 2;
+  const double middle_b = b.y + b.h / 2;
+  return std::abs(middle_a - middle_b) < std::min(a.h, b.h) / 2 && b.x >= a.x + a.w * 0.98;
+}
 
 QString rule(QChar left, QChar junction, QChar right, const std::vector<qsizetype>& widths) {
   QString out(left);
@@ -213,7 +245,16 @@ void visual_block(const Block& block, const Grid& grid, Output& out) {
       }
     }
   } else {
-    for (const auto& line : block.lines) grid.place(line.text, line.box, out);
+    for (std::size_t i = 0; i < block.lines.size();) {
+      std::size_t end = i + 1;
+      while (end < block.lines.size() && same_row(block.lines[end - 1], block.lines[end])) ++end;
+      if (end - i == 1 || !grid.place_row(block.lines, i, end, out)) {
+        for (std::size_t k = i; k < end; ++k) {
+          grid.place(block.lines[k].text, block.lines[k].box, out);
+        }
+      }
+      i = end;
+    }
   }
   if (out.lines() == before) out.line(0, {});  // a block without lines still takes its line
 }

@@ -12,11 +12,14 @@ namespace {
 
 constexpr double kChar = 0.0625;  // exact in binary, so column arithmetic is exact
 
-// A line at x whose box is `chars` characters of kChar wide (its own length by default).
-BlockLine at(const QString& raw, double x, int chars = -1) {
+// A line at x whose box is `chars` characters of kChar wide (its own length by default), on the
+// given row of the screen; each line without a row stands on a row of its own, below the others.
+BlockLine at(const QString& raw, double x, int chars = -1, int row = -1) {
+  static int rows = 100;
   const QString text = normaliseText(raw);
+  const double y = 0.03 * (row < 0 ? rows++ : row);
   return BlockLine{0, text, trim_end(raw),
-                   Box{x, 0, kChar * (chars < 0 ? text.size() : chars), 0.02}};
+                   Box{x, y, kChar * (chars < 0 ? text.size() : chars), 0.02}};
 }
 
 Block block(BlockType type, std::vector<BlockLine> lines) {
@@ -104,6 +107,20 @@ TEST(VisualText, WrapsAtTheGridAndKeepsSegmentsInside) {
   EXPECT_EQ(wrap_text(QString(99, u'a') + emoji + "b", 100),
             QStringList({QString(99, u'a'), emoji + "b"}));
   EXPECT_EQ(wrap_text(emoji + emoji, 1), QStringList({emoji, emoji}));
+}
+
+TEST(VisualText, DrawsTheCellsOfOneRowOnOneLine) {
+  // A listing's row came as three cells side by side; the next row as two. Each row is one line,
+  // its cells at their columns; a cell that would overlap the one before keeps a blank after it.
+  const BlockTree tree = {
+      block(BlockType::Paragraph,
+            {at("drwxr-xr-x", 0, -1, 1), at("anna", 0.75, -1, 1), at("config", 1.25, -1, 1),
+             at("-rw-r--r--", 0, -1, 2), at("anna", 0.6875, -1, 2), at("notes", 0, -1, 3)})};
+  EXPECT_EQ(visual(tree), "drwxr-xr-x  anna    config\n-rw-r--r-- anna\nnotes");
+  // A row too wide for the grid falls back to one line per cell.
+  const BlockTree wide = {block(
+      BlockType::Paragraph, {at(QString(60, u'a'), 0, -1, 1), at(QString(50, u'b'), 3.75, -1, 1)})};
+  EXPECT_EQ(visual(wide), QString(60, u'a') + "\n" + spaces(50) + QString(50, u'b'));
 }
 
 TEST(VisualText, BoxTables) {

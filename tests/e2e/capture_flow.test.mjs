@@ -1,8 +1,8 @@
 // The whole capture as a person makes it, with the runner stand-in: the shortcut, a drag over text
 // on the second display, and the text on the clipboard; then a capture whose layout answers fail
 // twice, which shows "Couldn't lay this out" and copies nothing; a table with rules, whose copy has
-// no empty line or run of blank lines; and a selection whose edge cuts a row in half, which leaves
-// that row out.
+// no empty line or run of blank lines; a selection whose edge cuts a row in half, which leaves
+// that row out; and a drag over a slide's QR code, whose link reaches the clipboard.
 import assert from "node:assert/strict";
 import { mkdtemp, rm, writeFile } from "node:fs/promises";
 import { tmpdir } from "node:os";
@@ -20,6 +20,9 @@ const kTableHtml =
   "<tr><th>Region</th><th>Sales</th><th>Growth</th></tr>" +
   "<tr><td>North</td><td>120</td><td>4%</td></tr><tr><td>South</td><td>95</td><td>2%</td></tr>" +
   "</table>";
+// A slide with a QR code, on the first display.
+const kSlide = { x: 200, y: 300, width: 700, height: 340 };
+const kLink = "https://example.com/agenda?id=7";
 
 // The runner's answers in order: a good layout for the first capture, then two that do not check
 // out for the second.
@@ -27,6 +30,7 @@ const kScript = [
   { heuristic: true },
   { stdout: "no layout here [end of text]\n" },
   { stdout: "still no layout [end of text]\n" },
+  { heuristic: true },
   { heuristic: true },
   { heuristic: true },
 ];
@@ -51,6 +55,7 @@ describe("capture flow", () => {
   let app;
   let hideText;
   let hideTable;
+  let hideSlide;
   let scriptDir;
   before(async () => {
     scriptDir = await mkdtemp(join(tmpdir(), "vantu-e2e-script-"));
@@ -58,6 +63,9 @@ describe("capture flow", () => {
     await writeFile(script, JSON.stringify(kScript));
     hideText = await showText(kText.x, kText.y, kText.width, kText.height, kLines);
     hideTable = await showText(kTable.x, kTable.y, kTable.width, kTable.height, [kTableHtml]);
+    hideSlide = await showText(kSlide.x, kSlide.y, kSlide.width, kSlide.height, ["Scan for the agenda"], {
+      qr: kLink,
+    });
     app = await App.start({ model: true, env: { VANTU_STANDIN_SCRIPT: script } });
     await app.trayIcon();
   });
@@ -65,6 +73,7 @@ describe("capture flow", () => {
     await app?.stop();
     hideText?.();
     hideTable?.();
+    hideSlide?.();
     await rm(scriptDir, { recursive: true, force: true });
   });
 
@@ -134,5 +143,17 @@ describe("capture flow", () => {
     const copied = await captureToClipboard({ ...kText, height: 96 });
     // The strip of desktop above the window reads as a line of blanks: it never reaches the copy.
     assert.equal(copied, kLines[0]);
+  });
+
+  it("copies the link of a QR code in the area", async () => {
+    const { page } = await dragOverText(app, kSlide);
+    page.close();
+    const copied = await waitFor("the code's link on the clipboard", async () => {
+      const text = await clipboard();
+      return text.includes("agenda") ? text : null;
+    });
+    // The code is one recognised line; the stand-in's layout may join it with the caption.
+    assert.ok(copied.split(/\s+/).includes(kLink), copied);
+    assert.match(copied, /Scan for the agenda/);
   });
 });

@@ -11,7 +11,7 @@ import { App, run, sleep, waitFor } from "./harness.mjs";
 const kVersion = process.env.VANTU_VERSION;
 
 // A picture that exists on this machine, for a page to try to load from the file system.
-const kLocalPicture = join(dirname(fileURLToPath(import.meta.url)), "../../app/resources/tray_icon.png");
+const kLocalPicture = join(dirname(fileURLToPath(import.meta.url)), "../fixtures/release_checklist.png");
 
 const clipboard = (target) => run("xclip", ["-selection", "clipboard", "-o", "-t", target]);
 

@@ -132,11 +132,13 @@ export async function trayIcons(pid) {
   return windows.filter((w) => ids.has(w.id) && inPanel(w) && w.width > 1 && w.height > 1);
 }
 
-/** Shows known text in a window of its own; returns a function that closes it. */
-export async function showText(x, y, width, height, lines) {
-  const child = spawn(join(helperDir, "vantu-e2e-text-window"), [x, y, width, height, ...lines].map(String), {
-    stdio: "ignore",
-  });
+/**
+ * Shows known text in a window of its own, with a QR code holding `qr` below it when given;
+ * returns a function that closes it.
+ */
+export async function showText(x, y, width, height, lines, { qr } = {}) {
+  const args = [...(qr ? ["--qr", qr] : []), x, y, width, height, ...lines].map(String);
+  const child = spawn(join(helperDir, "vantu-e2e-text-window"), args, { stdio: "ignore" });
   await waitFor("the text window", async () =>
     (await windowTree()).windows.some((w) => w.name === "vantu-e2e-text" && w.x === x && w.width === width),
   );
@@ -206,8 +208,8 @@ export class App {
   }
 
   /** Starts vantu a second time with the same environment; resolves with that start's exit. */
-  async startAgain() {
-    const child = spawn(join(binDir, "vantu"), [], { env: this.env, stdio: "ignore" });
+  async startAgain(args = []) {
+    const child = spawn(join(binDir, "vantu"), args, { env: this.env, stdio: "ignore" });
     return new Promise((resolvePromise) => child.on("exit", (code, signal) => resolvePromise({ code, signal })));
   }
 
@@ -318,7 +320,7 @@ const kKeepNative = `(() => {
       channel = function (transport, ready) {
         return new Real(transport, (c) => {
           window.__e2eNative = c.objects.native;
-          c.objects.native.event.connect((name, payload) => window.__e2eEvents.push([name, payload]));
+          c.objects.native.arrived.connect((name, payload) => window.__e2eEvents.push([name, payload]));
           ready(c);
         });
       };

@@ -6,12 +6,14 @@ import { spawn } from "node:child_process";
 import { describe, it } from "node:test";
 import { App, binDir } from "./harness.mjs";
 
-function runVantu(env) {
+function runVantu(env, args = []) {
   return new Promise((resolve) => {
-    const child = spawn(`${binDir}/vantu`, [], { env, stdio: ["ignore", "ignore", "pipe"] });
+    const child = spawn(`${binDir}/vantu`, args, { env, stdio: ["ignore", "pipe", "pipe"] });
+    let stdout = "";
     let stderr = "";
+    child.stdout.on("data", (d) => (stdout += d));
     child.stderr.on("data", (d) => (stderr += d));
-    child.on("exit", (code, signal) => resolve({ code, signal, stderr }));
+    child.on("exit", (code, signal) => resolve({ code, signal, stdout, stderr }));
   });
 }
 
@@ -29,6 +31,20 @@ describe("without a graphical session", () => {
       assert.deepEqual({ code, signal }, { code: 1, signal: null }, JSON.stringify(extra));
       assert.ok(stderr.startsWith(message), `${JSON.stringify(extra)}: ${stderr}`);
     }
+  });
+});
+
+describe("its command line", () => {
+  it("prints the options for --help and refuses a capture and a collect session at once", async () => {
+    const base = { ...process.env };
+    for (const name of ["DISPLAY", "WAYLAND_DISPLAY"]) delete base[name];
+    const help = await runVantu(base, ["--help"]);
+    assert.deepEqual({ code: help.code, stderr: help.stderr }, { code: 0, stderr: "" });
+    assert.match(help.stdout, /^Usage: vantu \[--capture \| --collect\]\n/);
+    assert.match(help.stdout, /--capture {3}start a capture/);
+    const both = await runVantu(base, ["--capture", "--collect"]);
+    assert.equal(both.code, 2);
+    assert.match(both.stderr, /^vantu: --capture and --collect cannot be asked for at once\n/);
   });
 });
 

@@ -1,9 +1,10 @@
 // The app at rest and its life cycle: nothing but a tray icon at start, a second start handing over
 // to the first, the main window hidden on close and brought back by open_main with a "navigate"
-// event, the process surviving its last window, and "Quit Vantu" ending it with status 0.
+// event, the process surviving its last window, and "Quit Vantu" ending it with status 0; a start
+// with --capture, first or later, beginning a capture.
 import assert from "node:assert/strict";
 import { after, before, describe, it } from "node:test";
-import { App, click, closeWindow, sleep, trayIcons, waitFor } from "./harness.mjs";
+import { App, click, closeWindow, key, sleep, trayIcons, waitFor } from "./harness.mjs";
 
 describe("first start", () => {
   it("opens the first-run setup in the main window", async () => {
@@ -18,6 +19,24 @@ describe("first start", () => {
       } finally {
         page.close();
       }
+    } finally {
+      await app.stop();
+    }
+  });
+});
+
+describe("vantu --capture", () => {
+  it("begins a capture in the running app, as the desktop entry's action asks", async () => {
+    const app = await App.start();
+    try {
+      await app.trayIcon();
+      const second = await app.startAgain(["--capture"]);
+      assert.deepEqual(second, { code: 0, signal: null });
+      await app.window("Vantu capture");
+      await key("Escape");
+      await waitFor("the overlay to close", async () => (await app.visibleWindows()).length === 0);
+      const refused = await app.startAgain(["--capture", "--collect"]);
+      assert.deepEqual(refused, { code: 2, signal: null });
     } finally {
       await app.stop();
     }

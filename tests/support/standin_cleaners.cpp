@@ -19,6 +19,8 @@
 #include <regex>
 #include <set>
 #include <sstream>
+#include <string>
+#include <tuple>
 #include <vector>
 
 namespace standin {
@@ -91,50 +93,67 @@ const std::set<std::string>& common_capitalised() {
   return words;
 }
 
-Json detect(const std::string& user, const std::vector<Passage>& passages, const Json& schema) {
-  Json found = Json::array();
-  auto add = [&](long long id, const std::string& text, const std::string& kind) {
-    if (allowed(schema, "/properties/found/items/properties/kind/enum", kind)) {
-      found.push_back(item(id, text, "kind", kind));
-    }
-  };
-  if (user.rfind("List every secret", 0) == 0) {
-    static const std::regex secret(
-        R"(\b(?:password|passcode|PIN|secret)\s*(?::|=|\bis\b)\s*([^\s,;]+))", std::regex::icase);
-    for (const auto& p : passages) {
-      for (std::sregex_iterator m(p.text.begin(), p.text.end(), secret), end; m != end; ++m) {
-        std::string value = (*m)[1];
-        while (!value.empty() && std::string(".!?)").find(value.back()) != std::string::npos) {
-          value.pop_back();
-        }
-        if (!value.empty() && value.front() != '[') add(p.id, value, "password");
+// What a detection pass finds, each as passage id, text and kind.
+using Finds = std::vector<std::tuple<long long, std::string, std::string>>;
+
+Finds find_secrets(const std::vector<Passage>& passages) {
+  static const std::regex secret(
+      R"(\b(?:password|passcode|PIN|secret)\s*(?::|=|\bis\b)\s*([^\s,;]+))", std::regex::icase);
+  Finds finds;
+  for (const auto& p : passages) {
+    for (std::sregex_iterator m(p.text.begin(), p.text.end(), secret), end; m != end; ++m) {
+      std::string value = (*m)[1];
+      while (!value.empty() && std::string(".!?)").find(value.back()) != std::string::npos) {
+        value.pop_back();
       }
+      if (!value.empty() && value.front() != '[') finds.emplace_back(p.id, value, "password");
     }
-  } else if (user.rfind("List every person's name", 0) == 0) {
-    static const std::regex full(R"(\b([A-Z][a-z]+) ([A-Z][a-z]+)\b)");
-    std::set<std::string> surnames;
-    for (const auto& p : passages) {
-      for (std::sregex_iterator m(p.text.begin(), p.text.end(), full), end; m != end; ++m) {
-        if (common_capitalised().count((*m)[1]) || common_capitalised().count((*m)[2])) continue;
-        add(p.id, (*m)[0], "name");
-        surnames.insert((*m)[2]);
-      }
+  }
+  return finds;
+}
+
+Finds find_names(const std::vector<Passage>& passages) {
+  static const std::regex full(R"(\b([A-Z][a-z]+) ([A-Z][a-z]+)\b)");
+  Finds finds;
+  std::set<std::string> surnames;
+  for (const auto& p : passages) {
+    for (std::sregex_iterator m(p.text.begin(), p.text.end(), full), end; m != end; ++m) {
+      if (common_capitalised().count((*m)[1]) || common_capitalised().count((*m)[2])) continue;
+      finds.emplace_back(p.id, (*m)[0], "name");
+      surnames.insert((*m)[2]);
     }
-    for (const auto& surname : surnames) {
-      const std::regex alone("(^|[^A-Za-z] )" + surname + "\\b");
-      for (const auto& p : passages) {
-        std::smatch m;
-        if (std::regex_search(p.text, m, alone) && p.text.find(" " + surname) != 0) {
-          add(p.id, surname, "name");
-          break;
-        }
-      }
-    }
-  } else {
-    static const std::regex born(R"(\bborn (?:on )?(\d{1,2} [A-Z][a-z]+ \d{4}|\d{4}-\d{2}-\d{2}))");
+  }
+  for (const auto& surname : surnames) {
+    const std::regex alone("(^|[^A-Za-z] )" + surname + "\\b");
     for (const auto& p : passages) {
       std::smatch m;
-      if (std::regex_search(p.text, m, born)) add(p.id, m[1], "date of birth");
+      if (std::regex_search(p.text, m, alone) && p.text.find(" " + surname) != 0) {
+        finds.emplace_back(p.id, surname, "name");
+        break;
+      }
+    }
+  }
+  return finds;
+}
+
+Finds find_birth_dates(const std::vector<Passage>& passages) {
+  static const std::regex born(R"(\bborn (?:on )?(\d{1,2} [A-Z][a-z]+ \d{4}|\d{4}-\d{2}-\d{2}))");
+  Finds finds;
+  for (const auto& p : passages) {
+    std::smatch m;
+    if (std::regex_search(p.text, m, born)) finds.emplace_back(p.id, m[1], "date of birth");
+  }
+  return finds;
+}
+
+Json detect(const std::string& user, const std::vector<Passage>& passages, const Json& schema) {
+  const Finds finds = user.rfind("List every secret", 0) == 0          ? find_secrets(passages)
+                      : user.rfind("List every person's name", 0) == 0 ? find_names(passages)
+                                                                       : find_birth_dates(passages);
+  Json found = Json::array();
+  for (const auto& [id, text, kind] : finds) {
+    if (allowed(schema, "/properties/found/items/properties/kind/enum", kind)) {
+      found.push_back(item(id, text, "kind", kind));
     }
   }
   return Json{{"found", found}};

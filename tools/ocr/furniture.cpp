@@ -1,6 +1,7 @@
 #include "tools/ocr/furniture.h"
 
 #include <algorithm>
+#include <array>
 
 namespace vantu_ocr {
 namespace {
@@ -8,6 +9,8 @@ namespace {
 // Anything clearly darker than the white ground counts: thin frames and checkboxes drawn with
 // antialiased one-pixel lines only hold together at this level.
 constexpr int kInk = 200;
+// Anything darker than this is part of a light area on the white ground.
+constexpr int kLightArea = 245;
 
 struct BoxaDeleter {
   void operator()(BOXA* boxes) const { boxaDestroy(&boxes); }
@@ -61,18 +64,30 @@ void make_dark_on_light(PIX* gray, PIX* shape, int left, int top, int fringe) {
   const int brick = 2 * fringe + 1;
   const PixPtr inner(pixErodeBrick(nullptr, shape, brick, brick));
   if (!inner) return;
-  std::vector<int> levels;
-  for_each_set(inner.get(), left, top, gray,
-               [&](l_uint32* row, int x) { levels.push_back(GET_DATA_BYTE(row, x)); });
-  if (levels.empty()) return;
-  const auto [darkest, lightest] = std::minmax_element(levels.begin(), levels.end());
-  const int low = *darkest;
-  const int high = *lightest;
-  std::nth_element(levels.begin(), levels.begin() + levels.size() / 2, levels.end());
-  const int fill = levels[levels.size() / 2];
-  const int text = high - fill > fill - low ? high : low;
+  // The grey levels inside the shape, counted.
+  std::array<double, 256> counts{};
+  double total = 0;
+  for_each_set(inner.get(), left, top, gray, [&](l_uint32* row, int x) {
+    counts[GET_DATA_BYTE(row, x)] += 1;
+    total += 1;
+  });
+  if (total == 0) return;
+  int low = 0;
+  while (counts[low] == 0) ++low;
+  int high = 255;
+  while (counts[high] == 0) --high;
+  int median = low;
+  for (double seen = counts[low]; seen * 2 < total;) seen += counts[++median];
+  const int text = high - median > median - low ? high : low;
   // Without text clearly apart from the fill, the shape is left alone.
-  if (std::abs(text - fill) < 64) return;
+  if (std::abs(text - median) < 64) return;
+  // Areas of two fills that touch (a bar over a panel) make one shape: the fill nearest the text
+  // that covers a twentieth of it turns white too.
+  int fill = median;
+  for (int level = median; level != text; level += text > median ? 1 : -1) {
+    if (std::abs(level - median) >= 64) break;
+    if (counts[level] * 20 >= total) fill = level;
+  }
   const PixPtr edge = grown(shape, fringe);
   if (!edge) return;
   pixRasterop(edge.get(), fringe, fringe, pixGetWidth(shape), pixGetHeight(shape),
@@ -83,6 +98,60 @@ void make_dark_on_light(PIX* gray, PIX* shape, int left, int top, int fringe) {
     const int level = GET_DATA_BYTE(row, x);
     SET_DATA_BYTE(row, x, std::clamp(255 * (level - text) / (fill - text), 0, 255));
   });
+}
+
+// Whether the largest hole of the shape is a rectangle, as the inside of a frame is even with
+// rounded corners, and the inside of no round glyph (O, 0, 8, D) is.
+bool rectangular_inside(PIX* holes) {
+  const std::unique_ptr<BOXA, BoxaDeleter> boxes(pixConnCompBB(holes, 4));
+  if (!boxes) return false;
+  l_int32 best = -1;
+  double best_area = 0;
+  for (l_int32 i = 0; i < boxaGetCount(boxes.get()); ++i) {
+    l_int32 x, y, w, h;
+    boxaGetBoxGeometry(boxes.get(), i, &x, &y, &w, &h);
+    if (double(w) * h > best_area) {
+      best = i;
+      best_area = double(w) * h;
+    }
+  }
+  if (best < 0) return false;
+  BOX* box = boxaGetBox(boxes.get(), best, L_CLONE);
+  const PixPtr inside(pixClipRectangle(holes, box, nullptr));
+  boxDestroy(&box);
+  return inside && count_pixels(inside.get()) >= 0.86 * best_area;
+}
+
+// Whether the solid shape is an area rather than strokes: most of it lies deeper inside than
+// half a letter's height, which no letter's stroke and no row of touching letters does.
+bool area_like(PIX* mask, double letter_height) {
+  const int brick = std::max(3, int(letter_height / 2) | 1);
+  const PixPtr inner(pixErodeBrick(nullptr, mask, brick, brick));
+  return inner && count_pixels(inner.get()) >= 0.5 * count_pixels(mask);
+}
+
+// Light grey areas (a menu bar, a side panel, a shaded table row) are too light to count as ink
+// above, yet the engine's layout pass takes such a block for a picture and drops the text on it.
+// Each one, with the text it holds, is one solid shape at a level just under the white ground;
+// its fill is turned white and its text kept dark.
+void lighten_panels(PIX* gray, double letter_height, int fringe) {
+  PixPtr binary(pixThresholdToBinary(gray, kLightArea));
+  if (!binary) return;
+  PIXA* raw_masks = nullptr;
+  const std::unique_ptr<BOXA, BoxaDeleter> boxes(pixConnComp(binary.get(), &raw_masks, 8));
+  const std::unique_ptr<PIXA, PixaDeleter> masks(raw_masks);
+  if (!boxes || !masks) return;
+  for (l_int32 i = 0; i < pixaGetCount(masks.get()); ++i) {
+    l_int32 x = 0, y = 0, w = 0, h = 0;
+    pixaGetBoxGeometry(masks.get(), i, &x, &y, &w, &h);
+    if (w < 3 * letter_height || h < 1.2 * letter_height) continue;
+    const PixPtr mask(pixaGetPix(masks.get(), i, L_CLONE));
+    if (!mask || !area_like(mask.get(), letter_height)) continue;
+    const PixPtr shape(pixHolesByFilling(mask.get(), 4));
+    if (!shape) continue;
+    pixOr(shape.get(), shape.get(), mask.get());
+    make_dark_on_light(gray, shape.get(), x, y, fringe);
+  }
 }
 
 }  // namespace
@@ -127,17 +196,24 @@ std::vector<Mark> tidy_furniture(PIX* gray, double letter_height, int fringe) {
     const PixPtr holes(pixHolesByFilling(mask.get(), 4));
     if (!holes) continue;
     const double hole_fill = count_pixels(holes.get()) / area;
+    const bool solid = fill >= 0.5 * (fill + hole_fill);
     if (box_sized) {
-      if (fill + hole_fill >= 0.8) marks.push_back({Mark::Kind::Box, {x, y, w, h}});
-    } else if (fill + hole_fill < 0.88) {
+      if (fill + hole_fill >= 0.8 && rectangular_inside(holes.get())) {
+        marks.push_back({Mark::Kind::Box, {x, y, w, h}});
+      }
+    } else if (fill + hole_fill < 0.88 && !(large && solid && area_like(mask.get(), L))) {
+      // Filled areas that touch (a title bar across a wide selection and a dark side panel
+      // below it) make one shape of no simple outline; it is still turned dark on light as a
+      // whole, like a single button. Anything else of such an outline is text.
       continue;
-    } else if (fill < 0.5) {
+    } else if (!solid) {
       erase(gray, mask.get(), x, y, fringe);
     } else if (w >= 3 * L && h >= 1.2 * L) {
       const PixPtr shape(pixOr(nullptr, mask.get(), holes.get()));
       if (shape) make_dark_on_light(gray, shape.get(), x, y, fringe);
     }
   }
+  lighten_panels(gray, L, fringe);
   return marks;
 }
 

@@ -53,6 +53,15 @@ TEST(Furniture, ClearsRulesAndFramesFlipsButtonsAndMarksBulletsAndBoxes) {
       if (std::hypot(x - 5.5, y - 5.5) <= 6) pixSetPixel(gray.get(), 10 + x, 200 + y, 0);
     }
   }
+  // A bold O or 0 as big as the checkbox: squarish outside, round inside; no box.
+  for (int y = 0; y < 22; ++y) {
+    for (int x = 0; x < 22; ++x) {
+      const double u = (x - 10.5) / 11, v = (y - 10.5) / 11;
+      if (std::pow(u, 4) + std::pow(v, 4) <= 1 && std::hypot(u, v) >= 0.6) {
+        pixSetPixel(gray.get(), 100 + x, 120 + y, 0);
+      }
+    }
+  }
 
   const std::vector<Mark> marks = tidy_furniture(gray.get(), kLetter, 1);
 
@@ -67,6 +76,7 @@ TEST(Furniture, ClearsRulesAndFramesFlipsButtonsAndMarksBulletsAndBoxes) {
   EXPECT_TRUE(has_mark(marks, Mark::Kind::Box, 20, 130));
   EXPECT_TRUE(has_mark(marks, Mark::Kind::Bullet, 15, 205));
   EXPECT_FALSE(has_mark(marks, Mark::Kind::Box, 61, 130));
+  EXPECT_FALSE(has_mark(marks, Mark::Kind::Box, 111, 130)) << "ring";
   EXPECT_FALSE(has_mark(marks, Mark::Kind::Bullet, 61, 130));
   EXPECT_EQ(marks.size(), 2u);
 }

@@ -1,6 +1,7 @@
 #include "tools/ocr/monospace.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <string_view>
 
@@ -28,19 +29,48 @@ bool fits(double distance, double pitch) {
   return cells >= 0.5 && std::abs(cells - std::round(cells)) <= kTolerance;
 }
 
-// The pitch of a row of character centres, or 0 when they do not lie on one grid. Distances of
-// up to max_distance count, so the blanks between words are checked too.
-double grid_pitch(const std::vector<double>& centres, double max_distance, int& distances) {
+struct Span {
+  double left = 0;
+  double right = 0;
+  double middle() const { return (left + right) / 2; }
+};
+
+// The pitch of a row of characters (their horizontal extents, left to right), or 0 when they do
+// not lie on one grid. Distances of up to max_distance count, so the blanks between words are
+// checked too.
+double grid_pitch(std::vector<Span> spans, double max_distance, int& distances) {
   std::vector<double> steps;
+  for (std::size_t i = 1; i < spans.size(); ++i) {
+    const double step = spans[i].middle() - spans[i - 1].middle();
+    if (step > 0 && step <= max_distance) steps.push_back(step);
+  }
+  if (steps.size() < std::size_t(kMinDistances)) {
+    distances = int(steps.size());
+    return 0;
+  }
+  // Neighbouring letters are one cell apart far more often than two.
+  const double rough = median(steps);
+  if (rough <= 0) return 0;
+  // Pieces of one glyph (the stems of an n whose thin arch fell below the threshold, the dot of
+  // an i) lie within one cell: they are one character.
+  std::vector<double> centres;
+  Span glyph = spans.front();
+  for (std::size_t i = 1; i <= spans.size(); ++i) {
+    if (i < spans.size() && std::max(glyph.right, spans[i].right) - glyph.left <= 1.1 * rough &&
+        spans[i].middle() - glyph.middle() < 0.6 * rough) {
+      glyph.right = std::max(glyph.right, spans[i].right);
+      continue;
+    }
+    centres.push_back(glyph.middle());
+    if (i < spans.size()) glyph = spans[i];
+  }
+  steps.clear();
   for (std::size_t i = 1; i < centres.size(); ++i) {
     const double step = centres[i] - centres[i - 1];
     if (step > 0 && step <= max_distance) steps.push_back(step);
   }
   distances = int(steps.size());
   if (steps.size() < std::size_t(kMinDistances)) return 0;
-  // Neighbouring letters are one cell apart far more often than two.
-  const double rough = median(steps);
-  if (rough <= 0) return 0;
   const auto fitting =
       std::count_if(steps.begin(), steps.end(), [rough](double step) { return fits(step, rough); });
   if (fitting < kFitting * double(steps.size())) return 0;
@@ -72,14 +102,29 @@ struct Grid {
 
 int column_at(double x, const Grid& grid) { return int(std::lround((x - grid.left) / grid.pitch)); }
 
-bool look_alike(const Symbol& symbol) {
-  const std::string& text = symbol.choices.front().text;
-  return text.size() == 1 && std::string_view("1lI|i0Oo").find(text[0]) != std::string_view::npos;
+bool look_alike(const std::string& text) {
+  return text == "\u00AE" || (text.size() == 1 && std::string_view("1lI|i0OoQ@").find(text[0]) !=
+                                                      std::string_view::npos);
+}
+
+bool quote_mark(const std::string& text) {
+  return text == "'" || text == "`" || text == "\u2018" || text == "\u2019";
+}
+
+// Whether two readings in one cell are one character read twice: two look-alikes, one letter in
+// both cases (xX, lL), or two single quotes.
+bool read_twice(const Symbol& a, const Symbol& b) {
+  const std::string& x = a.choices.front().text;
+  const std::string& y = b.choices.front().text;
+  const bool case_pair = x.size() == 1 && y.size() == 1 && x != y &&
+                         std::tolower(static_cast<unsigned char>(x[0])) ==
+                             std::tolower(static_cast<unsigned char>(y[0]));
+  return (look_alike(x) && look_alike(y)) || case_pair || (quote_mark(x) && quote_mark(y));
 }
 
 // Gives the word and its characters their columns. Two look-alikes in one cell are one character
-// read twice (the recogniser's "1llvm" for llvm): the one read with more confidence stays. The
-// engine's character boxes are rough, so only these are merged.
+// read twice (the recogniser's "1llvm" for llvm, "r-xX" for r-x): the one read with more
+// confidence stays. The engine's character boxes are rough, so only these are merged.
 void place_word(Word& word, const Grid& grid) {
   word.pitch = grid.pitch;
   if (word.symbols.empty()) {
@@ -88,9 +133,13 @@ void place_word(Word& word, const Grid& grid) {
   }
   std::vector<Symbol> kept;
   for (auto& symbol : word.symbols) {
-    symbol.column = column_at(centre(symbol.box) - grid.pitch / 2, grid);
+    // A first box that spans cells (the engine's box of the first = of ==) starts in the cell
+    // of the word's ink.
+    const bool first_and_wide = kept.empty() && symbol.box.w > 1.5 * grid.pitch;
+    symbol.column = column_at(
+        first_and_wide ? double(symbol.box.x) : centre(symbol.box) - grid.pitch / 2, grid);
     if (!kept.empty() && kept.back().column == symbol.column && !symbol.choices.empty() &&
-        !kept.back().choices.empty() && look_alike(symbol) && look_alike(kept.back())) {
+        !kept.back().choices.empty() && read_twice(symbol, kept.back())) {
       if (symbol.choices.front().confidence > kept.back().choices.front().confidence) {
         kept.back() = std::move(symbol);
       }
@@ -142,19 +191,10 @@ bool looks_monospace(PIX* gray, double letter_height) {
     }
     std::sort(row.begin(), row.end(),
               [](const PixelRect& a, const PixelRect& b) { return a.x < b.x; });
-    // Pieces of one letter (the dot of an i, the parts of a broken glyph) share a cell.
-    std::vector<double> centres;
-    int last_right = -1 << 30;
-    for (const auto& box : row) {
-      if (box.x < last_right - 1 && !centres.empty()) {
-        last_right = std::max(last_right, box.x + box.w);
-        continue;
-      }
-      centres.push_back(centre(box));
-      last_right = box.x + box.w;
-    }
+    std::vector<Span> spans;
+    for (const auto& box : row) spans.push_back({double(box.x), double(box.x + box.w)});
     int distances = 0;
-    const double pitch = grid_pitch(centres, 1.5 * L, distances);
+    const double pitch = grid_pitch(std::move(spans), 1.5 * L, distances);
     if (distances < kMinDistances) continue;
     ++rows;
     if (pitch > 0) ++fitting_rows;
@@ -164,13 +204,15 @@ bool looks_monospace(PIX* gray, double letter_height) {
 }
 
 double row_pitch(const TextLine& row) {
-  std::vector<double> centres;
+  std::vector<Span> spans;
   for (const auto& word : row) {
-    for (const auto& symbol : word.symbols) centres.push_back(centre(symbol.box));
+    for (const auto& symbol : word.symbols) {
+      spans.push_back({double(symbol.box.x), double(symbol.box.x + symbol.box.w)});
+    }
   }
   int distances = 0;
   const double height = type_height(row);
-  return grid_pitch(centres, 3 * height, distances);
+  return grid_pitch(std::move(spans), 3 * height, distances);
 }
 
 void place_on_grid(std::vector<TextLine>& rows, bool all_monospace) {

@@ -15,8 +15,10 @@
 #include "tools/ocr/decode.h"
 #include "tools/ocr/monospace.h"
 #include "tools/ocr/prepare.h"
+#include "tools/ocr/quotes.h"
 #include "tools/ocr/text_lines.h"
 #include "tools/ocr/underscores.h"
+#include "tools/ocr/unread_ink.h"
 
 namespace vantu_ocr {
 namespace {
@@ -189,11 +191,23 @@ std::vector<Observation> TesseractRecogniser::recognise(const std::string& path,
   }
 
   std::vector<TextLine> lines = read_lines(api);
+  if (!monospace) {
+    // The narrow columns the layout pass garbled or dropped, each read as a block of its own.
+    drop_vertical_readings(lines);
+    const std::vector<UnreadArea> areas =
+        unread_areas(prepared.pix.get(), lines, prepared.letter_height);
+    if (!areas.empty()) api.SetPageSegMode(tesseract::PSM_SINGLE_BLOCK);
+    for (const auto& area : areas) {
+      api.SetRectangle(area.rect.x, area.rect.y, area.rect.w, area.rect.h);
+      if (api.Recognize(nullptr) == 0) add_second_reading(lines, read_lines(api), area);
+    }
+  }
   apply_marks(lines, prepared.marks);
   std::vector<TextLine> rows = join_rows(std::move(lines));
-  drop_icons(rows);
   place_on_grid(rows, monospace);
+  drop_icons(rows);
   restore_underscores(rows, prepared.pix.get());
+  choose_quotes(rows, prepared.pix.get());
   choose_confusables(rows);
 
   std::vector<Observation> observations;

@@ -104,12 +104,21 @@ void drop_icons(std::vector<TextLine>& rows) {
     std::vector<bool> icon(row.size(), false);
     for (std::size_t i = 0; i < row.size(); ++i) {
       const Word& word = row[i];
-      if (word.confidence >= 0.6f || utf8::length(word.text) > 3) continue;
-      const bool apart_before =
-          i == 0 || word.box.x - (row[i - 1].box.x + row[i - 1].box.w) > height;
-      const bool apart_after =
-          i + 1 == row.size() || row[i + 1].box.x - (word.box.x + word.box.w) > height;
-      icon[i] = apart_before && apart_after;
+      // A terminal or an editor holds no icons among its characters: a lone brace is code. A
+      // list's bullet is no icon either.
+      if (word.column >= 0 || word.text == kBullet) continue;
+      const std::size_t length = utf8::length(word.text);
+      const int before = i == 0 ? height * 2 : word.box.x - (row[i - 1].box.x + row[i - 1].box.w);
+      const int after =
+          i + 1 == row.size() ? height * 2 : row[i + 1].box.x - (word.box.x + word.box.w);
+      const bool apart = before > height && after > height;
+      // An icon before an item (a check mark, a status emblem): one or two doubtful characters
+      // in a square as tall as the type, further from the item than a blank.
+      const double aspect = double(word.box.w) / std::max(1, word.box.h);
+      const bool leading = i == 0 && row.size() > 1 && length <= 2 && word.confidence < 0.75f &&
+                           aspect > 0.6 && aspect < 1.6 && word.box.h >= height / 2 &&
+                           after > 0.6 * height;
+      icon[i] = (apart && word.confidence < 0.6f && length <= 3) || leading;
     }
     TextLine kept;
     for (std::size_t i = 0; i < row.size(); ++i) {
@@ -134,7 +143,8 @@ std::vector<Cell> split_at_gaps(const std::vector<TextLine>& rows) {
     const int height = type_height(row);
     out.push_back({{}, top, bottom});
     for (std::size_t i = 0; i < row.size(); ++i) {
-      if (i > 0) {
+      // A bullet stays with its item however far the list indents it.
+      if (i > 0 && !(i == 1 && row[0].text == kBullet)) {
         const PixelRect& before = row[i - 1].box;
         if (row[i].box.x - (before.x + before.w) > height) out.push_back({{}, top, bottom});
       }
@@ -172,11 +182,12 @@ std::string text_of(const TextLine& line) {
       const Symbol& symbol = word.symbols[k];
       if (k > 0) {
         // The engine's character boxes are rough, so blanks inside a word come from the ink: a
-        // gap of a whole cell between two characters is a blank.
+        // gap of about a whole cell between two characters is a blank (two narrow ones, + and
+        // 1, leave a little less than a cell of ink between them).
         const PixelRect& before = word.symbols[k - 1].box;
         const double cell = word.pitch;
         const double gap = symbol.box.x - (before.x + before.w);
-        const int blanks = cell > 0 ? int(std::floor((gap - 0.2 * cell) / cell)) : 0;
+        const int blanks = cell > 0 ? int(std::floor((gap + 0.1 * cell) / cell)) : 0;
         text.append(std::size_t(std::max(0, blanks)), ' ');
         column += std::max(0, blanks);
       }

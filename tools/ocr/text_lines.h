@@ -57,7 +57,10 @@ int type_height(const TextLine& line);
 std::vector<TextLine> join_rows(std::vector<TextLine> lines);
 
 // Drops words that are interface marks the engine took for text: a short word of low confidence
-// standing apart from everything else on its row (an icon, a check mark, an arrow).
+// standing apart from everything else on its row (an icon, a check mark, an arrow), or one or two
+// doubtful characters in a square before a row's first word and further from it than a blank (a
+// check mark or a status emblem before an item). Words on the character grid of a monospace row
+// and bullets are kept.
 void drop_icons(std::vector<TextLine>& rows);
 
 // A piece of a row that is reported as one line: its words and the row's top and bottom.
@@ -67,7 +70,8 @@ struct Cell {
   int bottom = 0;
 };
 
-// Cuts every proportional row where the gap between two words exceeds its type_height. The
+// Cuts every proportional row where the gap between two words exceeds its type_height, except
+// after a leading bullet. The
 // height of the line's box would not do: a line without descenders ("Publish the notes") is a
 // quarter lower, and the gap after a list's bullet would cut the bullet off. Monospace rows
 // (whose words have columns) stay whole.

@@ -91,5 +91,16 @@ TEST(TextLines, ALineWithoutDescendersKeepsItsBullet) {
             std::vector<std::string>{std::string(kBullet) + " Publish the website"});
 }
 
+TEST(TextLines, AFarIndentedBulletOfLowConfidenceStaysWithItsItem) {
+  // The engine reads the drawn bullet as a doubtful "¢" standing 32 pixels before the item, more
+  // than the line's type height: neither the icon pass nor the cut at wide gaps may take it.
+  std::vector<TextLine> lines = {
+      {Word{"¢", {50, 19, 8, 8}, 0.29f, 25, {}}, word("Write", 90, 70), word("the", 171, 44)}};
+  apply_marks(lines, {{Mark::Kind::Bullet, {50, 19, 8, 8}}});
+  drop_icons(lines);
+  EXPECT_EQ(texts(split_at_gaps(lines)),
+            std::vector<std::string>{std::string(kBullet) + " Write the"});
+}
+
 }  // namespace
 }  // namespace vantu_ocr

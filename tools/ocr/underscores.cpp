@@ -7,7 +7,7 @@
 namespace vantu_ocr {
 namespace {
 
-constexpr int kInk = 160;
+constexpr int kInk = 200;
 
 bool dark(PIX* gray, int x, int y) {
   if (x < 0 || y < 0 || x >= pixGetWidth(gray) || y >= pixGetHeight(gray)) return false;

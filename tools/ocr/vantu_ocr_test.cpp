@@ -43,13 +43,15 @@ struct Result {
   QByteArray err;
 };
 
+// Runs the tool as the app runs it: one thread for the engine (OMP_THREAD_LIMIT=1). Its OpenMP
+// threads would otherwise spin-wait for each other on a machine busy with other tests, and a
+// reading of a second would take a minute.
 Result run_tool(const QStringList& args, const QString& tessdata = {}) {
   QProcess process;
-  if (!tessdata.isEmpty()) {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("TESSDATA_PREFIX", tessdata);
-    process.setProcessEnvironment(env);
-  }
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("OMP_THREAD_LIMIT", "1");
+  if (!tessdata.isEmpty()) env.insert("TESSDATA_PREFIX", tessdata);
+  process.setProcessEnvironment(env);
   process.start(VANTU_BIN_DIR "/vantu-ocr", args);
   EXPECT_TRUE(process.waitForFinished(60000));
   return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
@@ -267,6 +269,120 @@ TEST(VantuOcr, ReadsMonospaceRowsWholeOnTheirGrid) {
   const Result result = run_tool({dir.filePath("terminal.png")});
   EXPECT_EQ(result.status, 0);
   EXPECT_EQ(texts_of(result).join('\n').toStdString(), lines.join('\n').toStdString());
+}
+
+TEST(VantuOcr, ReadsASelectionAsWideAsTheDisplay) {
+  // Nearly the whole width of a 1920-pixel display: a window's dark title bar across the top and
+  // a dark side panel that touches it, a grey menu bar in the page, and the page's text. The bar
+  // and the panel make one dark shape of no simple outline; a narrower selection holds only one
+  // of them.
+  QFont font("Liberation Sans");
+  font.setPixelSize(13);
+  QImage image(1900, 420, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  QPainter painter(&image);
+  painter.setFont(font);
+  painter.fillRect(QRect(0, 0, 1900, 40), QColor("#2b2b2b"));
+  painter.fillRect(QRect(1340, 40, 560, 380), QColor("#1f1f23"));
+  painter.fillRect(QRect(0, 40, 1340, 40), QColor("#e1e1e1"));
+  painter.setPen(QColor("#f0f0f0"));
+  painter.drawText(QPointF(24, 26), "Release notes - Browser");
+  painter.drawText(QPointF(1380, 160), "Related articles");
+  painter.drawText(QPointF(1380, 190), "Copying from terminals");
+  painter.setPen(QColor("#202124"));
+  painter.drawText(QPointF(24, 66), "File   Edit   View   History");
+  painter.drawText(QPointF(60, 130),
+                   "Recognition now keeps every row of a terminal listing together.");
+  painter.drawText(QPointF(60, 160), "Codes in the area are read as well.");
+  painter.end();
+  QTemporaryDir dir;
+  ASSERT_TRUE(image.save(dir.filePath("wide.png")));
+  const Result result = run_tool({dir.filePath("wide.png")});
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(texts_of(result).join('\n').toStdString(),
+            "Release notes - Browser\nFile Edit View History\n"
+            "Recognition now keeps every row of a terminal listing together.\n"
+            "Codes in the area are read as well.\nRelated articles\nCopying from terminals");
+}
+
+TEST(VantuOcr, ReadsTheNarrowColumnsOfATableRowByRow) {
+  // A league table as a web page draws it: the rank and the games played are columns one digit
+  // wide, which the layout pass takes for vertical text.
+  const QList<QStringList> rows = {{"Rank", "Team", "Played", "Points"},
+                                   {"1", "Northwind", "9", "21"},
+                                   {"2", "Contoso", "9", "19"},
+                                   {"3", "Fabrikam", "8", "16"},
+                                   {"4", "Tailspin", "9", "12"}};
+  const int columns[] = {20, 90, 260, 340};
+  QStringList expected;
+  for (const auto& row : rows) expected << row;
+  QTemporaryDir dir;
+  for (const int pixel_size : {14, 15}) {
+    const int step = pixel_size * 2;
+    QImage image(440, 40 + int(rows.size()) * step, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    QFont font("Liberation Sans");
+    font.setPixelSize(pixel_size);
+    painter.setFont(font);
+    painter.setPen(QColor("#202124"));
+    for (int r = 0; r < rows.size(); ++r) {
+      for (int c = 0; c < 4; ++c) painter.drawText(QPointF(columns[c], 30 + r * step), rows[r][c]);
+    }
+    painter.end();
+    const QString file = dir.filePath(QString("table-%1.png").arg(pixel_size));
+    ASSERT_TRUE(image.save(file));
+    const Result result = run_tool({file});
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(texts_of(result).join('\n').toStdString(), expected.join('\n').toStdString())
+        << pixel_size << " px";
+  }
+}
+
+TEST(VantuOcr, ReadsNoWordIntoInterfaceIcons) {
+  // The icon theme's own check mark, emblem and arrows at 16 pixels beside 13 and 16 pixel text,
+  // in both themes: before an item, after it at the row's end.
+  const QString icons = "/usr/share/icons/Adwaita/64x64/";
+  const QImage check(icons + "actions/object-select-symbolic.symbolic.png");
+  const QImage next(icons + "actions/go-next-symbolic.symbolic.png");
+  const QImage emblem(icons + "emblems/emblem-ok-symbolic.symbolic.png");
+  const QImage down(icons + "actions/go-down-symbolic.symbolic.png");
+  ASSERT_FALSE(check.isNull() || next.isNull() || emblem.isNull() || down.isNull())
+      << "the Adwaita icon theme is missing (scripts/setup installs it)";
+  const QStringList items = {"Saved to the timeline", "Open the settings", "Model verified",
+                             "Recognition languages"};
+  QTemporaryDir dir;
+  for (const int pixel_size : {13, 16}) {
+    for (const bool dark : {false, true}) {
+      QImage image(420, 150, QImage::Format_RGB32);
+      image.fill(dark ? QColor("#242424") : Qt::white);
+      QPainter painter(&image);
+      painter.setRenderHint(QPainter::SmoothPixmapTransform);
+      QFont font("DejaVu Sans");
+      font.setPixelSize(pixel_size);
+      painter.setFont(font);
+      painter.setPen(dark ? QColor("#eeeeee") : QColor("#1d1d1f"));
+      const auto icon = [&](const QImage& source, int x, int y) {
+        QImage small = source.scaled(16, 16, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        if (dark) small.invertPixels(QImage::InvertRgb);
+        painter.drawImage(x, y, small);
+      };
+      icon(check, 16, 14);
+      painter.drawText(QPointF(44, 28), items[0]);
+      painter.drawText(QPointF(16, 62), items[1]);
+      icon(next, 380, 48);
+      icon(emblem, 16, 82);
+      painter.drawText(QPointF(44, 96), items[2]);
+      painter.drawText(QPointF(16, 130), items[3]);
+      icon(down, 380, 116);
+      painter.end();
+      const QString file = dir.filePath(QString("icons-%1-%2.png").arg(pixel_size).arg(dark));
+      ASSERT_TRUE(image.save(file));
+      const Result result = run_tool({file});
+      EXPECT_EQ(result.status, 0);
+      EXPECT_EQ(texts_of(result), items) << pixel_size << " px, dark " << dark;
+    }
+  }
 }
 
 TEST(VantuOcr, GivesEachCodeAsALine) {

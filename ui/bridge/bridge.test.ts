@@ -18,7 +18,7 @@ class FakeNative implements NativeObject {
   answered = {
     connect: (h: (id: number, ok: boolean, json: string) => void) => this.answerHandlers.push(h),
   };
-  event = { connect: (h: (name: string, payload: string) => void) => this.eventHandlers.push(h) };
+  arrived = { connect: (h: (name: string, payload: string) => void) => this.eventHandlers.push(h) };
 
   call(callId: number, name: string, argsJson: string) {
     this.calls.push({ callId, name, body: argsJson, bytes: false });

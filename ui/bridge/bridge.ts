@@ -18,7 +18,7 @@ export interface NativeObject {
   emitAll(event: string, payloadJson: string): void;
   emitTo(label: string, event: string, payloadJson: string): void;
   answered: Signal<[number, boolean, string]>;
-  event: Signal<[string, string]>;
+  arrived: Signal<[string, string]>;
 }
 
 /** A raw-byte answer served on the app's own scheme. */
@@ -195,7 +195,7 @@ export function createBridge(connect: () => Promise<NativeObject>, load: ByteLoa
     if (!native) {
       native = connect().then((object) => {
         object.answered.connect(answered);
-        object.event.connect(dispatch);
+        object.arrived.connect(dispatch);
         return object;
       });
     }

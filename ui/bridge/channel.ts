@@ -7,6 +7,7 @@
 import type {
   CleaningProgress,
   ShortcutConflict,
+  ShortcutService,
   AppInfo,
   Appearance,
   CapturePart,
@@ -125,6 +126,7 @@ export interface Commands {
   resize_window: { args: { label: string; width: number; height: number }; result: null };
   set_shortcuts: { args: { capture: string; collect: string }; result: ShortcutConflict[] };
   pause_shortcuts: { args: None; result: null };
+  shortcut_service: { args: None; result: ShortcutService };
   clipboard_write_text: { args: { text: string }; result: null };
   clipboard_write_html: { args: { html: string; altText: string }; result: null };
   autostart_enable: { args: None; result: null };

@@ -148,6 +148,13 @@ export interface ShortcutConflict {
   reason: string;
 }
 
+/** Whether the desktop lets Vantu register shortcuts, and the commands to bind where it does not. */
+export interface ShortcutService {
+  available: boolean;
+  captureCommand: string;
+  collectCommand: string;
+}
+
 /** The `source` a document's first part keeps in its meta. */
 export interface DocumentSource {
   format: string;

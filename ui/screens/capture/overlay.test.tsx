@@ -45,9 +45,9 @@ beforeEach(() => {
 });
 afterEach(cleanup);
 
-async function mount(mode: string, extra?: Answers, denied = false) {
+async function mount(mode: string, extra?: Answers, denied = false, reason: string | null = null) {
   const fake = fakeBridge(answers(extra));
-  render(<Overlay mode={mode} denied={denied} bridge={fake.bridge} />);
+  render(<Overlay mode={mode} denied={denied} deniedReason={reason} bridge={fake.bridge} />);
   return fake;
 }
 
@@ -195,9 +195,15 @@ describe("overlay", () => {
     expect(fake.argsOf("open_main")).toEqual([{ route: "welcome" }]);
     cleanup();
 
-    await mount("single", {}, true);
+    const refused = await mount("collect", {}, true);
     expect(await screen.findByText("Allow Screen Capture")).toBeTruthy();
     expect(screen.getByText(/stays on this computer\.$/)).toBeTruthy();
+    fireEvent.click(screen.getByRole("button", { name: "Try again" }));
+    await waitFor(() => expect(refused.argsOf("start_capture")).toEqual([{ mode: "collect" }]));
+    cleanup();
+    await mount("single", {}, true, "unavailable");
+    expect(await screen.findByText("No Screen Capture Here")).toBeTruthy();
+    expect(screen.getByText(/Install xdg-desktop-portal/)).toBeTruthy();
     cleanup();
     await mount("single", { app_info: { version: "0.1.0", os: "macos" } }, true);
     expect(await screen.findByText("Allow Screen Recording")).toBeTruthy();

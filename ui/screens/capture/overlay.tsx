@@ -62,10 +62,13 @@ async function opening(
 export function Overlay({
   mode: modeText,
   denied,
+  deniedReason = null,
   bridge,
 }: {
   mode: string;
   denied: boolean;
+  /** Why the desktop gave no screenshot, where it says: "unavailable" when it has no service. */
+  deniedReason?: string | null;
   bridge: OverlayBridge;
 }) {
   const mode = overlayMode(modeText);
@@ -135,7 +138,14 @@ export function Overlay({
     return (
       <div class="overlay overlay-dim overlay-card-page">
         <div class="overlay-card" role="dialog" aria-modal="true" aria-label="Capture">
-          <OverlayCard state={state} os={os} mode={mode} bridge={bridge} close={close} />
+          <OverlayCard
+            state={state}
+            os={os}
+            deniedReason={deniedReason}
+            mode={mode}
+            bridge={bridge}
+            close={close}
+          />
         </div>
       </div>
     );

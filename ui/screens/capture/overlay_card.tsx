@@ -11,12 +11,14 @@ export type CardState =
 export function OverlayCard({
   state,
   os,
+  deniedReason,
   mode,
   bridge,
   close,
 }: {
   state: CardState;
   os: string;
+  deniedReason: string | null;
   mode: OverlayMode;
   bridge: Pick<Bridge, "invoke">;
   close: () => void;
@@ -27,7 +29,7 @@ export function OverlayCard({
     </button>
   );
   if (state.name === "denied") {
-    const texts = deniedTexts(os);
+    const texts = deniedTexts(os, deniedReason);
     return (
       <StateCard
         icon="shield"
@@ -35,7 +37,12 @@ export function OverlayCard({
         sentence={texts.sentence}
         action={{
           label: texts.action,
-          onClick: () => void bridge.invoke("open_screen_settings").catch(() => {}),
+          onClick: () =>
+            void (
+              texts.does === "open_settings"
+                ? bridge.invoke("open_screen_settings")
+                : bridge.invoke("start_capture", { mode: mode === "repeat" ? "single" : mode })
+            ).catch(close),
         }}
       >
         {notNow}

@@ -34,6 +34,20 @@ const recorder = (name: RegExp) => screen.getByRole("button", { name });
 afterEach(cleanup);
 
 describe("shortcut recorder", () => {
+  it("shows the commands to bind where the desktop lets apps register no shortcuts", async () => {
+    show({
+      shortcut_service: () => ({
+        available: false,
+        captureCommand: "/opt/vantu/vantu --capture",
+        collectCommand: "/opt/vantu/vantu --collect",
+      }),
+    });
+    expect(await screen.findByText("/opt/vantu/vantu --capture")).toBeTruthy();
+    expect(screen.getByText("/opt/vantu/vantu --collect")).toBeTruthy();
+    expect(screen.getByText(/add a custom shortcut for each command below/)).toBeTruthy();
+    expect(screen.queryByRole("button", { name: /^Capture shortcut/ })).toBeNull();
+  });
+
   it("falls back to the last good pair when the new combination is taken", async () => {
     const store = show({
       set_shortcuts: ({ capture }) =>

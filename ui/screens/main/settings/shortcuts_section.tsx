@@ -1,7 +1,8 @@
 // The two global shortcuts, registered as they are recorded: a combination another program holds
 // is reported and the last pair that registered is put back; a free one is saved and announced.
-import { useCallback, useState } from "preact/hooks";
-import type { ShortcutConflict } from "../../../bridge/records";
+// Where the desktop lets apps register none, the section shows the commands to bind instead.
+import { useCallback, useEffect, useState } from "preact/hooks";
+import type { ShortcutConflict, ShortcutService } from "../../../bridge/records";
 import { Icon } from "../../common/icons";
 import { ShortcutRecorder } from "../shortcut_recorder";
 import type { SettingsEditor } from "./settings_editor";
@@ -24,6 +25,18 @@ export function ShortcutsSection({ editor }: { editor: SettingsEditor }) {
     collect: settings.collectShortcut,
   }));
   const [conflicts, setConflicts] = useState<ShortcutConflict[]>([]);
+  const [service, setService] = useState<ShortcutService | null>(null);
+  useEffect(() => {
+    let gone = false;
+    // Without an answer the recorders stay: registering says what goes wrong.
+    bridge.invoke("shortcut_service").then(
+      (answer) => !gone && setService(answer),
+      () => {},
+    );
+    return () => {
+      gone = true;
+    };
+  }, [bridge]);
   const register = useCallback(
     (pair: Pair) =>
       bridge.invoke("set_shortcuts", { capture: pair.capture, collect: pair.collect }),
@@ -76,6 +89,22 @@ export function ShortcutsSection({ editor }: { editor: SettingsEditor }) {
       onCancel={() => void reRegisterLastGood()}
     />
   );
+  if (service && !service.available) {
+    return (
+      <Group title="Shortcuts">
+        <p class="settings-note">
+          This desktop doesn't let apps register shortcuts of their own. In its keyboard settings,
+          add a custom shortcut for each command below.
+        </p>
+        <Row title="Capture text" hint="Drag over anything on screen.">
+          <code class="settings-command">{service.captureCommand}</code>
+        </Row>
+        <Row title="Collect session" hint="Gather several areas into one document.">
+          <code class="settings-command">{service.collectCommand}</code>
+        </Row>
+      </Group>
+    );
+  }
   return (
     <Group title="Shortcuts">
       <Row title="Capture text" hint="Drag over anything on screen.">

@@ -67,8 +67,8 @@ LlamaServer::LlamaServer(ServerOptions options) : m_options(std::move(options)) 
   m_dir = QFile::decodeName(dir_template);
   m_socket = m_dir + "/llama.sock";
   m_log = m_dir + "/server.log";
-  const int log_fd = ::open(QFile::encodeName(m_log).constData(),
-                            O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  const int log_fd =
+      ::open(QFile::encodeName(m_log).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
   if (log_fd < 0) {
     const std::string why = system_text();
     QDir(m_dir).removeRecursively();
@@ -76,16 +76,12 @@ LlamaServer::LlamaServer(ServerOptions options) : m_options(std::move(options)) 
   }
 
   const QStringList arguments = {
-      m_options.program,
-      "-m", m_options.model,
-      "--host", m_socket,
-      "-c", QString::number(m_options.context),
-      "-t", QString::number(m_options.threads),
+      m_options.program, "-m", m_options.model, "--host", m_socket, "-c",
+      QString::number(m_options.context), "-t", QString::number(m_options.threads),
       // One slot: its answers are those of a one-shot run. No prompt cache in memory and no
       // checkpoints: the slot holds exactly what was restored or evaluated for the request.
       "-np", "1", "--cache-ram", "0", "--no-cache-idle-slots", "--ctx-checkpoints", "0",
-      "--slot-save-path", m_options.state_dir,
-      "--no-warmup"};
+      "--slot-save-path", m_options.state_dir, "--no-warmup"};
   std::vector<QByteArray> bytes;
   bytes.reserve(arguments.size());
   for (const QString& argument : arguments) bytes.push_back(QFile::encodeName(argument));
@@ -130,8 +126,8 @@ LlamaServer::Load LlamaServer::wait_until_ready(std::chrono::steady_clock::time_
     if (stop.stop_requested()) return Load::Stopped;
     if (std::chrono::steady_clock::now() >= deadline) return Load::TimedOut;
     if (QFile::exists(m_socket)) {
-      const HttpReply reply =
-          send("GET", "/health", {}, std::min(deadline, std::chrono::steady_clock::now() + 5s), stop);
+      const HttpReply reply = send("GET", "/health", {},
+                                   std::min(deadline, std::chrono::steady_clock::now() + 5s), stop);
       if (reply.end == HttpReply::End::Answered && reply.status == 200) return Load::Ready;
     }
     std::this_thread::sleep_for(50ms);

@@ -54,7 +54,8 @@ std::optional<QByteArray> unchunk(const QByteArray& raw) {
     const qsizetype line_end = raw.indexOf("\r\n", at);
     if (line_end < 0) return std::nullopt;
     bool ok = false;
-    const qsizetype size = raw.mid(at, line_end - at).split(';').front().trimmed().toLongLong(&ok, 16);
+    const qsizetype size =
+        raw.mid(at, line_end - at).split(';').front().trimmed().toLongLong(&ok, 16);
     if (!ok || size < 0) return std::nullopt;
     at = line_end + 2;
     if (size == 0) return body;
@@ -127,11 +128,12 @@ HttpReply http_over_unix_socket(const QString& socket_path, const char* method,
     return fail(HttpReply::End::Failed, system_text());
   }
 
-  QByteArray request = QByteArray(method) + ' ' + target +
-                       " HTTP/1.1\r\nHost: localhost\r\nConnection: close\r\n";
+  QByteArray request =
+      QByteArray(method) + ' ' + target + " HTTP/1.1\r\nHost: localhost\r\nConnection: close\r\n";
   if (!body.isEmpty()) {
-    request += "Content-Type: application/json\r\nContent-Length: " +
-               QByteArray::number(body.size()) + "\r\n";
+    request +=
+        "Content-Type: application/json\r\nContent-Length: " + QByteArray::number(body.size()) +
+        "\r\n";
   }
   request += "\r\n" + body;
   for (qsizetype sent = 0; sent < request.size();) {
@@ -140,7 +142,8 @@ HttpReply http_over_unix_socket(const QString& socket_path, const char* method,
     }
     const ssize_t n =
         ::send(socket.fd(), request.constData() + sent, request.size() - sent, MSG_NOSIGNAL);
-    if (n < 0 && errno != EAGAIN && errno != EINTR) return fail(HttpReply::End::Failed, system_text());
+    if (n < 0 && errno != EAGAIN && errno != EINTR)
+      return fail(HttpReply::End::Failed, system_text());
     if (n > 0) sent += n;
   }
 

@@ -31,7 +31,7 @@ std::optional<QString> server_program() {
     if (!decoder.hasError()) return program;
   }
   try {
-    const QString program = paths::beside_executable("llama-server");
+    const QString program = paths::helper("llama-server");
     if (QFile::exists(program)) return program;
   } catch (const Error&) {
   }
@@ -86,7 +86,8 @@ std::optional<QString> prefix_state(const LlamaServer& server, const ModelReques
   const auto prefix_tokens = tokens_of(server, prefix, deadline, stop);
   // The last token of the fixed part may join what follows it in a whole prompt.
   const qsizetype kept =
-      prefix_tokens ? (qsizetype(prefix_tokens->size()) - 1) / kStateAlignment * kStateAlignment : 0;
+      prefix_tokens ? (qsizetype(prefix_tokens->size()) - 1) / kStateAlignment * kStateAlignment
+                    : 0;
   if (kept <= 0) return std::nullopt;
   const auto prompt_tokens = tokens_of(server, request.prompt, deadline, stop);
   if (!prompt_tokens || qsizetype(prompt_tokens->size()) <= kept ||
@@ -106,9 +107,10 @@ std::optional<QString> prefix_state(const LlamaServer& server, const ModelReques
       answered(server.send("POST", "/slots/0?action=erase", {}, deadline, stop)) &&
               answered(server.send("POST", "/completion",
                                    QByteArray::fromStdString(json::dump(evaluate)), deadline, stop))
-          ? server.send("POST", "/slots/0?action=save",
-                        QByteArray::fromStdString(json::dump(Json{{"filename", part.toStdString()}})),
-                        deadline, stop)
+          ? server.send(
+                "POST", "/slots/0?action=save",
+                QByteArray::fromStdString(json::dump(Json{{"filename", part.toStdString()}})),
+                deadline, stop)
           : HttpReply{};
   bool whole = false;
   try {
@@ -129,8 +131,10 @@ std::optional<QString> prefix_state(const LlamaServer& server, const ModelReques
 
 }  // namespace
 
-WarmRunner::WarmRunner(KeepLoaded keep)
-    : m_keep(std::move(keep)), m_keeper([this](std::stop_token quit) { keep_servers(quit); }) {}
+WarmRunner::WarmRunner(KeepLoaded keep, std::chrono::milliseconds time_limit)
+    : m_keep(std::move(keep)),
+      m_time_limit(time_limit),
+      m_keeper([this](std::stop_token quit) { keep_servers(quit); }) {}
 
 WarmRunner::~WarmRunner() {
   m_keeper.request_stop();
@@ -277,9 +281,10 @@ void WarmRunner::keep_servers(std::stop_token quit) {
 
 QString WarmRunner::run(const ModelRequest& request, std::stop_token stop) {
   std::lock_guard one_run(m_one_run);
-  const auto deadline = Clock::now() + kRunLimit;
+  const auto deadline = Clock::now() + m_time_limit;
   const auto one_shot = [&] {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
     return run_llama(request.prompt, request.schema, request.args, std::max(left, 1ms), stop);
   };
   if (keep_time() == std::chrono::milliseconds(0)) {

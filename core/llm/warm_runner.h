@@ -36,12 +36,14 @@
 
 #include "core/llm/llama_server.h"
 #include "core/llm/model_runner.h"
+#include "core/llm/run_llama.h"
 
 namespace vantu::llm {
 
 class WarmRunner final : public ModelRunner {
  public:
-  explicit WarmRunner(KeepLoaded keep);
+  // `time_limit` is the limit of one run (kRunLimit but in tests).
+  explicit WarmRunner(KeepLoaded keep, std::chrono::milliseconds time_limit = kRunLimit);
   ~WarmRunner() override;
   WarmRunner(const WarmRunner&) = delete;
   WarmRunner& operator=(const WarmRunner&) = delete;
@@ -75,6 +77,7 @@ class WarmRunner final : public ModelRunner {
   mutable std::mutex m_mutex;
   std::condition_variable_any m_changed;
   KeepLoaded m_keep;
+  std::chrono::milliseconds m_time_limit;
   std::optional<ServerOptions> m_wanted;  // what the next server is started with
   std::unique_ptr<LlamaServer> m_server;
   bool m_start_failed = false;

@@ -15,6 +15,7 @@
 #include <QtEndian>
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <thread>
 
@@ -43,11 +44,14 @@ double seconds_since(Clock::time_point start) {
 }
 
 // A runner that passes every request on, its answer cut at `tokens` when given, and keeps the
-// answers.
+// answers. With a `limit`, the requests after that many fail: a timed capture is its first
+// layout request, whatever random weights answer.
 class Recording final : public llm::ModelRunner {
  public:
-  Recording(llm::ModelRunner& runner, int tokens) : m_runner(runner), m_tokens(tokens) {}
+  Recording(llm::ModelRunner& runner, int tokens, std::size_t limit = SIZE_MAX)
+      : m_runner(runner), m_tokens(tokens), m_limit(limit) {}
   QString run(const llm::ModelRequest& request, std::stop_token stop) override {
+    if (answers.size() >= m_limit) throw Error("only the first request is timed");
     llm::ModelRequest cut = request;
     const qsizetype n = cut.args.indexOf("-n");
     if (m_tokens > 0 && n >= 0) {
@@ -61,6 +65,7 @@ class Recording final : public llm::ModelRunner {
  private:
   llm::ModelRunner& m_runner;
   int m_tokens;
+  std::size_t m_limit;
 };
 
 qint64 meminfo_kib(const char* key) {
@@ -154,12 +159,17 @@ void install_model(const QString& file, const QString& data) {
 }
 
 std::vector<QString> capture(const ocr::SelectionResult& page, llm::ModelRunner& runner,
-                             int tokens) {
-  Recording recording(runner, tokens);
+                             int tokens, std::size_t limit = SIZE_MAX) {
+  Recording recording(runner, tokens, limit);
   try {
     flows::structure_selection(page, recording, {});
-  } catch (const Error&) {
-    // An answer that never checked out (random weights) still made its requests.
+  } catch (const Error& e) {
+    // An answer that never checked out (random weights) still made its requests; a run that
+    // failed did not.
+    if (recording.answers.empty()) {
+      std::fprintf(stderr, "capture failed: %s (%s)\n", e.message().c_str(),
+                   e.cause() ? message_of(e.cause()).c_str() : "");
+    }
   }
   return recording.answers;
 }
@@ -188,9 +198,8 @@ int document_and_cleaners(const std::vector<ocr::SelectionResult>& pages, llm::M
                           int tokens) {
   Recording recording(runner, tokens);
   for (std::size_t i = 0; i < std::min<std::size_t>(10, pages.size()); ++i) {
-    try {
-      flows::structure_selection(pages[i], recording, {});
-    } catch (const Error&) {
+    for (const QString& answer : capture(pages[i], runner, tokens, 1)) {
+      recording.answers.push_back(answer);
     }
   }
   for (const char* cleaner : {"secrets", "personal", "company", "tone", "reword"}) {
@@ -212,28 +221,29 @@ int timing(const Options& o, const std::vector<ocr::SelectionResult>& pages) {
     if (keep_ms < 0) return std::nullopt;
     return std::chrono::milliseconds(keep_ms.load());
   };
-  std::printf("threads %d, answers cut at %d tokens\n", llm::runner_threads(), o.answer_tokens);
+  std::printf("threads %d, answers cut at %d tokens, first page %zu lines\n", llm::runner_threads(),
+              o.answer_tokens, pages[0].lines.size());
 
   auto started = Clock::now();
-  const auto expected = capture(pages[0], one_shot, o.answer_tokens);
+  const auto expected = capture(pages[0], one_shot, o.answer_tokens, 1);
   const double one = seconds_since(started);
   std::printf("one-shot capture                          %7.1f s\n", one);
   {
     // An earlier start of the app made the fixed part's state.
     llm::WarmRunner earlier(keep);
-    capture(pages[1], earlier, o.answer_tokens);
+    capture(pages[1], earlier, o.answer_tokens, 1);
   }
   const qint64 available_before = meminfo_kib("MemAvailable:");
   const qint64 own_before = status_kib(::getpid(), "VmRSS:");
   llm::WarmRunner runner(keep);
   started = Clock::now();
   runner.prepare();  // the overlay opens
-  const auto first = capture(pages[0], runner, o.answer_tokens);
+  const auto first = capture(pages[0], runner, o.answer_tokens, 1);
   const double warm_first = seconds_since(started);
   std::printf("first capture, state on disk, loading    %7.1f s  %.2fx%s\n", warm_first,
               warm_first / one, first == expected ? "" : "  ANSWERS DIFFER");
   started = Clock::now();
-  const auto second = capture(pages[0], runner, o.answer_tokens);
+  const auto second = capture(pages[0], runner, o.answer_tokens, 1);
   const double warm_second = seconds_since(started);
   std::printf("second capture, server loaded            %7.1f s  %.2fx%s\n", warm_second,
               warm_second / one, second == expected ? "" : "  ANSWERS DIFFER");
@@ -253,7 +263,7 @@ int timing(const Options& o, const std::vector<ocr::SelectionResult>& pages) {
   // The idle end: the runner's own process and the machine's available memory before the server
   // started and after it ended.
   keep_ms = 2000;
-  capture(pages[0], runner, 1);
+  capture(pages[0], runner, 1, 1);
   for (int i = 0; i < 200 && runner.server_pid(); ++i) std::this_thread::sleep_for(50ms);
   std::printf(
       "after the idle time                       server %s; this process %+.1f MiB, the "

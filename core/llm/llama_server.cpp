@@ -121,6 +121,7 @@ bool LlamaServer::running() const {
 
 LlamaServer::Load LlamaServer::wait_until_ready(std::chrono::steady_clock::time_point deadline,
                                                 std::stop_token stop) const {
+  if (m_ready) return Load::Ready;
   for (;;) {
     if (!running()) return Load::Ended;
     if (stop.stop_requested()) return Load::Stopped;
@@ -128,7 +129,10 @@ LlamaServer::Load LlamaServer::wait_until_ready(std::chrono::steady_clock::time_
     if (QFile::exists(m_socket)) {
       const HttpReply reply = send("GET", "/health", {},
                                    std::min(deadline, std::chrono::steady_clock::now() + 5s), stop);
-      if (reply.end == HttpReply::End::Answered && reply.status == 200) return Load::Ready;
+      if (reply.end == HttpReply::End::Answered && reply.status == 200) {
+        m_ready = true;
+        return Load::Ready;
+      }
     }
     std::this_thread::sleep_for(50ms);
   }

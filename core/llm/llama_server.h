@@ -10,6 +10,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <atomic>
 #include <chrono>
 #include <stop_token>
 
@@ -47,6 +48,8 @@ class LlamaServer {
 
   // Whether the process is still running.
   bool running() const;
+  // Whether wait_until_ready saw the model loaded.
+  bool ready() const { return m_ready; }
   // Why the server failed, from its log (runner_failure_reason), or "it was ended by signal N
   // (NAME)" for a server killed without logging an error.
   QString failure() const;
@@ -62,6 +65,7 @@ class LlamaServer {
   QString m_log;
   pid_t m_pid = -1;
   mutable int m_status = -1;  // the wait status once the process was reaped
+  mutable std::atomic<bool> m_ready{false};
 };
 
 // The directory that holds the servers' directories: $XDG_RUNTIME_DIR/app.vantu, or

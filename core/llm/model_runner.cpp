@@ -23,6 +23,8 @@ void keep_model_loaded(KeepLoaded keep) { warm_runner().set_keep(std::move(keep)
 
 void prepare_model() { warm_runner().prepare(); }
 
+bool model_loading() { return warm_runner().loading(); }
+
 void release_model() { warm_runner().release(); }
 
 }  // namespace vantu::llm

@@ -63,6 +63,10 @@ void keep_model_loaded(KeepLoaded keep);
 // is still selecting.
 void prepare_model();
 
+// Whether the model is being loaded (started ahead or for a run, and no run has yet found it
+// loaded): a screen's "loading the model" while a run waits. Thread-safe.
+bool model_loading();
+
 // Ends the loaded model now (the model was removed, or the setting became "never"). Thread-safe.
 void release_model();
 

@@ -30,12 +30,4 @@ QString prefix_state_name(const QString& model_digest, const QString& prefix) {
   return QString::fromLatin1(hash.result().toHex().left(32)) + ".slot";
 }
 
-void remove_prefix_states() {
-  try {
-    QDir(states_root()).removeRecursively();
-  } catch (...) {
-    // No cache directory is known: there is nothing to remove.
-  }
-}
-
 }  // namespace vantu::llm

@@ -3,8 +3,7 @@
 // digest and the fixed part's text, so that a changed prompt or model makes a new state and never
 // reuses a stale one. The folders are mode 0700 and the files 0600 (they hold the model's view of
 // the instructions, which is the user's alone like the rest of the cache). States of any other
-// model are removed when the folder of the ready model is made, and all of them by
-// remove_prefix_states.
+// model are removed when the folder of the ready model is made.
 #pragma once
 
 #include <QString>
@@ -22,8 +21,5 @@ QString prefix_state_dir(const QString& model_digest);
 
 // The file name (in prefix_state_dir) of the state of this fixed part of a prompt.
 QString prefix_state_name(const QString& model_digest, const QString& prefix);
-
-// Removes every kept state; errors are ignored. Thread-safe.
-void remove_prefix_states();
 
 }  // namespace vantu::llm

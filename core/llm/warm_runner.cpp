@@ -173,6 +173,11 @@ std::optional<pid_t> WarmRunner::server_pid() const {
   return m_server->pid();
 }
 
+bool WarmRunner::loading() const {
+  std::lock_guard lock(m_mutex);
+  return m_server && !m_server->ready() && m_server->running();
+}
+
 void WarmRunner::prepare() {
   try {
     if (keep_time() == std::chrono::milliseconds(0) || !model_status().ready()) return;

@@ -60,6 +60,8 @@ class WarmRunner final : public ModelRunner {
 
   // The server's process id while one runs (started or loading).
   std::optional<pid_t> server_pid() const;
+  // Whether a server was started and no run has yet found it loaded: a run now waits for it.
+  bool loading() const;
 
  private:
   struct Outcome;

@@ -217,8 +217,10 @@ TEST_F(WarmRunnerTest, TheServerEndsAfterTheIdleTimeAndWithTheRunner) {
     runner.prepare();
     for (int i = 0; i < 100 && !runner.server_pid(); ++i) std::this_thread::sleep_for(10ms);
     ASSERT_TRUE(runner.server_pid()) << "the server starts before any run";
+    EXPECT_TRUE(runner.loading());
     ASSERT_NO_THROW(runner.run(request, {}));
     server = *runner.server_pid();
+    EXPECT_FALSE(runner.loading());
     std::this_thread::sleep_for(700ms);
     EXPECT_EQ(runner.server_pid(), server) << "kept for the idle time";
     for (int i = 0; i < 200 && (runner.server_pid() || process_exists(server)); ++i) {

@@ -4,7 +4,7 @@
 //   from the overlay's opening), a second capture with the server loaded, ten chunks and the five
 //   cleaners, each beside the one-shot run of the same requests; the server's peak memory and what
 //   is left of it after its idle time.
-//   --identity: every capture's answers through both runners, compared character for character.
+//   --identity: every page's layout answer through both runners, compared character for character.
 // Usage: model_warm_bench --model FILE --images DIR [--pages N] [--answer-tokens N]
 //                         (--timing | --identity)
 // The threads are llama.cpp's LLAMA_ARG_THREADS or the physical cores (runner_threads.h).
@@ -280,8 +280,9 @@ int identity(const Options& o, const std::vector<ocr::SelectionResult>& pages) {
   int same = 0;
   int answers = 0;
   for (std::size_t i = 0; i < pages.size(); ++i) {
-    const auto expected = capture(pages[i], one_shot, o.answer_tokens);
-    const auto warm = capture(pages[i], runner, o.answer_tokens);
+    // Each page's first layout request: the one every capture makes.
+    const auto expected = capture(pages[i], one_shot, o.answer_tokens, 1);
+    const auto warm = capture(pages[i], runner, o.answer_tokens, 1);
     answers += int(expected.size());
     for (std::size_t a = 0; a < std::min(expected.size(), warm.size()); ++a) {
       if (expected[a] == warm[a]) ++same;

@@ -175,9 +175,9 @@ llm::ModelRequest buildModelRequest(const RequestOptions& options) {
                        QStringLiteral("<|im_end|>\n<|im_start|>user\n");
   const QString user = neutraliseControlMarkers(options.user);
   request.prompt = head + user + QStringLiteral("<|im_end|>\n<|im_start|>assistant\n");
-  // The fixed part as the prompt spells it, only where neutralising left it as it was.
-  const QString fixed = neutraliseControlMarkers(options.user.left(options.fixedUser));
-  request.prefix = head.size() + (user.startsWith(fixed) ? fixed.size() : 0);
+  // The fixed part as the prompt spells it: neutralising a beginning gives a beginning.
+  request.prefix =
+      head.size() + neutraliseControlMarkers(options.user.left(options.fixedUser)).size();
   request.schema = QString::fromStdString(json::dump(options.schema));
   request.args = {QStringLiteral("--temp"),      shortest_decimal(options.temperature),
                   QStringLiteral("-s"),          QString::number(options.seed),

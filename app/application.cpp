@@ -30,6 +30,11 @@ std::optional<std::chrono::milliseconds> keep_time(store::Database& db) {
 
 }  // namespace
 
+Application::~Application() {
+  llm::keep_model_loaded({});
+  llm::release_model();
+}
+
 void Application::begin_capture_or_report(const QString& mode) {
   try {
     capture->begin_capture(mode);

@@ -158,8 +158,8 @@ void install_model(const QString& file, const QString& data) {
   marker.write(QByteArray::fromStdString(llm::manifest().sha256));
 }
 
-std::vector<QString> capture(const ocr::SelectionResult& page, llm::ModelRunner& runner,
-                             int tokens, std::size_t limit = SIZE_MAX) {
+std::vector<QString> capture(const ocr::SelectionResult& page, llm::ModelRunner& runner, int tokens,
+                             std::size_t limit = SIZE_MAX) {
   Recording recording(runner, tokens, limit);
   try {
     flows::structure_selection(page, recording, {});

@@ -285,22 +285,41 @@ void WarmRunner::keep_servers(std::stop_token quit) {
 }
 
 QString WarmRunner::run(const ModelRequest& request, std::stop_token stop) {
-  std::lock_guard one_run(m_one_run);
+  if (keep_time() == std::chrono::milliseconds(0)) {
+    release();
+    return run_llama(request.prompt, request.schema, request.args, m_time_limit, stop);
+  }
+  validate_args(request.args);
+  ready_model_status();
+  if (stop.stop_requested()) throw StoppedError();
+  const auto options = server_options();
+  if (!options || !sampling_of(request.args)) {
+    return run_llama(request.prompt, request.schema, request.args, m_time_limit, stop);
+  }
+
+  // The server has one slot: runs take turns, and a stop is heard while one waits for its turn.
+  {
+    std::unique_lock lock(m_mutex);
+    m_changed.wait(lock, stop, [&] { return !m_running; });
+    if (stop.stop_requested()) throw StoppedError();
+    m_running = true;
+  }
+  struct Turn {
+    WarmRunner& runner;
+    ~Turn() {
+      {
+        std::lock_guard lock(runner.m_mutex);
+        runner.m_running = false;
+      }
+      runner.m_changed.notify_all();
+    }
+  } turn{*this};
   const auto deadline = Clock::now() + m_time_limit;
   const auto one_shot = [&] {
     const auto left =
         std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
     return run_llama(request.prompt, request.schema, request.args, std::max(left, 1ms), stop);
   };
-  if (keep_time() == std::chrono::milliseconds(0)) {
-    release();
-    return one_shot();
-  }
-  validate_args(request.args);
-  ready_model_status();
-  if (stop.stop_requested()) throw StoppedError();
-  const auto options = server_options();
-  if (!options || !sampling_of(request.args)) return one_shot();
 
   LlamaServer* server = acquire(*options);
   if (server == nullptr) {

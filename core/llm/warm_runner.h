@@ -24,8 +24,9 @@
 // kernel kills it with the thread that started it, which lives as long as this object). When it
 // ends, its memory goes back to the system.
 //
-// Threading: run() may be called from any thread; runs go one at a time (the server has one
-// slot), a second waits for the first. prepare() and release() return at once. The server is
+// Threading: run() may be called from any thread; runs through the server go one at a time (it
+// has one slot), a second waits for the first (a stop ends the wait); one-shot runs of "never" go
+// on at once. prepare() and release() return at once. The server is
 // started and ended by a thread of this object's own.
 #pragma once
 
@@ -85,8 +86,8 @@ class WarmRunner final : public ModelRunner {
   bool m_start_failed = false;
   bool m_busy = false;
   std::optional<std::chrono::steady_clock::time_point> m_idle_end;
-  std::mutex m_one_run;
-  std::jthread m_keeper;  // last: it starts in the constructor and ends first
+  bool m_running = false;  // a run has the server's one slot
+  std::jthread m_keeper;   // last: it starts in the constructor and ends first
 };
 
 }  // namespace vantu::llm

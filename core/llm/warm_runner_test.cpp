@@ -187,24 +187,37 @@ TEST_F(WarmRunnerTest, AKilledOrStuckServerIsReplaced) {
   EXPECT_FALSE(process_exists(stuck));
 }
 
-TEST_F(WarmRunnerTest, AStopEndsTheRunAndTheServer) {
+TEST_F(WarmRunnerTest, AStopEndsTheRunAndTheServerAndARunWaitingForItsTurn) {
   const ModelRequest request = layout_request(4, 1);
   WarmRunner runner(kForever);
   ASSERT_NO_THROW(runner.run(request, {}));
   const pid_t server = *runner.server_pid();
-  std::stop_source stop;
-  std::thread stopper([&] {
-    std::this_thread::sleep_for(300ms);
-    stop.request_stop();
-  });
   ModelRequest longer = request;
   longer.args[longer.args.indexOf("-n") + 1] = "100000";
   longer.schema =
       R"({"type":"array","items":{"type":"array","items":{"type":"integer","enum":[7]},)"
       R"("minItems":500},"minItems":500})";
-  EXPECT_EQ(error_of([&] { runner.run(longer, stop.get_token()); }),
+  std::stop_source stop_long;
+  std::string long_error;
+  std::thread long_run(
+      [&] { long_error = error_of([&] { runner.run(longer, stop_long.get_token()); }); });
+  std::this_thread::sleep_for(300ms);
+
+  // A second run waits for the slot; its stop ends the wait at once.
+  std::stop_source stop_waiting;
+  std::thread stopper([&] {
+    std::this_thread::sleep_for(300ms);
+    stop_waiting.request_stop();
+  });
+  const auto waited = std::chrono::steady_clock::now();
+  EXPECT_EQ(error_of([&] { runner.run(request, stop_waiting.get_token()); }),
             "Stopped. Nothing was copied.");
+  EXPECT_LT(std::chrono::steady_clock::now() - waited, 3s);
   stopper.join();
+
+  stop_long.request_stop();
+  long_run.join();
+  EXPECT_EQ(long_error, "Stopped. Nothing was copied.");
   for (int i = 0; i < 100 && process_exists(server); ++i) std::this_thread::sleep_for(20ms);
   EXPECT_FALSE(process_exists(server));
 }

@@ -115,7 +115,8 @@ std::optional<QString> prefix_state(const LlamaServer& server, const ModelReques
   bool whole = false;
   try {
     whole = answered(saved) && json::parse(saved.body.toStdString()).value("n_saved", -1) == kept;
-  } catch (const Error&) {
+  } catch (...) {
+    // Not the server's reply to a save: no state.
   }
   if (!whole) {
     QFile::remove(dir + "/" + part);

@@ -6,7 +6,7 @@
 //   is left of it after its idle time.
 //   --identity: every page's layout answer through both runners, compared character for character.
 // Usage: model_warm_bench --model FILE --images DIR [--pages N] [--answer-tokens N]
-//                         (--timing | --identity)
+//                         (--timing [--captures-only] | --identity)
 // The threads are llama.cpp's LLAMA_ARG_THREADS or the physical cores (runner_threads.h).
 #include <QCoreApplication>
 #include <QDir>
@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <thread>
 
+#include <signal.h>
 #include <unistd.h>
 
 #include "core/base/errors.h"
@@ -95,6 +96,7 @@ struct Options {
   int answer_tokens = 0;
   bool timing = false;
   bool identity = false;
+  bool document = true;
 };
 
 Options parse(const QStringList& args) {
@@ -223,11 +225,13 @@ int timing(const Options& o, const std::vector<ocr::SelectionResult>& pages) {
   };
   std::printf("threads %d, answers cut at %d tokens, first page %zu lines\n", llm::runner_threads(),
               o.answer_tokens, pages[0].lines.size());
+  std::fflush(stdout);
 
   auto started = Clock::now();
   const auto expected = capture(pages[0], one_shot, o.answer_tokens, 1);
   const double one = seconds_since(started);
   std::printf("one-shot capture                          %7.1f s\n", one);
+  std::fflush(stdout);
   {
     // An earlier start of the app made the fixed part's state.
     llm::WarmRunner earlier(keep);
@@ -242,29 +246,37 @@ int timing(const Options& o, const std::vector<ocr::SelectionResult>& pages) {
   const double warm_first = seconds_since(started);
   std::printf("first capture, state on disk, loading    %7.1f s  %.2fx%s\n", warm_first,
               warm_first / one, first == expected ? "" : "  ANSWERS DIFFER");
+  std::fflush(stdout);
   started = Clock::now();
   const auto second = capture(pages[0], runner, o.answer_tokens, 1);
   const double warm_second = seconds_since(started);
   std::printf("second capture, server loaded            %7.1f s  %.2fx%s\n", warm_second,
               warm_second / one, second == expected ? "" : "  ANSWERS DIFFER");
+  std::fflush(stdout);
 
-  started = Clock::now();
-  const int requests = document_and_cleaners(pages, one_shot, o.answer_tokens);
-  const double document_one = seconds_since(started);
-  started = Clock::now();
-  const int warm_requests = document_and_cleaners(pages, runner, o.answer_tokens);
-  const double document_warm = seconds_since(started);
-  std::printf("10 chunks + 5 cleaners (%d/%d requests)   one-shot %7.1f s  warm %7.1f s  %.2fx\n",
-              requests, warm_requests, document_one, document_warm, document_warm / document_one);
+  if (o.document) {
+    started = Clock::now();
+    const int requests = document_and_cleaners(pages, one_shot, o.answer_tokens);
+    const double document_one = seconds_since(started);
+    started = Clock::now();
+    const int warm_requests = document_and_cleaners(pages, runner, o.answer_tokens);
+    const double document_warm = seconds_since(started);
+    std::printf("10 chunks + 5 cleaners (%d/%d requests)   one-shot %7.1f s  warm %7.1f s  %.2fx\n",
+                requests, warm_requests, document_one, document_warm, document_warm / document_one);
+    std::fflush(stdout);
+  }
 
   const pid_t server = *runner.server_pid();
   std::printf("server peak memory                        %7.0f MiB\n",
               status_kib(server, "VmHWM:") / 1024.0);
+  std::fflush(stdout);
   // The idle end: the runner's own process and the machine's available memory before the server
   // started and after it ended.
   keep_ms = 2000;
   capture(pages[0], runner, 1, 1);
-  for (int i = 0; i < 200 && runner.server_pid(); ++i) std::this_thread::sleep_for(50ms);
+  for (int i = 0; i < 200 && (runner.server_pid() || ::kill(server, 0) == 0); ++i) {
+    std::this_thread::sleep_for(50ms);
+  }
   std::printf(
       "after the idle time                       server %s; this process %+.1f MiB, the "
       "machine's available memory %+.1f MiB (shared machine: others move it too)\n",

@@ -104,25 +104,25 @@ Options parse(const QStringList& args) {
   for (qsizetype i = 1; i < args.size(); ++i) {
     const QString& a = args[i];
     const QString next = i + 1 < args.size() ? args[i + 1] : QString();
-    if (a == "--model")
-      o.model = next, ++i;
-    else if (a == "--images")
-      o.images = next, ++i;
-    else if (a == "--pages")
-      o.pages = next.toInt(), ++i;
-    else if (a == "--answer-tokens")
-      o.answer_tokens = next.toInt(), ++i;
-    else if (a == "--timing")
-      o.timing = true;
-    else if (a == "--identity")
-      o.identity = true;
-    else
+    const bool valued =
+        a == "--model" || a == "--images" || a == "--pages" || a == "--answer-tokens";
+    if (a == "--model") o.model = next;
+    if (a == "--images") o.images = next;
+    if (a == "--pages") o.pages = next.toInt();
+    if (a == "--answer-tokens") o.answer_tokens = next.toInt();
+    if (a == "--timing") o.timing = true;
+    if (a == "--identity") o.identity = true;
+    if (a == "--captures-only") o.document = false;
+    if (valued) {
+      ++i;
+    } else if (a != "--timing" && a != "--identity" && a != "--captures-only") {
       throw Error("unknown option " + a.toStdString());
+    }
   }
   if (o.model.isEmpty() || o.images.isEmpty() || o.timing == o.identity) {
     throw Error(
         "usage: model_warm_bench --model FILE --images DIR [--pages N] [--answer-tokens N] "
-        "(--timing | --identity)");
+        "(--timing [--captures-only] | --identity)");
   }
   return o;
 }

@@ -10,6 +10,7 @@
 #include "core/base/errors.h"
 #include "core/llm/model_runner.h"
 #include "core/llm/model_status.h"
+#include "core/store/settings.h"
 
 namespace vantu::app {
 namespace {
@@ -17,7 +18,22 @@ namespace {
 // Time for the tray menu to leave the screen before a capture photographs it.
 constexpr int kMenuSettleMs = 150;
 
+// How long the settings keep the reading model loaded; the default when the store cannot say.
+std::optional<std::chrono::milliseconds> keep_time(store::Database& db) {
+  try {
+    return store::keep_model_loaded_time(
+        store::readSetting(db, store::kKeepModelLoadedKey).value_or(QString()));
+  } catch (const Error&) {
+    return store::keep_model_loaded_time(QString());
+  }
+}
+
 }  // namespace
+
+Application::~Application() {
+  llm::keep_model_loaded({});
+  llm::release_model();
+}
 
 void Application::begin_capture_or_report(const QString& mode) {
   try {
@@ -109,8 +125,11 @@ void Application::build() {
              const std::optional<QString>& collect_hint) {
         update_tray_hints(tray_state, capture_hint, collect_hint);
       });
-  // Every model run of the app goes through the one runner the process chooses.
+  // Every model run of the app goes through the one runner the process chooses, which keeps the
+  // model loaded as long as the settings say.
   llm::ModelRunner& runner = llm::model_runner();
+  llm::keep_model_loaded(
+      [settings = std::make_shared<store::Database>(db.path())] { return keep_time(*settings); });
   services = std::make_unique<AppServices>(AppServices{capture_state, *capture, *windows,
                                                        *shortcuts, clipboard, db, *appearance,
                                                        *platform.displays, runner});
@@ -125,6 +144,7 @@ void Application::build() {
   store_watch = std::make_unique<StoreWatch>(db, [this] {
     windows->emit_all(QString::fromLatin1(events::kCapturesChanged), QStringLiteral("null"));
     appearance->reload();
+    if (keep_time(db) == std::chrono::milliseconds(0)) llm::release_model();
   });
 }
 

@@ -42,6 +42,10 @@ struct Application {
   std::unique_ptr<Engine> engine;
   std::unique_ptr<StoreWatch> store_watch;
 
+  // The model runner outlives the app: it stops asking the store and ends its server here, while
+  // Qt is still up.
+  ~Application();
+
   // Builds the windows, capture, shortcuts, commands, tray icon and engine. Throws Error when a
   // part cannot be built. GUI thread, once.
   void build();

@@ -11,6 +11,7 @@
 #include "app/windows/windows.h"
 #include "core/base/errors.h"
 #include "core/base/scratch_file.h"
+#include "core/llm/model_runner.h"
 #include "core/ocr/line_filter.h"
 
 namespace vantu::app {
@@ -139,6 +140,8 @@ void Capture::cover(const QString& mode, QScreen* screen, const DisplayReading& 
     throw Error("cannot open the capture overlay: " + e.message());
   }
   if (reading.refusal != Refusal::None) return;
+  // The model loads while the user is still selecting.
+  llm::prepare_model();
   // However the overlay goes (its page, the window manager, a new capture), the screenshot it was
   // opened for goes with it, and the memory its page and pixels held is handed back.
   QObject::connect(m_windows.window(kOverlayLabel), &QObject::destroyed,

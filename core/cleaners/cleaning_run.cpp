@@ -66,6 +66,8 @@ QString CleaningRun::Guard::run(const llm::ModelRequest& request, std::stop_toke
     if (hidden.occurs_in(request.prompt)) {
       llm::ModelRequest masked = request;
       masked.prompt = hidden.replace(request.prompt);
+      // A fixed part the masking changed is no longer the one of its kind.
+      if (!masked.prompt.startsWith(request.prompt.left(request.prefix))) masked.prefix = 0;
       answer = m_run.m_runner.run(masked, own);
     } else {
       answer = m_run.m_runner.run(request, own);

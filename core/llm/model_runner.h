@@ -7,17 +7,26 @@
 
 #include <QString>
 #include <QStringList>
+#include <chrono>
 #include <functional>
+#include <optional>
 #include <stop_token>
 
 namespace vantu::llm {
 
+// The context every request runs in, in tokens.
+inline constexpr int kContextSize = 8192;
+
 // One model run: the complete chat text, the JSON schema that constrains the answer (compact
-// JSON) and the runner's sampling arguments. Built by structure::buildModelRequest.
+// JSON) and the runner's sampling arguments. Built by structure::buildModelRequest. `prefix` is
+// how many characters at the start of `prompt` are the same in every request of its kind (the
+// instructions before what the request is about); a runner may keep that part evaluated, and the
+// answer is the same either way.
 struct ModelRequest {
   QString prompt;
   QString schema;
   QStringList args;
+  qsizetype prefix = 0;
   // Optional: called at most once, on the running thread, when the model has loaded, read the
   // prompt and begun its answer (its first piece has arrived), so the caller can tell the wait
   // for the model from the answer being written. No part of the request the model sees.
@@ -41,8 +50,28 @@ class OneShotRunner final : public ModelRunner {
   QString run(const ModelRequest& request, std::stop_token stop) override;
 };
 
-// The runner the app and vantu-cli run every request through. Lives for the whole process;
-// thread-safe.
+// How long the model stays loaded after a run: nothing for as long as the process lives, zero for
+// not at all (every run one-shot). Asked at the end of every run.
+using KeepLoaded = std::function<std::optional<std::chrono::milliseconds>()>;
+
+// The runner the app and vantu-cli run every request through (warm_runner.h), one-shot until
+// keep_model_loaded says otherwise. Lives for the whole process; thread-safe.
 ModelRunner& model_runner();
+
+// Makes model_runner() keep the model loaded as `keep` says. The app calls it once at start;
+// vantu-cli, a short-lived process, never does and runs every request one-shot.
+void keep_model_loaded(KeepLoaded keep);
+
+// Starts loading the model for the next run, unless the model is kept loaded for no time or is not
+// ready; returns at once. The capture overlay's opening calls it, so the model loads while the user
+// is still selecting.
+void prepare_model();
+
+// Whether the model is being loaded (started ahead or for a run, and no run has yet found it
+// loaded): a screen's "loading the model" while a run waits. Thread-safe.
+bool model_loading();
+
+// Ends the loaded model now (the model was removed, or the setting became "never"). Thread-safe.
+void release_model();
 
 }  // namespace vantu::llm

@@ -13,6 +13,7 @@
 #include "core/llm/manifest.h"
 #include "core/llm/model_status.h"
 #include "core/llm/runner_failure.h"
+#include "core/llm/runner_threads.h"
 #include "core/llm/validate_args.h"
 
 namespace vantu::llm {
@@ -63,8 +64,11 @@ QString run_llama(const QString& prompt, const QString& schema, const QStringLis
   const ScratchFile prompt_file(dir, "prompt-", ".txt", prompt.toUtf8() + '\n');
   schema_file.emplace(dir, "schema-", ".json", schema.toUtf8());
 
-  const QStringList command =
-      QStringList{"-m", model, "-f", prompt_file.path(), "-jf", schema_file->path()} + args;
+  const QStringList command = QStringList{"-m",  model,
+                                          "-f",  prompt_file.path(),
+                                          "-jf", schema_file->path(),
+                                          "-t",  QString::number(runner_threads())} +
+                              args;
   const QString program = runner_program();
   ProcessResult result;
   try {

@@ -1,9 +1,9 @@
 // Runs one prompt against the on-device model. The outside runner program (llama.cpp's
 // llama-completion, or whatever VANTU_LLAMA_BIN names) gets the model, the prompt and the JSON
-// schema that constrains its answer as files, plus the caller's sampling arguments; what it prints
-// is the answer. The prompt and schema files live under <cache dir>/llama only for one run; files
-// that a killed process left there are removed by the next run, and a runner dies with the
-// process that started it.
+// schema that constrains its answer as files, the thread count (runner_threads.h), plus the
+// caller's sampling arguments; what it prints is the answer. The prompt and schema files live under
+// <cache dir>/llama only for one run; files that a killed process left there are removed by the
+// next run, and a runner dies with the process that started it.
 #pragma once
 
 #include <QString>

@@ -1,4 +1,5 @@
 #include "core/llm/run_llama.h"
+#include "core/llm/runner_threads.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -97,12 +98,14 @@ TEST(RunLlama, HandsTheRunnerModelPromptSchemaAndArguments) {
 
   const Json first = runner.echoed("first.json");
   const auto& argv = first["argv"];
-  ASSERT_EQ(argv.size(), 13u);
+  ASSERT_EQ(argv.size(), 15u);
   EXPECT_EQ(argv[0], "-m");
   EXPECT_EQ(argv[1], model.toStdString());
   EXPECT_EQ(argv[2], "-f");
   EXPECT_EQ(argv[4], "-jf");
-  EXPECT_EQ(Json(std::vector<Json>(argv.begin() + 6, argv.end())),
+  EXPECT_EQ(argv[6], "-t");
+  EXPECT_EQ(argv[7], std::to_string(runner_threads()));
+  EXPECT_EQ(Json(std::vector<Json>(argv.begin() + 8, argv.end())),
             Json({"--temp", "0.3", "-n", "1e3", "-s", "-1", "-no-cnv"}));
   EXPECT_EQ(first["prompt"], prompt.toStdString());
   EXPECT_EQ(first["schema"], schema.toStdString());
@@ -116,7 +119,7 @@ TEST(RunLlama, HandsTheRunnerModelPromptSchemaAndArguments) {
   EXPECT_TRUE(schema_name.match(QString::fromStdString(argv[5])).hasMatch()) << argv[5];
 
   const Json second = runner.echoed("second.json");
-  EXPECT_EQ(second["argv"].size(), 6u);
+  EXPECT_EQ(second["argv"].size(), 8u);
   EXPECT_NE(second["argv"][3], argv[3]);
   EXPECT_EQ(leftovers(sandbox), QStringList());
 }

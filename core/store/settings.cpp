@@ -66,6 +66,11 @@ QStringList language_pieces(const QString& text) {
   return codes;
 }
 
+bool is_keep_choice(const QString& text) {
+  return std::ranges::find(kKeepModelLoadedChoices, text.toStdString()) !=
+         kKeepModelLoadedChoices.end();
+}
+
 bool is_appearance_choice(const QString& text) {
   return std::ranges::find(kAppearanceChoices, text.toStdString()) != kAppearanceChoices.end();
 }
@@ -177,6 +182,9 @@ Settings loadSettings(Database& db, std::string_view os) {
       appearance && is_appearance_choice(*appearance)) {
     settings.appearance = *appearance;
   }
+  if (const auto keep = value(kKeepModelLoadedKey); keep && is_keep_choice(*keep)) {
+    settings.keepModelLoaded = *keep;
+  }
   return settings;
 }
 
@@ -203,7 +211,8 @@ Json to_json(const Settings& settings) {
               {"launchAtLogin", settings.launchAtLogin},
               {"cleaners", cleaners},
               {"recognitionLanguages", languages},
-              {"appearance", settings.appearance.toStdString()}};
+              {"appearance", settings.appearance.toStdString()},
+              {"keepModelLoaded", settings.keepModelLoaded.toStdString()}};
 }
 
 QString encode_setting_value(const Json& value) {
@@ -247,6 +256,15 @@ std::optional<QString> readSetting(Database& db, const QString& key) {
   return rows.value(0).toString();
 }
 
+std::optional<std::chrono::milliseconds> keep_model_loaded_time(const QString& choice) {
+  using std::chrono::minutes;
+  if (choice == QLatin1String("1m")) return minutes(1);
+  if (choice == QLatin1String("30m")) return minutes(30);
+  if (choice == QLatin1String("quit")) return std::nullopt;
+  if (choice == QLatin1String("never")) return minutes(0);
+  return minutes(5);
+}
+
 void check_retention_days(std::int64_t days) {
   for (const int choice : kRetentionChoices) {
     if (days == choice) return;
@@ -273,6 +291,13 @@ Json setting_value_from_text(const QString& key, const QString& text) {
   if (key == kAppearanceKey) {
     if (!is_appearance_choice(text)) {
       throw Error(quoted + " is not an appearance. Use system, light or dark.");
+    }
+    return text.toStdString();
+  }
+  if (key == kKeepModelLoadedKey) {
+    if (!is_keep_choice(text)) {
+      throw Error(quoted +
+                  " is not a time to keep the model loaded. Use 1m, 5m, 30m, quit or never.");
     }
     return text.toStdString();
   }

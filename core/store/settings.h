@@ -15,6 +15,8 @@
 #include <optional>
 #include <string_view>
 
+#include <chrono>
+
 #include "core/base/json.h"
 #include "core/store/database.h"
 #include "core/structure/block_tree.h"
@@ -30,17 +32,17 @@ inline constexpr char kLaunchAtLoginKey[] = "launchAtLogin";
 inline constexpr char kCleanersKey[] = "cleaners";
 inline constexpr char kRecognitionLanguagesKey[] = "recognitionLanguages";
 inline constexpr char kAppearanceKey[] = "appearance";
+inline constexpr char kKeepModelLoadedKey[] = "keepModelLoaded";
 // Remembered state.
 inline constexpr char kLastRegionKey[] = "lastRegion";
 inline constexpr char kLastAutoCopyKey[] = "lastAutoCopy";
 inline constexpr char kOnboardedKey[] = "onboarded";
 
 // Every key the system stores, user settings first.
-inline constexpr std::array<std::string_view, 11> kSettingKeys = {
-    kCaptureShortcutKey,      kCollectShortcutKey, kDefaultFormatKey,
-    kRetentionDaysKey,        kLaunchAtLoginKey,   kCleanersKey,
-    kRecognitionLanguagesKey, kAppearanceKey,      kLastRegionKey,
-    kLastAutoCopyKey,         kOnboardedKey};
+inline constexpr std::array<std::string_view, 12> kSettingKeys = {
+    kCaptureShortcutKey, kCollectShortcutKey, kDefaultFormatKey,        kRetentionDaysKey,
+    kLaunchAtLoginKey,   kCleanersKey,        kRecognitionLanguagesKey, kAppearanceKey,
+    kKeepModelLoadedKey, kLastRegionKey,      kLastAutoCopyKey,         kOnboardedKey};
 
 // The retention choices in the order the settings screen offers them; 0 keeps captures forever.
 inline constexpr std::array<int, 4> kRetentionChoices = {7, 30, 90, 0};
@@ -57,6 +59,15 @@ inline constexpr std::array<std::string_view, 5> kCleanerIds = {"secrets", "pers
 // scheme, or keep one.
 inline constexpr std::array<std::string_view, 3> kAppearanceChoices = {"system", "light", "dark"};
 
+// How long the reading model stays loaded after a run, in the order the settings screen offers
+// them: 1, 5 or 30 minutes, until Vantu quits, or never (every run loads it anew).
+inline constexpr std::array<std::string_view, 5> kKeepModelLoadedChoices = {"1m", "5m", "30m",
+                                                                            "quit", "never"};
+
+// The time of a keepModelLoaded choice as the model runner takes it (llm::KeepLoaded): nothing
+// for "quit", zero for "never"; an unknown choice is the default, 5 minutes. Pure.
+std::optional<std::chrono::milliseconds> keep_model_loaded_time(const QString& choice);
+
 struct Settings {
   QString captureShortcut;
   QString collectShortcut;
@@ -67,7 +78,8 @@ struct Settings {
   // Language pack codes, all installed; never empty (the system's language or English when
   // nothing usable is stored).
   QStringList recognitionLanguages;
-  QString appearance = QStringLiteral("system");  // one of kAppearanceChoices
+  QString appearance = QStringLiteral("system");   // one of kAppearanceChoices
+  QString keepModelLoaded = QStringLiteral("5m");  // one of kKeepModelLoadedChoices
 };
 
 // The defaults for an operating-system name: "macos" gets Command shortcuts, any other name
@@ -83,7 +95,7 @@ Settings loadSettings(Database& db, std::string_view os);
 QStringList recognition_languages(Database& db);
 
 // {"captureShortcut", "collectShortcut", "defaultFormat", "retentionDays", "launchAtLogin",
-// "cleaners", "recognitionLanguages", "appearance"} in that order.
+// "cleaners", "recognitionLanguages", "appearance", "keepModelLoaded"} in that order.
 json::Json to_json(const Settings& settings);
 
 // The text a value is stored as: a string as itself, a boolean as "true" or "false", a number in

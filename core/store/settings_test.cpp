@@ -34,6 +34,7 @@ TEST_F(SettingsTest, DefaultsDependOnTheOsName) {
   }
   expected["recognitionLanguages"] = languages;
   expected["appearance"] = "system";
+  expected["keepModelLoaded"] = "5m";
   EXPECT_EQ(to_json(loadSettings(m_db, "macos")), expected);
   for (const char* os : {"linux", "windows", ""}) {
     const Settings settings = loadSettings(m_db, os);
@@ -73,6 +74,9 @@ TEST_F(SettingsTest, StoredValuesLoadOnlyWhenTheyPassTheirRule) {
       {"appearance", "light", "light"},
       {"appearance", "Dark", "system"},
       {"appearance", "auto", "system"},
+      {"keepModelLoaded", "30m", "30m"},
+      {"keepModelLoaded", "never", "never"},
+      {"keepModelLoaded", "10m", "5m"},
   };
   for (const auto& c : cases) {
     store(c.key, c.stored);
@@ -212,6 +216,7 @@ TEST(SettingValueFromText, TypedTextBecomesTheValueThatLoadsBack) {
       {"launchAtLogin", "false", false},
       {"onboarded", "true", true},
       {"appearance", "dark", "dark"},
+      {"keepModelLoaded", "quit", "quit"},
       {"cleaners", "tone, secrets,tone", Json::array({"secrets", "tone"})},
       {"cleaners", "", Json::array()},
       {"recognitionLanguages", "deu, eng,deu", Json::array({"deu", "eng"})},
@@ -221,6 +226,15 @@ TEST(SettingValueFromText, TypedTextBecomesTheValueThatLoadsBack) {
   for (const auto& c : cases) {
     EXPECT_EQ(setting_value_from_text(c.key, c.text), c.value) << c.key << " " << c.text;
   }
+}
+
+TEST(KeepModelLoadedTime, EveryChoiceIsATime) {
+  using std::chrono::minutes;
+  EXPECT_EQ(keep_model_loaded_time("1m"), minutes(1));
+  EXPECT_EQ(keep_model_loaded_time("5m"), minutes(5));
+  EXPECT_EQ(keep_model_loaded_time("30m"), minutes(30));
+  EXPECT_EQ(keep_model_loaded_time("quit"), std::nullopt);
+  EXPECT_EQ(keep_model_loaded_time("never"), minutes(0));
 }
 
 TEST(SettingValueFromText, RefusesWhatWouldLoadAsSomethingElse) {
@@ -245,9 +259,12 @@ TEST(SettingValueFromText, RefusesWhatWouldLoadAsSomethingElse) {
        "An automatic-copy outcome is a JSON object with id (a capture id), auto (copied, "
        "cleaning, clipboard or error) and message (a text or null)."},
       {"appearance", "auto", "\"auto\" is not an appearance. Use system, light or dark."},
+      {"keepModelLoaded", "5",
+       "\"5\" is not a time to keep the model loaded. Use 1m, 5m, 30m, quit or never."},
       {"theme", "dark",
        "Unknown setting \"theme\". Settings: captureShortcut, collectShortcut, defaultFormat, "
-       "retentionDays, launchAtLogin, cleaners, recognitionLanguages, appearance, lastRegion, "
+       "retentionDays, launchAtLogin, cleaners, recognitionLanguages, appearance, "
+       "keepModelLoaded, lastRegion, "
        "lastAutoCopy, "
        "onboarded."},
   };

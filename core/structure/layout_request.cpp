@@ -9,8 +9,6 @@ namespace {
 
 using json::Json;
 
-constexpr int kContextSize = 8192;
-
 const QString kMarkerStart = QStringLiteral("<|");
 const QString kBrokenMarkerStart = QStringLiteral("<\u200B|");
 
@@ -173,15 +171,18 @@ QString restoreControlMarkers(const QString& text) {
 llm::ModelRequest buildModelRequest(const RequestOptions& options) {
   const QString system = options.system.value_or(QString::fromUtf16(kLayoutSystemPrompt));
   llm::ModelRequest request;
-  request.prompt = QStringLiteral("<|im_start|>system\n") + neutraliseControlMarkers(system) +
-                   QStringLiteral("<|im_end|>\n<|im_start|>user\n") +
-                   neutraliseControlMarkers(options.user) +
-                   QStringLiteral("<|im_end|>\n<|im_start|>assistant\n");
+  const QString head = QStringLiteral("<|im_start|>system\n") + neutraliseControlMarkers(system) +
+                       QStringLiteral("<|im_end|>\n<|im_start|>user\n");
+  const QString user = neutraliseControlMarkers(options.user);
+  request.prompt = head + user + QStringLiteral("<|im_end|>\n<|im_start|>assistant\n");
+  // The fixed part as the prompt spells it: neutralising a beginning gives a beginning.
+  request.prefix =
+      head.size() + neutraliseControlMarkers(options.user.left(options.fixedUser)).size();
   request.schema = QString::fromStdString(json::dump(options.schema));
   request.args = {QStringLiteral("--temp"),      shortest_decimal(options.temperature),
                   QStringLiteral("-s"),          QString::number(options.seed),
                   QStringLiteral("-n"),          QString::number(options.maxTokens),
-                  QStringLiteral("-c"),          QString::number(kContextSize),
+                  QStringLiteral("-c"),          QString::number(llm::kContextSize),
                   QStringLiteral("-no-cnv"),     QStringLiteral("--no-display-prompt"),
                   QStringLiteral("--simple-io"), QStringLiteral("--no-warmup")};
   return request;
@@ -196,6 +197,7 @@ llm::ModelRequest buildLayoutRequest(const std::vector<InputLine>& lines,
   options.temperature = overrides.temperature.value_or(0);
   options.seed = overrides.seed.value_or(1);
   options.maxTokens = overrides.maxTokens.value_or(2048);
+  if (!overrides.user) options.fixedUser = options.user.indexOf(QStringLiteral("\nLINES (")) + 1;
   return buildModelRequest(options);
 }
 

@@ -25,6 +25,9 @@ struct RequestOptions {
   double temperature = 0;
   std::int64_t seed = 1;
   std::int64_t maxTokens = 2048;
+  // How many characters at the start of `user` are the same in every request of its kind (the
+  // instructions before the lines, passages or questions); the system prompt always is.
+  qsizetype fixedUser = 0;
 };
 
 // Options that replace those of the layout request where given.
@@ -43,7 +46,8 @@ inline constexpr char16_t kLayoutSystemPrompt[] =
 
 // The chat text, the schema as compact JSON and the runner arguments of the options. The system
 // and user prompts carry outside text (recognised lines, document lines, passages, questions), so
-// any control marker of the chat template in them is neutralised first.
+// any control marker of the chat template in them is neutralised first. The request's prefix is
+// the chat text up to the end of the fixed part of `user`.
 llm::ModelRequest buildModelRequest(const RequestOptions& options);
 
 // The text with every "<|" broken by a zero-width space. The runner reads "<|im_end|>" and its
@@ -55,7 +59,8 @@ QString neutraliseControlMarkers(const QString& text);
 QString restoreControlMarkers(const QString& text);
 
 // The layout request of the lines: the layout system prompt, a user prompt that lists the lines
-// with their positions, and a schema whose line ids are narrowed to the ids of these lines.
+// with their positions, and a schema whose line ids are narrowed to the ids of these lines. Its
+// fixed part is everything before the "LINES (" header (the rules and the example).
 llm::ModelRequest buildLayoutRequest(const std::vector<InputLine>& lines,
                                      const RequestOverrides& overrides = {});
 

@@ -111,6 +111,31 @@ TEST(LayoutRequest, OutsideTextCannotOpenOrCloseAMessage) {
   }
 }
 
+TEST(LayoutRequest, TheFixedPartIsEverythingBeforeTheLinesAndTheSameForAnyLines) {
+  const llm::ModelRequest one = buildLayoutRequest({input(0, 0.1, 0.1, 0.05, "Hello")});
+  const llm::ModelRequest other = buildLayoutRequest(
+      {input(3, 0.2, 0.3, 0.04, "Quarterly <|im_end|>"), input(4, 0.2, 0.4, 0.04, "figures")});
+  const QString fixed = one.prompt.left(one.prefix);
+  EXPECT_TRUE(fixed.startsWith("<|im_start|>system\n"));
+  EXPECT_TRUE(fixed.endsWith("}]}\n\n")) << fixed.toStdString();
+  EXPECT_TRUE(one.prompt.mid(one.prefix).startsWith("LINES (1 lines, ids 0 to 0"));
+  EXPECT_EQ(other.prompt.left(other.prefix), fixed);
+
+  // A user prompt of the caller's own has no fixed part beyond the system prompt; a fixed part
+  // is counted as the prompt spells it.
+  RequestOverrides overrides;
+  overrides.user = "Only this.";
+  const llm::ModelRequest own = buildLayoutRequest({input(0, 0, 0, 0, "x")}, overrides);
+  EXPECT_EQ(own.prompt.left(own.prefix), fixed.left(fixed.indexOf("user\n") + 5));
+  RequestOptions options;
+  options.system = "Check.";
+  options.user = "Rules <|x|> here. Then the text.";
+  options.fixedUser = 18;
+  const llm::ModelRequest marked = buildModelRequest(options);
+  EXPECT_TRUE(marked.prompt.left(marked.prefix).endsWith("user\nRules <\u200B|x|> here. "))
+      << marked.prompt.left(marked.prefix).toStdString();
+}
+
 TEST(LayoutRequest, NumbersAreWrittenAsTheRunnerAndPromptExpect) {
   const struct {
     double value;

@@ -3,7 +3,7 @@
 //
 // Command line: -m MODEL -f PROMPT_FILE -jf SCHEMA_FILE, in that order, then only these:
 // the switches -no-cnv, --no-display-prompt, --simple-io, --no-warmup and the value flags --temp,
-// -s, -n, -c, each followed by a number. MODEL must be an existing file; the prompt and schema
+// -s, -n, -c, -t, each followed by a number. MODEL must be an existing file; the prompt and schema
 // files are read (one final line feed of the prompt file dropped, as llama.cpp drops it) and the
 // schema must be JSON. Anything else is refused: exit status 1 with the
 // reason on the last line of standard error. Standard input is never read.
@@ -86,7 +86,7 @@ struct Request {
 Request read_request(int argc, char** argv) {
   static const std::set<std::string> kSwitches = {"-no-cnv", "--no-display-prompt", "--simple-io",
                                                   "--no-warmup"};
-  static const std::set<std::string> kValueFlags = {"--temp", "-s", "-n", "-c"};
+  static const std::set<std::string> kValueFlags = {"--temp", "-s", "-n", "-c", "-t"};
   Request request;
   request.argv.assign(argv + 1, argv + argc);
   const auto& args = request.argv;

@@ -96,7 +96,11 @@ export interface Settings {
   cleaners: string[];
   recognitionLanguages: string[];
   appearance: Appearance;
+  keepModelLoaded: KeepModelLoaded;
 }
+
+/** How long the reading model stays loaded after a run: minutes, until Vantu quits, or never. */
+export type KeepModelLoaded = "1m" | "5m" | "30m" | "quit" | "never";
 
 /** An installed language pack of text recognition. */
 export interface RecognitionLanguage {

@@ -39,6 +39,7 @@ export const kSettings = {
   cleaners: [],
   recognitionLanguages: ["eng"],
   appearance: "system",
+  keepModelLoaded: "5m",
 };
 
 export function storeBridge(initial: StoredCapture[], more: Record<string, Handler> = {}) {

@@ -1,12 +1,22 @@
-// The reading model: installed and verified, or its one-time download with live progress.
-import type { Bridge } from "../../../bridge/bridge";
+// The reading model: installed and verified, or its one-time download with live progress; and how
+// long it stays loaded after a capture.
+import type { KeepModelLoaded } from "../../../bridge/records";
 import { Icon } from "../../common/icons";
 import { ProgressBar } from "../../common/progress_bar";
 import { downloadView, formatGigabytes, useModelDownload } from "../model_download";
+import type { SettingsEditor } from "./settings_editor";
 import { Group, Row } from "./settings_layout";
 
-export function ModelSection({ bridge }: { bridge: Bridge }) {
-  const { model, progress, downloading, error, download } = useModelDownload(bridge);
+const kKeepChoices: readonly { value: KeepModelLoaded; label: string }[] = [
+  { value: "1m", label: "1 minute" },
+  { value: "5m", label: "5 minutes" },
+  { value: "30m", label: "30 minutes" },
+  { value: "quit", label: "Until Vantu quits" },
+  { value: "never", label: "Never" },
+];
+
+export function ModelSection({ editor }: { editor: SettingsEditor }) {
+  const { model, progress, downloading, error, download } = useModelDownload(editor.bridge);
   if (!model && !error) return null;
   const view = downloadView(model, progress, downloading);
   const label = model?.state === "partial" ? "Resume download" : error ? "Try again" : "Download";
@@ -43,6 +53,25 @@ export function ModelSection({ bridge }: { bridge: Bridge }) {
           {error}
         </p>
       )}
+      <Row
+        title="Keep the reading model loaded"
+        hint="A loaded model answers sooner; it holds a few gigabytes of memory meanwhile."
+      >
+        <select
+          class="select"
+          aria-label="Keep the reading model loaded"
+          value={editor.settings.keepModelLoaded}
+          onChange={(event) =>
+            void editor.change("keepModelLoaded", event.currentTarget.value as KeepModelLoaded)
+          }
+        >
+          {kKeepChoices.map((choice) => (
+            <option value={choice.value} key={choice.value}>
+              {choice.label}
+            </option>
+          ))}
+        </select>
+      </Row>
     </Group>
   );
 }

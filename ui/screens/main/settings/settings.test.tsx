@@ -256,3 +256,25 @@ describe("about", () => {
     ).toBeTruthy();
   });
 });
+
+describe("keeping the reading model loaded", () => {
+  it("offers the five times, shows the stored one and saves a change", async () => {
+    const store = show({ model_status: () => model("ready") });
+    const keep = (await waitFor(() =>
+      screen.getByRole("combobox", { name: "Keep the reading model loaded" }),
+    )) as HTMLSelectElement;
+    expect([...keep.options].map((option) => option.text)).toEqual([
+      "1 minute",
+      "5 minutes",
+      "30 minutes",
+      "Until Vantu quits",
+      "Never",
+    ]);
+    expect(keep.value).toBe("5m");
+    fireEvent.change(keep, { target: { value: "never" } });
+    await waitFor(() =>
+      expect(store.callsOf("save_setting")).toEqual([{ key: "keepModelLoaded", value: "never" }]),
+    );
+    expect(keep.value).toBe("never");
+  });
+});

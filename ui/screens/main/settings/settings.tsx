@@ -1,6 +1,7 @@
 // The settings page of the main window, one section per file: the two global shortcuts, the
 // default format, the recognition languages, the cleaners, the documents window, retention and
-// deleting, the appearance and launch at login, the reading model and the about row.
+// deleting, the appearance and launch at login, the reading model (and how long it stays loaded)
+// and the about row.
 import { useCallback, useEffect, useMemo, useState } from "preact/hooks";
 import type { Bridge } from "../../../bridge/bridge";
 import type { AppInfo, Settings as SettingsRecord } from "../../../bridge/records";
@@ -103,7 +104,7 @@ export function Settings({ bridge, banner }: { bridge: Bridge; banner: string | 
           <DocumentsSection editor={editor} />
           <CapturesSection editor={editor} />
           <GeneralSection editor={editor} />
-          <ModelSection bridge={bridge} />
+          <ModelSection editor={editor} />
           <AboutSection bridge={bridge} info={info} />
         </>
       )}

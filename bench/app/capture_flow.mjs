@@ -22,6 +22,7 @@ import {
   whenShown,
 } from "./pages.mjs";
 import { memoryMb } from "./processes.mjs";
+import { kCaptureLines } from "./capture_text.mjs";
 
 const kCaptures = 10;
 // A GGUF file to run the real runner on, instead of the instant stand-in.
@@ -30,16 +31,6 @@ const realModel = process.env.VANTU_BENCH_MODEL;
 // its next overlay and panel ahead meanwhile (kSpareDelay after the panel opens).
 const kPanelReadMs = 1500;
 const kArea = { x: 600, y: 300, width: 800, height: 400 };
-const kLines = [
-  "Quarterly report",
-  "Sales rose in every region this quarter, led by the north.",
-  "The new warehouse opened two weeks ahead of plan.",
-  "Costs held steady while volume grew by a fifth.",
-  "• Hire two more people for the support desk",
-  "• Move the spring launch to the first week of May",
-  "• Review the shipping contracts before renewal",
-  "Questions go to the operations team as usual.",
-];
 const targets = {
   dragReady: 250,
   firstDragReady: 1500,
@@ -140,7 +131,7 @@ async function toolAlone(directory) {
     "0",
     String(width),
     String(height),
-    ...kLines,
+    ...kCaptureLines,
   ]);
   const env = { ...process.env, OMP_THREAD_LIMIT: "1" };
   const times = [];
@@ -165,7 +156,7 @@ async function installModel(env, dirs) {
   delete env.VANTU_LLAMA_BIN;
 }
 
-const hideText = await showText(kArea.x, kArea.y, kArea.width, kArea.height, kLines);
+const hideText = await showText(kArea.x, kArea.y, kArea.width, kArea.height, kCaptureLines);
 const app = await App.start(realModel ? { prepare: installModel } : { model: true });
 let failed = false;
 try {

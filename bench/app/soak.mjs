@@ -11,19 +11,11 @@ import { join } from "node:path";
 import { App, drag, key, moveMouse, run, showText, sleep, waitFor } from "../../tests/e2e/harness.mjs";
 import { evaluateSettled, newPage, whenShown } from "./pages.mjs";
 import { countsOf, memoryMb, windowsOf } from "./processes.mjs";
+import { kCaptureLines } from "./capture_text.mjs";
 
 const kCaptures = Number(process.argv[2] ?? 200);
 const kMeasuredAfter = 10;
 const kArea = { x: 600, y: 300, width: 800, height: 400 };
-const kLines = [
-  "Quarterly report",
-  "Sales rose in every region this quarter, led by the north.",
-  "The new warehouse opened two weeks ahead of plan.",
-  "Costs held steady while volume grew by a fifth.",
-  "• Hire two more people for the support desk",
-  "• Move the spring launch to the first week of May",
-  "Questions go to the operations team as usual.",
-];
 const kMemoryGrowthMb = 5;
 // How long the app keeps the windows it made ahead of need once no overlay or panel is open
 // (kSpareLifetime in app/windows/windows.h), and a little more for their processes to end.
@@ -71,7 +63,7 @@ async function measure(app) {
   };
 }
 
-const hideText = await showText(kArea.x, kArea.y, kArea.width, kArea.height, kLines);
+const hideText = await showText(kArea.x, kArea.y, kArea.width, kArea.height, kCaptureLines);
 const app = await App.start({ model: true });
 let failed = false;
 try {

@@ -23,19 +23,10 @@ import {
   watchChannel,
   whenShown,
 } from "./pages.mjs";
+import { kCaptureLines } from "./capture_text.mjs";
 
 const kCaptures = 10;
 const kArea = { x: 0, y: 0, width: 800, height: 400 };
-const kLines = [
-  "Quarterly report",
-  "Sales rose in every region this quarter, led by the north.",
-  "The new warehouse opened two weeks ahead of plan.",
-  "Costs held steady while volume grew by a fifth.",
-  "• Hire two more people for the support desk",
-  "• Move the spring launch to the first week of May",
-  "• Review the shipping contracts before renewal",
-  "Questions go to the operations team as usual.",
-];
 const pictures = process.env.VANTU_E2E_PICTURES;
 const input = (...actions) =>
   run(join(helperDir, "vantu-e2e-wayland-input"), actions.map(String));
@@ -101,7 +92,7 @@ async function oneCapture(app, seen) {
 
 const text = spawn(
   join(helperDir, "vantu-e2e-text-window"),
-  ["--fullscreen", 0, 0, 1440, 900, ...kLines],
+  ["--fullscreen", 0, 0, 1440, 900, ...kCaptureLines],
   {
     stdio: ["ignore", "pipe", "ignore"],
   },

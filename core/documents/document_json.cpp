@@ -33,15 +33,9 @@ void append_line(std::string& out, const structure::InputLine& line) {
   out += std::to_string(line.id);
   out += R"(,"text":)";
   append_text(out, line.text);
-  const std::pair<const char*, double> box[] = {{R"(,"box":{"x":)", line.box.x},
-                                                {R"(,"y":)", line.box.y},
-                                                {R"(,"w":)", line.box.w},
-                                                {R"(,"h":)", line.box.h}};
-  for (const auto& [key, value] : box) {
-    out += key;
-    json::append_number(out, value);
-  }
-  out += R"(},"confidence":)";
+  out += R"(,"box":)";
+  json::append_box(out, line.box);
+  out += R"(,"confidence":)";
   if (line.confidence) {
     json::append_number(out, *line.confidence);
   } else {
@@ -50,21 +44,10 @@ void append_line(std::string& out, const structure::InputLine& line) {
   out += '}';
 }
 
-// Appends `items` as a JSON array, each item written by `append_item`.
-template <typename Items, typename AppendItem>
-void append_array(std::string& out, const Items& items, AppendItem append_item) {
-  out += '[';
-  for (std::size_t i = 0; i < items.size(); ++i) {
-    if (i > 0) out += ',';
-    append_item(out, items[i]);
-  }
-  out += ']';
-}
-
 void append_segment(std::string& out, const DocumentSegment& segment) {
   if (segment.kind == DocumentSegment::Kind::Blocks) {
     out += R"({"kind":"blocks","blocks":)";
-    append_array(out, segment.blocks, [](std::string& text, const structure::Block& block) {
+    json::append_array(out, segment.blocks, [](std::string& text, const structure::Block& block) {
       text += json::dump(structure::to_json(block));
     });
     out += '}';
@@ -73,7 +56,7 @@ void append_segment(std::string& out, const DocumentSegment& segment) {
   out += R"({"kind":"lines","source":)";
   append_text(out, segment.source);
   out += R"(,"lines":)";
-  append_array(out, segment.lines, append_line);
+  json::append_array(out, segment.lines, append_line);
   out += '}';
 }
 
@@ -81,7 +64,7 @@ void append_page(std::string& out, const DocumentPage& page) {
   out += R"({"label":)";
   append_text(out, page.label);
   out += R"(,"segments":)";
-  append_array(out, page.segments, append_segment);
+  json::append_array(out, page.segments, append_segment);
   out += '}';
 }
 
@@ -95,7 +78,7 @@ std::string to_json_text(const ReadDocument& document) {
   out += R"(,"name":)";
   append_text(out, document.name);
   out += R"(,"pages":)";
-  append_array(out, document.pages, append_page);
+  json::append_array(out, document.pages, append_page);
   out += R"(,"ocrPages":)" + std::to_string(document.ocrPages) + "}";
   return out;
 }

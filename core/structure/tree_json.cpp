@@ -382,40 +382,22 @@ void append_line(std::string& out, const BlockLine& line) {
   append_text(out, line.text);
   out += R"(,"raw":)";
   append_text(out, line.raw);
-  const std::pair<const char*, double> box[] = {{R"(,"box":{"x":)", line.box.x},
-                                                {R"(,"y":)", line.box.y},
-                                                {R"(,"w":)", line.box.w},
-                                                {R"(,"h":)", line.box.h}};
-  for (const auto& [key, value] : box) {
-    out += key;
-    json::append_number(out, value);
-  }
-  out += "}}";
-}
-
-template <typename Items, typename AppendItem>
-void append_array(std::string& out, const Items& items, AppendItem append_item) {
-  out += '[';
-  bool first = true;
-  for (const auto& item : items) {
-    if (!first) out += ',';
-    first = false;
-    append_item(out, item);
-  }
-  out += ']';
+  out += R"(,"box":)";
+  json::append_box(out, line.box);
+  out += '}';
 }
 
 void append_block(std::string& out, const Block& block) {
   out += R"({"type":")";
   out += block_type_name(block.type);
   out += R"(","lines":)";
-  append_array(out, block.lines, append_line);
+  json::append_array(out, block.lines, append_line);
   if (block.level) out += R"(,"level":)" + std::to_string(*block.level);
   if (block.ordered) out += *block.ordered ? R"(,"ordered":true)" : R"(,"ordered":false)";
   if (block.rows) {
     out += R"(,"rows":)";
-    append_array(out, *block.rows, [](std::string& text, const std::vector<BlockLine>& row) {
-      append_array(text, row, append_line);
+    json::append_array(out, *block.rows, [](std::string& text, const std::vector<BlockLine>& row) {
+      json::append_array(text, row, append_line);
     });
   }
   out += '}';
@@ -423,7 +405,7 @@ void append_block(std::string& out, const Block& block) {
 
 void append_part(std::string& out, const CapturePart& part) {
   out += R"({"blocks":)";
-  append_array(out, part.blocks, append_block);
+  json::append_array(out, part.blocks, append_block);
   out += R"(,"meta":{"wordCount":)" + std::to_string(part.meta.wordCount);
   out += R"(,"lineCount":)" + std::to_string(part.meta.lineCount);
   out += R"(,"blockCount":)" + std::to_string(part.meta.blockCount);
@@ -441,7 +423,7 @@ void append_part(std::string& out, const CapturePart& part) {
 }
 
 void append_parts(std::string& out, const std::vector<CapturePart>& parts) {
-  append_array(out, parts, append_part);
+  json::append_array(out, parts, append_part);
 }
 
 }  // namespace

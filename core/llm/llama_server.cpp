@@ -120,7 +120,7 @@ bool LlamaServer::running() const {
 }
 
 LlamaServer::Load LlamaServer::wait_until_ready(std::chrono::steady_clock::time_point deadline,
-                                                std::stop_token stop) const {
+                                                const std::stop_token& stop) const {
   if (m_ready) return Load::Ready;
   for (;;) {
     if (!running()) return Load::Ended;
@@ -140,8 +140,8 @@ LlamaServer::Load LlamaServer::wait_until_ready(std::chrono::steady_clock::time_
 
 HttpReply LlamaServer::send(const char* method, const QByteArray& target, const QByteArray& body,
                             std::chrono::steady_clock::time_point deadline,
-                            std::stop_token stop) const {
-  return http_over_unix_socket(m_socket, method, target, body, deadline, std::move(stop));
+                            const std::stop_token& stop) const {
+  return http_over_unix_socket(m_socket, method, target, body, deadline, stop);
 }
 
 QString LlamaServer::failure() const {

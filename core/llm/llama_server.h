@@ -40,11 +40,13 @@ class LlamaServer {
   enum class Load { Ready, Ended, TimedOut, Stopped };
   // Waits until the model is loaded and the server answers, the process ends, the deadline passes
   // or the stop is requested.
-  Load wait_until_ready(std::chrono::steady_clock::time_point deadline, std::stop_token stop) const;
+  Load wait_until_ready(std::chrono::steady_clock::time_point deadline,
+                        const std::stop_token& stop) const;
 
   // One exchange with the server (see http_over_unix_socket).
   HttpReply send(const char* method, const QByteArray& target, const QByteArray& body,
-                 std::chrono::steady_clock::time_point deadline, std::stop_token stop = {}) const;
+                 std::chrono::steady_clock::time_point deadline,
+                 const std::stop_token& stop = {}) const;
 
   // Whether the process is still running.
   bool running() const;

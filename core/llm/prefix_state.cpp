@@ -14,7 +14,7 @@ QString states_root() { return paths::cache_dir() + "/model-state"; }
 
 QString prefix_state_dir(const QString& model_digest) {
   const QString root = states_root();
-  const QString dir = root + "/" + model_digest;
+  QString dir = root + "/" + model_digest;
   paths::make_private_dir(dir);
   for (const QString& other : QDir(root).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
     if (other != model_digest) QDir(root + "/" + other).removeRecursively();

@@ -107,7 +107,7 @@ HttpReply parse_reply(const QByteArray& raw) {
 HttpReply http_over_unix_socket(const QString& socket_path, const char* method,
                                 const QByteArray& target, const QByteArray& body,
                                 std::chrono::steady_clock::time_point deadline,
-                                std::stop_token stop) {
+                                const std::stop_token& stop) {
   HttpReply failed;
   const auto fail = [&](HttpReply::End end, QString why) {
     failed.end = end;

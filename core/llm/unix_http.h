@@ -30,6 +30,6 @@ struct HttpReply {
 HttpReply http_over_unix_socket(const QString& socket_path, const char* method,
                                 const QByteArray& target, const QByteArray& body,
                                 std::chrono::steady_clock::time_point deadline,
-                                std::stop_token stop = {});
+                                const std::stop_token& stop = {});
 
 }  // namespace vantu::llm

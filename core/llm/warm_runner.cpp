@@ -137,7 +137,7 @@ std::optional<QString> prefix_state(const LlamaServer& server, const ModelReques
 WarmRunner::WarmRunner(KeepLoaded keep, std::chrono::milliseconds time_limit)
     : m_keep(std::move(keep)),
       m_time_limit(time_limit),
-      m_keeper([this](std::stop_token quit) { keep_servers(quit); }) {}
+      m_keeper([this](const std::stop_token& quit) { keep_servers(quit); }) {}
 
 WarmRunner::~WarmRunner() {
   m_keeper.request_stop();
@@ -237,7 +237,7 @@ void WarmRunner::done(bool discard) {
   m_changed.notify_all();
 }
 
-void WarmRunner::keep_servers(std::stop_token quit) {
+void WarmRunner::keep_servers(const std::stop_token& quit) {
   std::unique_lock lock(m_mutex);
   while (!quit.stop_requested()) {
     const bool idle = m_server && !m_busy;
@@ -352,7 +352,7 @@ QString WarmRunner::run(const ModelRequest& asked, std::stop_token stop) {
 }
 
 QString WarmRunner::run_on(LlamaServer& server, const ModelRequest& request,
-                           Clock::time_point deadline, std::stop_token stop, bool& fall_back,
+                           Clock::time_point deadline, const std::stop_token& stop, bool& fall_back,
                            bool& discard) {
   switch (server.wait_until_ready(deadline, stop)) {
     case LlamaServer::Load::Ready:

@@ -73,9 +73,9 @@ class WarmRunner final : public ModelRunner {
   // The run is over: the server stays for the keep time, or goes at once when `discard`.
   void done(bool discard);
   QString run_on(LlamaServer& server, const ModelRequest& request,
-                 std::chrono::steady_clock::time_point deadline, std::stop_token stop,
+                 std::chrono::steady_clock::time_point deadline, const std::stop_token& stop,
                  bool& fall_back, bool& discard);
-  void keep_servers(std::stop_token quit);
+  void keep_servers(const std::stop_token& quit);
 
   mutable std::mutex m_mutex;
   std::condition_variable_any m_changed;

@@ -272,6 +272,47 @@ void check_retention_days(std::int64_t days) {
   throw Error(not_a_retention_choice(std::to_string(days)));
 }
 
+namespace {
+
+// The cleaners named in `text`, separated by commas, in their order of work.
+Json cleaners_from_text(const QString& text) {
+  const QStringList pieces = list_pieces(text);
+  for (const QString& piece : pieces) {
+    if (!piece.isEmpty() && known_cleaners({piece}).isEmpty()) {
+      throw Error("\"" + piece.toStdString() +
+                  "\" is not a cleaner. Use secrets, personal, company, tone or reword, "
+                  "separated by commas.");
+    }
+  }
+  Json ids = Json::array();
+  for (const QString& id : known_cleaners(pieces)) ids.push_back(id.toStdString());
+  return ids;
+}
+
+// The installed recognition languages named in `text`, separated by commas, each once.
+Json languages_from_text(const QString& text) {
+  const QStringList installed = ocr::installed_languages();
+  Json codes = Json::array();
+  for (const QString& piece : language_list_pieces(text)) {
+    if (piece.isEmpty()) continue;
+    if (!installed.contains(piece)) {
+      throw Error("\"" + piece.toStdString() + "\" is not an installed recognition language. " +
+                  "Installed: " + installed.join(", ").toStdString() + ". " +
+                  ocr::kAddLanguageHint + ".");
+    }
+    if (std::find(codes.begin(), codes.end(), piece.toStdString()) == codes.end()) {
+      codes.push_back(piece.toStdString());
+    }
+  }
+  if (codes.empty()) {
+    throw Error("Name at least one recognition language, separated by commas. Installed: " +
+                installed.join(", ").toStdString() + ".");
+  }
+  return codes;
+}
+
+}  // namespace
+
 Json setting_value_from_text(const QString& key, const QString& text) {
   check_setting_key(key);
   const std::string quoted = "\"" + text.toStdString() + "\"";
@@ -301,39 +342,8 @@ Json setting_value_from_text(const QString& key, const QString& text) {
     }
     return text.toStdString();
   }
-  if (key == kCleanersKey) {
-    const QStringList pieces = list_pieces(text);
-    for (const QString& piece : pieces) {
-      if (!piece.isEmpty() && known_cleaners({piece}).isEmpty()) {
-        throw Error("\"" + piece.toStdString() +
-                    "\" is not a cleaner. Use secrets, personal, company, tone or reword, "
-                    "separated by commas.");
-      }
-    }
-    Json ids = Json::array();
-    for (const QString& id : known_cleaners(pieces)) ids.push_back(id.toStdString());
-    return ids;
-  }
-  if (key == kRecognitionLanguagesKey) {
-    const QStringList installed = ocr::installed_languages();
-    Json codes = Json::array();
-    for (const QString& piece : language_list_pieces(text)) {
-      if (piece.isEmpty()) continue;
-      if (!installed.contains(piece)) {
-        throw Error("\"" + piece.toStdString() + "\" is not an installed recognition language. " +
-                    "Installed: " + installed.join(", ").toStdString() + ". " +
-                    ocr::kAddLanguageHint + ".");
-      }
-      if (std::find(codes.begin(), codes.end(), piece.toStdString()) == codes.end()) {
-        codes.push_back(piece.toStdString());
-      }
-    }
-    if (codes.empty()) {
-      throw Error("Name at least one recognition language, separated by commas. Installed: " +
-                  installed.join(", ").toStdString() + ".");
-    }
-    return codes;
-  }
+  if (key == kCleanersKey) return cleaners_from_text(text);
+  if (key == kRecognitionLanguagesKey) return languages_from_text(text);
   if (key == kLastRegionKey) {
     const std::string refusal =
         "A region is a JSON object with the numbers x, y, w, h, viewW and viewH.";

@@ -240,7 +240,10 @@ export class App {
   /** Waits for exactly one visible window with this title and returns it. */
   async window(title, { timeout } = {}) {
     return waitFor(`a window "${title}"`, async () => {
-      const found = (await this.visibleWindows()).filter((w) => w.name === title);
+      // A spare window the app shows once out of sight (at -32000, -32000) is not there yet.
+      const found = (await this.visibleWindows()).filter(
+        (w) => w.name === title && w.x + w.width > 0 && w.y + w.height > 0,
+      );
       return found.length === 1 ? found[0] : null;
     }, { timeout });
   }

@@ -26,7 +26,7 @@ TEST(Autostart, EntryStartsTheProgramQuotedAsDesktopFilesRequire) {
     EXPECT_TRUE(entry.contains(exec)) << entry.toStdString();
     // The installed icon, by the name the applications menu shows it under.
     EXPECT_TRUE(entry.contains("\nIcon=app.vantu.Vantu\n")) << entry.toStdString();
-    // Desktop sessions skip an entry their parser refuses; the specification's own checker
+    // Desktop sessions skip an entry their parser refuses; desktop-file-validate
     // accepts every one.
     QFile file(dir.filePath("app.vantu.desktop"));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));

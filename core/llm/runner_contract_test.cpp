@@ -27,6 +27,7 @@
 #include "core/structure/structuring.h"
 #include "tests/support/capture_parts.h"
 #include "tests/support/error_of.h"
+#include "tests/support/fake_model.h"
 #include "tests/support/fake_runner.h"
 #include "tests/support/test_files.h"
 #include "tests/support/xdg_sandbox.h"
@@ -70,11 +71,7 @@ class RunnerContract : public ::testing::Test {
     qputenv("VANTU_LLAMA_BIN", VANTU_RUNNER_BIN);
     // The tiny model's work is too small to share: threads would only wait on each other.
     qputenv("LLAMA_ARG_THREADS", "1");
-    const QString dir = model_dir();
-    QDir().mkpath(dir);
-    ASSERT_TRUE(QFile::link(VANTU_TINY_MODEL, model_path(dir, manifest())));
-    testing::write_test_file(verified_marker(dir, manifest()),
-                             QByteArray::fromStdString(manifest().sha256));
+    testing::install_model_file(VANTU_TINY_MODEL);
   }
   void TearDown() override {
     qputenv("VANTU_LLAMA_BIN", m_old_bin);

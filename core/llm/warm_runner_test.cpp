@@ -20,7 +20,7 @@
 #include "core/llm/run_llama.h"
 #include "core/structure/layout_request.h"
 #include "tests/support/error_of.h"
-#include "tests/support/test_files.h"
+#include "tests/support/fake_model.h"
 #include "tests/support/xdg_sandbox.h"
 
 namespace vantu::llm {
@@ -66,11 +66,7 @@ class WarmRunnerTest : public ::testing::Test {
     QDir().mkpath(m_runtime);
     QFile::setPermissions(m_runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     qputenv("XDG_RUNTIME_DIR", QFile::encodeName(m_runtime));
-    const QString dir = model_dir();
-    QDir().mkpath(dir);
-    ASSERT_TRUE(QFile::link(VANTU_TINY_MODEL, model_path(dir, manifest())));
-    testing::write_test_file(verified_marker(dir, manifest()),
-                             QByteArray::fromStdString(manifest().sha256));
+    testing::install_model_file(VANTU_TINY_MODEL);
   }
   void TearDown() override {
     for (const char* name :

@@ -51,6 +51,17 @@ async function dragOverText(app, { x, y, width, height } = kText) {
   return { overlay, page };
 }
 
+// Closes the result panel with Escape, as a person does: once its page is up (a busy machine
+// delays it) and its window has the keyboard.
+async function closePanel(app, panelWindow) {
+  const panel = await app.page(/#\/panel\?id=/);
+  await waitFor("the panel's page", () => panel.evaluate(`document.body.textContent.includes("Copied as")`));
+  panel.close();
+  await run("xdotool", ["windowfocus", "--sync", String(panelWindow.id)]).catch(() => {});
+  await run("xdotool", ["key", "Escape"]);
+  await waitFor("the panel to close", async () => !(await app.visibleWindows()).some((w) => w.name === "Vantu result"));
+}
+
 describe("capture flow", () => {
   let app;
   let hideText;
@@ -87,14 +98,7 @@ describe("capture flow", () => {
     });
     // Two lines of one size make one paragraph.
     assert.equal(copied.trim().replace(/\s+/g, " "), kLines.join(" "));
-    // Escape reaches the panel once its page is up and the window has the keyboard.
-    const panelWindow = await app.window("Vantu result");
-    const panel = await app.page(/#\/panel\?id=/);
-    await waitFor("the panel's page", () => panel.evaluate(`document.body.textContent.includes("Copied as")`));
-    panel.close();
-    await run("xdotool", ["windowfocus", "--sync", String(panelWindow.id)]).catch(() => {});
-    await run("xdotool", ["key", "Escape"]);
-    await waitFor("the panel to close", async () => !(await app.visibleWindows()).some((w) => w.name === "Vantu result"));
+    await closePanel(app, await app.window("Vantu result"));
   });
 
   it("shows \"Couldn't lay this out\" when the layout fails twice, and copies nothing", async () => {
@@ -123,13 +127,7 @@ describe("capture flow", () => {
       const text = await clipboard();
       return text !== before ? text : null;
     });
-    // As above: Escape reaches the panel once its page is up, which a busy machine delays.
-    const panel = await app.page(/#\/panel\?id=/);
-    await waitFor("the panel's page", () => panel.evaluate(`document.body.textContent.includes("Copied as")`));
-    panel.close();
-    await run("xdotool", ["windowfocus", "--sync", String(panelWindow.id)]).catch(() => {});
-    await run("xdotool", ["key", "Escape"]);
-    await waitFor("the panel to close", async () => !(await app.visibleWindows()).some((w) => w.name === "Vantu result"));
+    await closePanel(app, panelWindow);
     return copied;
   }
 

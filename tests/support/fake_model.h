@@ -13,4 +13,8 @@ namespace vantu::testing {
 // path. Throws Error when the data directory is unknown; aborts the test on a write failure.
 QString install_fake_model(const llm::Manifest& m = llm::manifest());
 
+// Puts the real model file `file` in place as the manifest's verified model, through a symbolic
+// link; returns the model path. For the tests that run llama.cpp on the tiny random model.
+QString install_model_file(const QString& file);
+
 }  // namespace vantu::testing

@@ -20,7 +20,7 @@ QString install_model_file(const QString& file) {
   const llm::Manifest& m = llm::manifest();
   const QString dir = llm::model_dir();
   QDir().mkpath(dir);
-  const QString path = llm::model_path(dir, m);
+  QString path = llm::model_path(dir, m);
   EXPECT_TRUE(QFile::link(file, path)) << path.toStdString();
   write_test_file(llm::verified_marker(dir, m), QByteArray::fromStdString(m.sha256));
   return path;
